@@ -1,0 +1,59 @@
+#include "platform/Clock.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QThread>
+#include <QTime>
+
+namespace platform {
+
+namespace {
+
+class SystemClock : public Clock
+{
+public:
+    SystemClock() { m_timer.start(); }
+    quint32 tick() override { return quint32(m_timer.elapsed()); }
+    float secondsSinceMidnight() override
+    {
+        return float(QTime::currentTime().msecsSinceStartOfDay()) / 1000.0f;
+    }
+    void sleep(int ms) override
+    {
+        if (ms > 0)
+            QThread::msleep(ulong(ms));
+    }
+    void pumpMessages() override { QCoreApplication::processEvents(); }
+
+private:
+    QElapsedTimer m_timer;
+};
+
+Clock *g_installed = nullptr;
+
+} // namespace
+
+Clock &clock()
+{
+    static SystemClock system;
+    return g_installed ? *g_installed : system;
+}
+
+void setClock(Clock *c) { g_installed = c; }
+
+float secondsSince(float start, float now)
+{
+    if (now < start)
+        now += 86400.0f;
+    return float(now - start);
+}
+
+float TestClock::secondsSinceMidnight()
+{
+    const qint64 ms = (m_dayBaseMs + m_nowMs) % (86400LL * 1000);
+    return float(ms) / 1000.0f;
+}
+
+void TestClock::pumpMessages() { QCoreApplication::processEvents(); }
+
+} // namespace platform

@@ -1,0 +1,136 @@
+#include "platform/Dialogs.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QStringList>
+
+namespace platform {
+
+QString qtFileFilter(const QString &filter)
+{
+    const QStringList parts = filter.split(QLatin1Char('|'));
+    QStringList out;
+    for (int i = 0; i + 1 < parts.size(); i += 2) {
+        QString description = parts[i];
+        const QString patterns = QString(parts[i + 1]).replace(QLatin1Char(';'), QLatin1Char(' '));
+        if (!description.contains(QLatin1Char('(')))
+            description += QStringLiteral(" (%1)").arg(patterns);
+        else
+            description = description.left(description.indexOf(QLatin1Char('('))) +
+                          QStringLiteral(" (%1)").arg(patterns);
+        out << description;
+    }
+    return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+class DesktopDialogs : public Dialogs
+{
+public:
+    MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon,
+                     const QString &title) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setText(prompt);
+        box.setTextFormat(Qt::PlainText);
+        switch (icon) {
+        case MsgIcon::Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case MsgIcon::Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case MsgIcon::Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case MsgIcon::Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        case MsgIcon::None:
+            break;
+        }
+        QMessageBox::StandardButtons set;
+        switch (buttons) {
+        case MsgButtons::Ok:
+            set = QMessageBox::Ok;
+            break;
+        case MsgButtons::OkCancel:
+            set = QMessageBox::Ok | QMessageBox::Cancel;
+            break;
+        case MsgButtons::AbortRetryIgnore:
+            set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+            break;
+        case MsgButtons::YesNoCancel:
+            set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+            break;
+        case MsgButtons::YesNo:
+            set = QMessageBox::Yes | QMessageBox::No;
+            break;
+        case MsgButtons::RetryCancel:
+            set = QMessageBox::Retry | QMessageBox::Cancel;
+            break;
+        }
+        box.setStandardButtons(set);
+        switch (box.exec()) {
+        case QMessageBox::Cancel:
+            return MsgResult::Cancel;
+        case QMessageBox::Abort:
+            return MsgResult::Abort;
+        case QMessageBox::Retry:
+            return MsgResult::Retry;
+        case QMessageBox::Ignore:
+            return MsgResult::Ignore;
+        case QMessageBox::Yes:
+            return MsgResult::Yes;
+        case QMessageBox::No:
+            return MsgResult::No;
+        default:
+            // The close box of a box that offers Cancel answers Cancel; otherwise OK.
+            return set.testFlag(QMessageBox::Cancel) ? MsgResult::Cancel : MsgResult::Ok;
+        }
+    }
+
+    QString inputBox(const QString &prompt, const QString &title,
+                     const QString &defaultText) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                                   QLineEdit::Normal, defaultText, &ok);
+        return ok ? text : QString();
+    }
+
+    QString openFileName(const QString &title, const QString &filter,
+                         const QString &initialName) override
+    {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, initialName,
+                                            qtFileFilter(filter));
+    }
+
+    QString saveFileName(const QString &title, const QString &filter,
+                         const QString &initialName) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, initialName,
+                                            qtFileFilter(filter));
+    }
+
+    void showModal(QDialog &dialog) override { dialog.exec(); }
+};
+
+Dialogs *g_installed = nullptr;
+
+} // namespace
+
+Dialogs &dialogs()
+{
+    static DesktopDialogs desktop;
+    return g_installed ? *g_installed : desktop;
+}
+
+void setDialogs(Dialogs *service) { g_installed = service; }
+
+} // namespace platform

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+
+class QDialog;
+class QWidget;
+
+namespace platform {
+
+enum class MsgIcon { None, Critical, Question, Exclamation, Information };
+enum class MsgButtons { Ok, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
+enum class MsgResult { Ok = 1, Cancel, Abort, Retry, Ignore, Yes, No };
+
+// Every box and file dialog of the program goes through this one service, so that tests can
+// answer them in order and see exactly what the user would have seen.
+class Dialogs
+{
+public:
+    virtual ~Dialogs() = default;
+    virtual MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon,
+                             const QString &title) = 0;
+    // The typed text; the empty string when the user cancels.
+    virtual QString inputBox(const QString &prompt, const QString &title,
+                             const QString &defaultText) = 0;
+    // Filters are written "Description(*.txt)|*.txt"; the empty string when cancelled.
+    virtual QString openFileName(const QString &title, const QString &filter,
+                                 const QString &initialName) = 0;
+    virtual QString saveFileName(const QString &title, const QString &filter,
+                                 const QString &initialName) = 0;
+    // Shows a form modally and returns when it has closed.
+    virtual void showModal(QDialog &dialog) = 0;
+};
+
+Dialogs &dialogs();
+// Installs a dialogs service (not owned); nullptr restores the windows of the desktop.
+void setDialogs(Dialogs *service);
+
+// Shorthand for the common box with an OK button.
+inline MsgResult msgBox(const QString &prompt, MsgIcon icon, const QString &title)
+{
+    return dialogs().msgBox(prompt, MsgButtons::Ok, icon, title);
+}
+
+// "Text files(*.txt)|*.txt|All(*.*)|*.*" as the file dialog of this desktop writes it.
+QString qtFileFilter(const QString &filter);
+
+} // namespace platform

@@ -1,0 +1,230 @@
+#include "platform/TreeView.h"
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+namespace platform {
+
+namespace {
+
+enum Role {
+    KeyRole = Qt::UserRole + 1,
+    ImageRole,
+    SelectedImageRole,
+    ExpandedImageRole,
+};
+
+} // namespace
+
+TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
+{
+    setColumnCount(1);
+    header()->hide();
+    setRootIsDecorated(true);
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setExpandsOnDoubleClick(true);
+    connect(this, &QTreeWidget::itemExpanded, this, [this](QTreeWidgetItem *n) {
+        refreshIcon(n);
+        emit nodeExpand(n);
+    });
+    connect(this, &QTreeWidget::itemCollapsed, this, [this](QTreeWidgetItem *n) {
+        refreshIcon(n);
+        emit nodeCollapse(n);
+    });
+}
+
+TreeView::Node *TreeView::add(const QString &relativeKey, const QString &key, const QString &text,
+                              const QString &image, const QString &selectedImage)
+{
+    if (m_byKey.contains(key))
+        throw TreeError("Key is not unique in collection");
+    Node *parentNode = nullptr;
+    if (!relativeKey.isEmpty()) {
+        parentNode = byKey(relativeKey);
+        if (!parentNode)
+            throw TreeError("Element not found");
+    }
+    auto *n = new QTreeWidgetItem;
+    n->setText(0, text);
+    n->setData(0, KeyRole, key);
+    n->setData(0, ImageRole, image);
+    n->setData(0, SelectedImageRole, selectedImage);
+    if (parentNode)
+        parentNode->addChild(n);
+    else
+        addTopLevelItem(n);
+    m_nodes.append(n);
+    m_byKey.insert(key, n);
+    refreshIcon(n);
+    return n;
+}
+
+TreeView::Node *TreeView::node(int index) const
+{
+    if (index < 1 || index > m_nodes.size())
+        return nullptr;
+    return m_nodes.at(index - 1);
+}
+
+int TreeView::indexOf(const Node *n) const
+{
+    const qsizetype i = m_nodes.indexOf(const_cast<Node *>(n));
+    return i < 0 ? 0 : int(i + 1);
+}
+
+QString TreeView::key(const Node *n) { return n ? n->data(0, KeyRole).toString() : QString(); }
+
+QString TreeView::text(const Node *n) { return n ? n->text(0) : QString(); }
+
+void TreeView::setSelectedNode(Node *n)
+{
+    Node *old = m_selected;
+    m_selected = n;
+    if (old && old != n)
+        refreshIcon(old);
+    if (n) {
+        const QSignalBlocker block(this);
+        setCurrentItem(n);
+        n->setSelected(true);
+        refreshIcon(n);
+    } else {
+        clearSelection();
+    }
+}
+
+void TreeView::setNodeExpanded(Node *n, bool expanded)
+{
+    if (n && n->isExpanded() != expanded)
+        n->setExpanded(expanded); // itemExpanded / itemCollapsed raise the events
+}
+
+void TreeView::setExpandedImage(Node *n, const QString &image)
+{
+    if (!n)
+        return;
+    n->setData(0, ExpandedImageRole, image);
+    refreshIcon(n);
+}
+
+void TreeView::forget(Node *n)
+{
+    for (int i = 0; i < n->childCount(); ++i)
+        forget(n->child(i));
+    m_nodes.removeOne(n);
+    m_byKey.remove(key(n));
+    if (m_selected == n)
+        m_selected = nullptr;
+    if (m_pressed == n)
+        m_pressed = nullptr;
+}
+
+void TreeView::removeNode(Node *n)
+{
+    if (!n)
+        return;
+    forget(n);
+    delete n;
+}
+
+void TreeView::removeChildren(Node *n)
+{
+    if (!n)
+        return;
+    while (n->childCount() > 0)
+        removeNode(n->child(n->childCount() - 1));
+}
+
+void TreeView::clearNodes()
+{
+    m_nodes.clear();
+    m_byKey.clear();
+    m_selected = nullptr;
+    m_pressed = nullptr;
+    clear();
+}
+
+void TreeView::setImageSource(std::function<QIcon(const QString &)> source)
+{
+    m_images = std::move(source);
+    for (Node *n : std::as_const(m_nodes))
+        refreshIcon(n);
+}
+
+void TreeView::refreshIcon(Node *n)
+{
+    if (!m_images || !n)
+        return;
+    QString image = n->data(0, ImageRole).toString();
+    const QString expandedImage = n->data(0, ExpandedImageRole).toString();
+    const QString selectedImage = n->data(0, SelectedImageRole).toString();
+    if (n->isExpanded() && !expandedImage.isEmpty())
+        image = expandedImage;
+    if (n == m_selected && !selectedImage.isEmpty())
+        image = selectedImage;
+    n->setIcon(0, image.isEmpty() ? QIcon() : m_images(image));
+}
+
+static int buttonNumber(Qt::MouseButton b)
+{
+    switch (b) {
+    case Qt::LeftButton:
+        return 1;
+    case Qt::RightButton:
+        return 2;
+    case Qt::MiddleButton:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+static int shiftState(Qt::KeyboardModifiers m)
+{
+    return (m.testFlag(Qt::ShiftModifier) ? 1 : 0) | (m.testFlag(Qt::ControlModifier) ? 2 : 0) |
+           (m.testFlag(Qt::AltModifier) ? 4 : 0);
+}
+
+void TreeView::mousePressEvent(QMouseEvent *event)
+{
+    const QPoint p = event->position().toPoint();
+    emit mouseDown(buttonNumber(event->button()), shiftState(event->modifiers()), p.x(), p.y());
+    m_pressed = itemAt(p);
+    // The expand box is a click of its own, not a click of the node.
+    const QModelIndex index = indexAt(p);
+    const bool onBranch = index.isValid() && p.x() < visualRect(index).left();
+    if (onBranch)
+        m_pressed = nullptr;
+    if (event->button() == Qt::LeftButton) {
+        QTreeWidget::mousePressEvent(event);
+    } else {
+        event->accept();
+    }
+}
+
+void TreeView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton)
+        QTreeWidget::mouseReleaseEvent(event);
+    Node *n = itemAt(event->position().toPoint());
+    Node *pressed = std::exchange(m_pressed, nullptr);
+    if (n && n == pressed) {
+        if (event->button() == Qt::LeftButton)
+            setSelectedNode(n);
+        emit nodeClick(n);
+    }
+}
+
+void TreeView::keyPressEvent(QKeyEvent *event)
+{
+    Node *before = currentItem();
+    QTreeWidget::keyPressEvent(event);
+    Node *after = currentItem();
+    // Moving the selection with the keys is a click on the newly selected node.
+    if (after && after != before) {
+        setSelectedNode(after);
+        emit nodeClick(after);
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QTreeWidget>
+
+#include <functional>
+#include <stdexcept>
+
+namespace platform {
+
+// Adding a node under a key that the tree already holds, or under a relative that it lacks.
+class TreeError : public std::runtime_error
+{
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The tree of the main window with the node collection its handlers rely on: every node has
+// a unique key, nodes are counted from 1 in the order they were added (indexes close up when
+// nodes are removed), each node shows its image, its selected image while selected and its
+// expanded image while expanded, and expanding or collapsing from code raises the same events
+// as the user's clicks do.
+class TreeView : public QTreeWidget
+{
+    Q_OBJECT
+public:
+    using Node = QTreeWidgetItem;
+
+    explicit TreeView(QWidget *parent = nullptr);
+
+    // Appends a node as the last child of the node with relativeKey (a root node when empty).
+    Node *add(const QString &relativeKey, const QString &key, const QString &text,
+              const QString &image, const QString &selectedImage = QString());
+
+    int count() const { return int(m_nodes.size()); }
+    Node *node(int index) const; // 1-based; nullptr outside 1..count()
+    int indexOf(const Node *n) const;
+    Node *byKey(const QString &key) const { return m_byKey.value(key, nullptr); }
+
+    static QString key(const Node *n);
+    static QString text(const Node *n);
+    static Node *parentOf(const Node *n) { return n ? n->parent() : nullptr; }
+    static int childCount(const Node *n) { return n ? n->childCount() : 0; }
+
+    Node *selectedNode() const { return m_selected; }
+    void setSelectedNode(Node *n);
+
+    bool isExpanded(const Node *n) const { return n && n->isExpanded(); }
+    // Raises nodeExpand / nodeCollapse when the state changes, also from code.
+    void setNodeExpanded(Node *n, bool expanded);
+    void setExpandedImage(Node *n, const QString &image);
+
+    // Removes a node with everything below it.
+    void removeNode(Node *n);
+    void removeChildren(Node *n);
+    void clearNodes();
+
+    // Where the pictures of the image keys come from.
+    void setImageSource(std::function<QIcon(const QString &)> source);
+
+signals:
+    void nodeClick(QTreeWidgetItem *node);
+    void nodeExpand(QTreeWidgetItem *node);
+    void nodeCollapse(QTreeWidgetItem *node);
+    // Button 1 left, 2 right, 4 middle (the order of the old mouse events).
+    void mouseDown(int button, int shift, int x, int y);
+
+protected:
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void refreshIcon(Node *n);
+    void forget(Node *n);
+
+    QList<Node *> m_nodes;
+    QHash<QString, Node *> m_byKey;
+    Node *m_selected = nullptr;
+    Node *m_pressed = nullptr;
+    std::function<QIcon(const QString &)> m_images;
+};
+
+} // namespace platform
