@@ -1,0 +1,126 @@
+#include "simulator/engine/BusSpec.h"
+
+#include "simulator/engine/Bus.h"
+#include "simulator/engine/Protocol.h"
+
+namespace sim {
+
+namespace {
+
+bool parseAddress(const QString &text, int *address)
+{
+    if (text.isEmpty() || text.size() > 2 || !isHexText(text))
+        return false;
+    *address = text.toInt(nullptr, 16);
+    return true;
+}
+
+bool applyOptions(Module &module, const QStringList &options, QString *error)
+{
+    bool checksum = false;
+    for (const QString &option : options) {
+        const QString name = option.section(QLatin1Char('='), 0, 0);
+        const QString value = option.section(QLatin1Char('='), 1);
+        const bool hasValue = option.contains(QLatin1Char('='));
+        if (!hasValue && name == QLatin1String("checksum")) {
+            checksum = true;
+        } else if (!hasValue && name == QLatin1String("init")) {
+            module.setInitState(true);
+        } else if (!hasValue && name == QLatin1String("nobrand")) {
+            module.setBrandWord(false);
+        } else if (!hasValue && name == QLatin1String("unlocked")) {
+            module.setCommsChangeNeedsInit(false);
+        } else if (hasValue && name == QLatin1String("name") && !value.isEmpty()) {
+            module.setReportedName(value);
+        } else if (hasValue && name == QLatin1String("fw")) {
+            module.setFirmwareVersion(value);
+        } else if (hasValue && name == QLatin1String("type") && value.size() == 2 &&
+                   isHexText(value) && !module.isMainUnit()) {
+            module.setTypeCode(value.toUpper());
+        } else if (hasValue && name == QLatin1String("baud")) {
+            QString code = value.toUpper();
+            if (baudRateForCode(code) == 0)
+                code = baudCodeForRate(value.toInt());
+            if (code.isEmpty()) {
+                *error = QStringLiteral("unknown baud rate or code: %1").arg(value);
+                return false;
+            }
+            module.setBaudCode(code);
+        } else if (hasValue && name == QLatin1String("format") && value.size() == 2 &&
+                   isHexText(value)) {
+            module.setFormatByte(value.toUpper());
+        } else {
+            *error = QStringLiteral("unknown device option: %1").arg(option);
+            return false;
+        }
+    }
+    if (checksum)
+        module.setChecksum(true);
+    return true;
+}
+
+} // namespace
+
+bool addModuleFromSpec(Bus &bus, const QString &spec, QString *error)
+{
+    QStringList parts = spec.split(QLatin1Char(':'));
+    const QString head = parts.takeFirst();
+    const QString model = head.section(QLatin1Char('@'), 0, 0);
+    int address = 0;
+    if (model.isEmpty() || !head.contains(QLatin1Char('@')) ||
+        !parseAddress(head.section(QLatin1Char('@'), 1), &address)) {
+        *error = QStringLiteral("module must read MODEL@AA[:options]: %1").arg(spec);
+        return false;
+    }
+    Module &module = bus.addModule(model, address);
+    if (!applyOptions(module, parts, error)) {
+        bus.removeModule(module);
+        return false;
+    }
+    return true;
+}
+
+bool addMainUnitFromSpec(Bus &bus, const QString &spec, QString *error)
+{
+    QStringList parts = spec.split(QLatin1Char(':'));
+    int address = 0;
+    if (parts.size() < 2 || !parseAddress(parts.at(0), &address)) {
+        *error = QStringLiteral("main unit must read AA:CODES[:options]: %1").arg(spec);
+        return false;
+    }
+    QStringList codes;
+    if (!parts.at(1).isEmpty())
+        codes = parts.at(1).split(QLatin1Char(','));
+    for (const QString &code : codes) {
+        if (code.size() != 2) {
+            *error = QStringLiteral("card codes are two characters each: %1").arg(spec);
+            return false;
+        }
+    }
+    Module &unit = bus.addMainUnit(address, codes);
+    if (!applyOptions(unit, parts.mid(2), error)) {
+        bus.removeModule(unit);
+        return false;
+    }
+    return true;
+}
+
+QString deviceSpecHelp()
+{
+    return QStringLiteral(
+        "  --module MODEL@AA[:OPTION...]   a K300 module, for example K343@05:checksum\n"
+        "  --m500 AA:CODES[:OPTION...]     an M500 main unit with card codes of slot 0, 1, ...\n"
+        "                                  (comma-separated, FF = empty), e.g. 0A:36,FF,41,64\n"
+        "  AA is the address in hexadecimal. OPTIONs:\n"
+        "    checksum        checksum on (format byte bit 6)\n"
+        "    init            INIT terminal set: answers at 00, 9600 bit/s, no checksum\n"
+        "    nobrand         name reply without the word ZOLT\n"
+        "    unlocked        baud rate and checksum may change outside the INIT state\n"
+        "    name=TEXT       reported name (e.g. name=M500E)\n"
+        "    fw=TEXT         firmware version text\n"
+        "    type=TT         type (range) code\n"
+        "    baud=CC|RATE    baud code 03..0A or bit rate 1200..115200 (default 06 = 9600)\n"
+        "    format=FF       format byte (checksum bit set afterwards when 'checksum' given)\n");
+}
+
+} // namespace sim

@@ -1,0 +1,113 @@
+#include "simulator/engine/Module.h"
+
+#include "simulator/engine/Protocol.h"
+
+// What each model answers out of the box to the reads of its page. Tests change single
+// values with Module::setRead; the reply forms stay those of the model.
+namespace sim {
+
+namespace {
+
+bool isOneOf(const QString &model, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        if (model == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void installModelDefaults(Module &module)
+{
+    const QString &model = module.model();
+    if (module.isMainUnit()) {
+        installCardDefaults(module);
+        return;
+    }
+
+    // Single-channel analog inputs: alarm state and limits, event counter, the reading.
+    if (isOneOf(model, {"K302", "K302D", "K306", "K325D", "K337"})) {
+        // "@AADI": alarm mode, output byte, a spare digit, input state.
+        module.setRead(QStringLiteral("@DI"), QStringLiteral("00000"));
+        module.setRead(QStringLiteral("@RH"), QStringLiteral("+10.000"));
+        module.setRead(QStringLiteral("@RL"), QStringLiteral("-10.000"));
+        module.setRead(QStringLiteral("@RE"), QStringLiteral("00000"));
+    }
+    if (isOneOf(model, {"K302", "K302D", "K306", "K309", "K325D", "K337"}))
+        module.setRead(QStringLiteral("#"), QStringLiteral("+01.234"));
+    if (model == QLatin1String("K337"))
+        module.setRead(QStringLiteral("$6"), QStringLiteral("+05.000"));
+
+    // Linear mapping of the K325D: switch, source range, target range.
+    if (model == QLatin1String("K325D")) {
+        module.setRead(QStringLiteral("$B"), QStringLiteral("0"));
+        module.setRead(QStringLiteral("$3"), QStringLiteral("-10.000+10.000"));
+        module.setRead(QStringLiteral("$5"), QStringLiteral("-100.00+100.00"));
+    }
+
+    // Eight-channel analog inputs: enable mask and one reading per channel.
+    if (isOneOf(model, {"K343", "K348", "K348M"})) {
+        module.setRead(QStringLiteral("$6"), QStringLiteral("FF"));
+        for (int channel = 0; channel < 8; ++channel)
+            module.setRead(QStringLiteral("#%1").arg(channel), QStringLiteral("+01.000"));
+    }
+
+    // Analog output: the output read back and the value last set.
+    if (model == QLatin1String("K361")) {
+        module.setRead(QStringLiteral("$8"), QStringLiteral("05.000"));
+        module.setRead(QStringLiteral("$6"), QStringLiteral("05.000"));
+    }
+
+    // Digital I/O: "!" followed directly by the state bytes, no address.
+    if (isOneOf(model, {"K372", "K376", "K378", "K387"}))
+        module.defineRead(QStringLiteral("$6"), QLatin1Char('!'), false, QStringLiteral("000000"));
+
+    // Counter/frequency modules.
+    if (isOneOf(model, {"K394", "K394D", "K394N"})) {
+        module.setRead(QStringLiteral("$8"), QStringLiteral("0"));  // LED display source
+        module.setRead(QStringLiteral("$A"), QStringLiteral("0"));  // gate mode
+        module.setRead(QStringLiteral("$50"), QStringLiteral("0")); // run state of counter 0
+        module.setRead(QStringLiteral("$51"), QStringLiteral("0")); // run state of counter 1
+        module.setRead(QStringLiteral("@DI"), QStringLiteral("00000"));
+        module.setRead(QStringLiteral("$B"), QStringLiteral("0"));   // input type: TTL
+        module.setRead(QStringLiteral("$0H"), QStringLiteral("10")); // pulse widths
+        module.setRead(QStringLiteral("$0L"), QStringLiteral("10"));
+        module.setRead(QStringLiteral("$1H"), QStringLiteral("25")); // trigger levels, 0.1 V
+        module.setRead(QStringLiteral("$1L"), QStringLiteral("10"));
+        module.setRead(QStringLiteral("$4"), QStringLiteral("0")); // digital filter
+        module.setRead(QStringLiteral("#0"), QStringLiteral("00000000"));
+        module.setRead(QStringLiteral("#1"), QStringLiteral("00000000"));
+        module.setRead(QStringLiteral("$70"), QStringLiteral("0")); // overflow flags
+        module.setRead(QStringLiteral("$71"), QStringLiteral("0"));
+    }
+}
+
+void installCardDefaults(Module &mainUnit)
+{
+    const QStringList codes = mainUnit.slotCodes();
+    for (int slot = 0; slot < codes.size(); ++slot) {
+        const QString &code = codes.at(slot);
+        const QString prefix = QStringLiteral("$S%1").arg(slot);
+        if (code == QLatin1String("FF")) {
+            mainUnit.removeRead(prefix + QLatin1Char('B'));
+            mainUnit.removeRead(prefix + QLatin1Char('6'));
+            continue;
+        }
+        // Card configuration: range code rr and format byte ff.
+        QString config = QStringLiteral("0000");
+        if (code == QLatin1String("03"))
+            config = QStringLiteral("2000");
+        else if (code == QLatin1String("36"))
+            config = QStringLiteral("0800");
+        else if (code == QLatin1String("41"))
+            config = QStringLiteral("0E00");
+        else if (code == QLatin1String("47"))
+            config = QStringLiteral("3000");
+        mainUnit.setRead(prefix + QLatin1Char('B'), config);
+        mainUnit.setRead(prefix + QLatin1Char('6'), QStringLiteral("FF")); // channels enabled
+    }
+}
+
+} // namespace sim

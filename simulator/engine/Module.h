@@ -1,0 +1,143 @@
+#pragma once
+
+#include "simulator/engine/Fault.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include <deque>
+#include <optional>
+
+namespace sim {
+
+// One simulated device on the bus: a K300 module or an M500 main unit with its cards.
+//
+// It keeps what a real device keeps: its stored address, type code TT, baud code CC and
+// format byte FF (bit 6 = checksum on), whether its INIT terminal is set, its firmware text
+// and the name it reports. It answers the configuration, firmware, name and slot listing
+// commands itself, the configuration command "%" changes it, and every other read is looked
+// up in a table of read commands (filled with model defaults, changeable by tests).
+//
+// Commands are named without their address: lead character and body, for example "$2",
+// "@DI", "#0", "$S1B". A read's reply is the lead ("!" or ">"), the echoed address (or
+// not, see defineRead) and the read's data.
+class Module
+{
+public:
+    Module(const QString &model, int address, bool mainUnit);
+
+    const QString &model() const { return m_model; }
+    bool isMainUnit() const { return m_mainUnit; }
+
+    // Stored configuration.
+    QString address() const { return m_address; }
+    void setAddress(int address);
+    QString typeCode() const { return m_typeCode; }
+    void setTypeCode(const QString &code) { m_typeCode = code; }
+    QString baudCode() const { return m_baudCode; }
+    void setBaudCode(const QString &code) { m_baudCode = code; }
+    QString formatByte() const { return m_formatByte; }
+    void setFormatByte(const QString &formatByte) { m_formatByte = formatByte; }
+    bool checksumEnabled() const;
+    void setChecksum(bool on); // sets or clears bit 6 of the format byte
+
+    // INIT terminal: the device answers at address 00 and 9600 bit/s, without checksum
+    // (a command that carries a valid checksum is accepted too, and then answered with one).
+    bool inInitState() const { return m_init; }
+    void setInitState(bool init) { m_init = init; }
+
+    // Outside the INIT state a configuration command that changes the baud code or the
+    // checksum bit is refused, as on the real devices. Off: such changes are taken at once.
+    bool commsChangeNeedsInit() const { return m_commsChangeNeedsInit; }
+    void setCommsChangeNeedsInit(bool needsInit) { m_commsChangeNeedsInit = needsInit; }
+
+    // The bit rate at which the device hears the host.
+    int listeningBaud() const;
+
+    QString firmwareVersion() const { return m_firmware; }
+    void setFirmwareVersion(const QString &version) { m_firmware = version; }
+    // Name reply "!AA" + ("ZOLT" when the brand word is on) + reported name.
+    bool brandWord() const { return m_brandWord; }
+    void setBrandWord(bool on) { m_brandWord = on; }
+    QString reportedName() const { return m_reportedName; }
+    void setReportedName(const QString &name) { m_reportedName = name; }
+
+    // Card codes of an M500 main unit, slot 0 first ("FF" empty). Setting them installs the
+    // default reads of the cards.
+    QStringList slotCodes() const { return m_slotCodes; }
+    void setSlotCodes(const QStringList &codes);
+
+    // Read table. setRead keeps the reply form of a read the table already has; a new read
+    // answers "!" + address + data, or ">" + data for a command led by "#".
+    void setRead(const QString &command, const QString &data);
+    void defineRead(const QString &command, QChar lead, bool echoAddress, const QString &data);
+    bool hasRead(const QString &command) const { return m_reads.contains(command); }
+    QString readData(const QString &command) const;
+    void removeRead(const QString &command) { m_reads.remove(command); }
+
+    // Scripted replies, looked up before anything else once a line is addressed to this
+    // device. command is either the exact line (without carriage return, checksum
+    // characters included) or the address-free form ("$M", "@DI"). reply is the text sent
+    // (the device's checksum and the carriage return are added as for any reply).
+    void setReply(const QString &command, const QString &reply);
+    void setSilent(const QString &command);
+    void clearReplies() { m_replies.clear(); }
+
+    void injectFault(const Fault &fault, FaultScope scope = FaultScope::Once);
+    void clearFaults();
+
+    // What the device sends for one line it heard (without its carriage return): the
+    // framed reply and the framed refusal that a refusal fault puts in its place.
+    struct Answer
+    {
+        QByteArray framed;
+        QByteArray refusal;
+    };
+    std::optional<Answer> answer(const QByteArray &line, int hostBaud);
+    // The fault for the reply being sent now: the persistent one and the next one-shot one.
+    Fault takeFault();
+
+private:
+    struct Read
+    {
+        QChar lead;
+        bool echoAddress = true;
+        QString data;
+    };
+    struct Outcome
+    {
+        enum Kind { NotForMe, Unknown, Silent, Reply } kind = NotForMe;
+        QString text;
+        bool known() const { return kind == Silent || kind == Reply; }
+    };
+
+    Outcome evaluate(const QByteArray &text, const QByteArray &received, bool execute);
+    Outcome dispatch(QChar lead, const QString &body, const QString &replyAddress, bool execute);
+    Outcome configure(const QString &body, const QString &replyAddress, bool execute);
+    QString replyAddress() const;
+
+    QString m_model;
+    bool m_mainUnit = false;
+    QString m_address;
+    QString m_typeCode;
+    QString m_baudCode = QStringLiteral("06");
+    QString m_formatByte = QStringLiteral("00");
+    bool m_init = false;
+    bool m_commsChangeNeedsInit = true;
+    QString m_firmware;
+    bool m_brandWord = true;
+    QString m_reportedName;
+    QStringList m_slotCodes;
+    QHash<QString, Read> m_reads;
+    QHash<QString, std::optional<QString>> m_replies;
+    Fault m_persistentFault;
+    std::deque<Fault> m_onceFaults;
+};
+
+// Fills a module's read table with the values its model answers out of the box.
+void installModelDefaults(Module &module);
+void installCardDefaults(Module &mainUnit);
+
+} // namespace sim
