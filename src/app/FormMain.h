@@ -3,19 +3,25 @@
 #include "platform/CommPort.h"
 #include "platform/TreeView.h"
 
+#include <QAction>
 #include <QComboBox>
+#include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMenu>
 #include <QPointer>
 #include <QStatusBar>
 #include <QStringList>
 #include <QTimer>
+#include <QToolBar>
+#include <QTreeWidget>
 
 #include <array>
 
 class FormScope;
+class SplitterLabel;
 
 // The main window: the program's one command link to the modules and the keeper of its shared
 // state. Exactly one exists for the whole run; every other window reaches it through
@@ -31,24 +37,36 @@ public:
     static FormMain *instance() { return s_instance; }
 
     // ---- Shared state that other windows read and write ----
-    int comport = 0;          // COM port of the exchange in progress or last made
-    QString Instring;         // reply of the last exchange, without its carriage return
-    QString DeviceStatus;     // key of the module whose own window is being opened
-    bool transing = false;    // set while trans runs: its re-entry guard
-    int PopFormComPort = 0;   // port of the COM node last clicked
-    bool StopScan = false;    // stop request of the search and the record transfer
+    int comport = 0;            // COM port of the exchange in progress or last made
+    QString Instring;           // reply of the last exchange, without its carriage return
+    QString DeviceStatus;       // key of the module whose own window is being opened
+    bool transing = false;      // set while trans runs: its re-entry guard
+    int PopFormComPort = 0;     // port of the COM node last clicked
+    bool StopScan = false;      // stop request of the search and the record transfer
     bool SaveLoadtoSet = false; // set while a configuration file or firmware is transferred
-    QString AOtype;           // data format digit and output range digit of the analog output
+    QString AOtype;             // data format digit and output range digit of the analog output
 
     // ---- State of the window's own handlers ----
-    int PageNodeIndex = 0;    // tree index of the node whose page is shown
-    bool LeftButton = false;  // the next node click builds its page (false: right-click path)
-    QStringList PortTable;    // [0] unused; per usable port: baud list index digit + port number
+    int PageNodeIndex = 0;   // tree index of the node whose page is shown
+    bool LeftButton = false; // the next node click builds its page (false: right-click path)
+    QStringList PortTable;   // [0] unused; per usable port: baud list index digit + port number
     std::array<QPointer<FormScope>, 256> ScopeWindows{};
     bool StopPolling = false;
     bool PollingActive = false;
     bool PollingPaused = false;
     std::array<int, 8> AlarmChanged{};
+
+    // ---- Start-up and shut-down ----
+    // False when another instance runs (after its box): this one must end.
+    bool Form_Initialize();
+    // False when the program must end without showing the window (no usable port).
+    bool Form_Load();
+    void Form_Activate() {}
+    void Form_Unload();
+    void exit_Click();
+    bool checkcomm(int i);
+    // True once the program was told to end (the window is closed and the event loop quits).
+    bool programEnded() const { return m_ended; }
 
     // ---- Procedures ----
     void NowStatus(const QString &Msg);
@@ -62,24 +80,93 @@ public:
     QString PageKey() const;
     void setPageKey(const QString &key);
 
-    // ---- Controls that hold settings ----
-    QGroupBox *Frame1 = nullptr;       // the page area; its tag holds PageKey
+    // ---- Layout ----
+    void Form_Resize();
+    void ArrangePages();
+    void Frame1_DragDrop(int X);
+    void ListView1_DragDrop(int X);
+    void TreeView1_DragDrop(int X);
+    static constexpr int kMinWidthTwips = 9000;
+    static constexpr int kMinHeightTwips = 7200;
+
+    // ---- Commands ----
+    void Save_Click();
+    void Search_Click();
+    void Terminal_Click();
+    void Data_Scope_Click();
+    void ZOLTSaveSet_Click();
+    void ZOLTLoadSet_Click();
+    void CSearch_Click() { Search_Click(); }
+    void CTerminal_Click() { Terminal_Click(); }
+    void CData_Scope_Click() { Data_Scope_Click(); }
+    void AZOLTSaveSet_Click() { ZOLTSaveSet_Click(); }
+    void AZOLTLoadSet_Click() { ZOLTLoadSet_Click(); }
+    void ZOLTHelp_Click();
+    void ZOLTabout_Click();
+    void Tools_Click();
+    void Help_Click() {}
+    void Toolbar1_ButtonClick(QAction *Button);
+    // The toolbar button at position index (1 to 10, separators counted).
+    QAction *toolbarButton(int index) const;
+
+    // ---- Tree and page ----
+    void TreeView1_NodeClick(QTreeWidgetItem *Node);
+
+    // ---- Controls ----
     platform::TreeView *TreeView1 = nullptr;
+    QTreeWidget *ListView1 = nullptr;
+    QGroupBox *Frame1 = nullptr; // the page area; its tag holds PageKey
+    SplitterLabel *LabMove = nullptr;
+    std::array<QFrame *, 2> Line1{};
+    QToolBar *Toolbar1 = nullptr;
+    QStatusBar *StatusBar1 = nullptr;
+    QLabel *StatusPanel1 = nullptr;
+    QTimer *Timer1 = nullptr;
+    platform::CommPort *MSComm1 = nullptr;
+
     QGroupBox *FramePort = nullptr;    // the COM node's page
     QLineEdit *TextTimeOut = nullptr;  // reply time-out of trans in milliseconds
     QLineEdit *TextPretix = nullptr;   // prefix sent before every command
     QComboBox *CmbPBaudrate = nullptr; // host bit rate
-    QStatusBar *StatusBar1 = nullptr;
-    QLabel *StatusPanel1 = nullptr;
-    platform::CommPort *MSComm1 = nullptr;
+
+    // Menus: the captions are given at load.
+    QMenu *File = nullptr;
+    QAction *Save = nullptr;
+    QAction *exit = nullptr;
+    QMenu *Tools = nullptr;
+    QAction *Search = nullptr;
+    QAction *Terminal = nullptr;
+    QAction *Data_Scope = nullptr;
+    QAction *TTTTTTT = nullptr;
+    QAction *ZOLTSaveSet = nullptr;
+    QAction *ZOLTLoadSet = nullptr;
+    QMenu *COM = nullptr; // pop-up of a COM node
+    QAction *CSearch = nullptr;
+    QAction *CTerminal = nullptr;
+    QAction *CData_Scope = nullptr;
+    QMenu *ZOLTModule = nullptr; // pop-up of a module node
+    QAction *AZOLTSaveSet = nullptr;
+    QAction *AZOLTLoadSet = nullptr;
+    QMenu *Help = nullptr;
+    QAction *ZOLTHelp = nullptr;
+    QAction *T = nullptr;
+    QAction *ZOLTabout = nullptr;
 
     // The bit rate of each entry of CmbPBaudrate, by list index.
     static int hostBaudRate(int listIndex);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void createControls();
+    void createMenus();
+    void createToolbar();
+    void endProgram();
 
     static FormMain *s_instance;
     QString m_frame1Tag;
     bool m_portFailed = false;
+    bool m_ended = false;
 };

@@ -1,0 +1,106 @@
+// The commands of the menu bar, the pop-up menus and the toolbar.
+
+#include "app/FormMain.h"
+#include "app/frmAbout.h"
+#include "link/Module1.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "tools/FormFull_Screen.h"
+#include "tools/FormScope.h"
+
+#include <QDir>
+
+namespace {
+
+// The port number in a COM node's key ("KeyCOM003") or text ("COM3"), 0 when there is none.
+int numberFrom(const QString &text)
+{
+    int value = 0;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            break;
+        value = value * 10 + (c.unicode() - '0');
+        if (value > 255)
+            return 0;
+    }
+    return value;
+}
+
+bool scopeOpenOn(int port) { return port >= 0 && port < 256 && ScopeOpen[size_t(port)] != 0; }
+
+} // namespace
+
+void FormMain::Tools_Click()
+{
+    platform::TreeView::Node *node = TreeView1->selectedNode();
+    const QString kind = platform::TreeView::text(node).left(2);
+    bool search = false, terminal = false, scope = false, saveSet = false, loadSet = false;
+    if (!node || kind == QLatin1String("PC")) {
+        // nothing applies to the PC
+    } else if (kind == QLatin1String("CO")) {
+        const int p = numberFrom(platform::TreeView::key(node).mid(6));
+        if (!scopeOpenOn(p)) {
+            search = terminal = true;
+            scope = !TreeView1->isExpanded(node);
+        }
+    } else {
+        saveSet = loadSet = true;
+    }
+    Search->setEnabled(search);
+    Terminal->setEnabled(terminal);
+    Data_Scope->setEnabled(scope);
+    ZOLTSaveSet->setEnabled(saveSet);
+    ZOLTLoadSet->setEnabled(loadSet);
+}
+
+void FormMain::Toolbar1_ButtonClick(QAction *Button)
+{
+    const QString key = Button ? Button->data().toString() : QString();
+    if (key == QLatin1String("TSaveFile")) {
+        Save_Click();
+    } else if (key == QLatin1String("TSearch")) {
+        Search_Click();
+    } else if (key == QLatin1String("TTerminal")) {
+        Terminal_Click();
+    } else if (key == QLatin1String("TScope")) {
+        toolbarButton(3)->setEnabled(false);
+        toolbarButton(4)->setEnabled(false);
+        Data_Scope_Click();
+    } else if (key == QLatin1String("TSaveSet")) {
+        ZOLTSaveSet_Click();
+    } else if (key == QLatin1String("TLoadSet")) {
+        ZOLTLoadSet_Click();
+    } else if (key == QLatin1String("THelp")) {
+        ZOLTHelp_Click();
+    }
+}
+
+void FormMain::Terminal_Click()
+{
+    // Always a fresh terminal, on the port of the COM node clicked last.
+    FormFull_Screen *terminal = FormFull_Screen::instance();
+    terminal->unload();
+    terminal->showTerminal();
+}
+
+void FormMain::Data_Scope_Click()
+{
+    const int p = PopFormComPort;
+    if (p < 0 || p > 255 || scopeOpenOn(p))
+        return;
+    auto *scope = new FormScope(this);
+    ScopeWindows[size_t(p)] = scope;
+    scope->showScope();
+    ScopeOpen[size_t(p)] = -1;
+}
+
+void FormMain::ZOLTHelp_Click()
+{
+    platform::helpViewer().display(QDir(platform::programFolder()).filePath(QStringLiteral("ZOLT.chm")));
+}
+
+void FormMain::ZOLTabout_Click()
+{
+    frmAbout about(this);
+    platform::dialogs().showModal(about);
+}

@@ -1,0 +1,276 @@
+#include "search/FormScan.h"
+#include "support/AppFixture.h"
+#include "tools/FormFull_Screen.h"
+
+#include <QTimer>
+
+namespace {
+
+using sim::Fault;
+
+class TransTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        addPortNodes({1, 3, 7, 12});
+        main->CmbPBaudrate->setCurrentIndex(3);
+        main->TextTimeOut->setText(QStringLiteral("80"));
+        module = &bus.addModule(QStringLiteral("K343"), 1);
+        addNode(QStringLiteral("KeyCOM001"), QStringLiteral("_0001!!01K343"),
+                QStringLiteral("(01) K343"));
+        select(QStringLiteral("_0001!!01K343"));
+    }
+
+    sim::Module *module = nullptr;
+};
+
+TEST_F(TransTest, ChecksumIsAppendedToTheLineAndToTheCallersCommand)
+{
+    QString command = QStringLiteral("$01M");
+    main->trans(command, true);
+    EXPECT_EQ(command, QStringLiteral("$01MD2"));
+
+    main->TextPretix->setText(QStringLiteral("#"));
+    QString plain = QStringLiteral("$01M");
+    main->trans(plain, false);
+    EXPECT_EQ(plain, QStringLiteral("$01M"));
+
+    // The prefix goes on the line but is not part of the checksum.
+    EXPECT_EQ(bus.log(), (QStringList{QStringLiteral("$01MD2"), QStringLiteral("#$01M")}));
+    EXPECT_FALSE(main->transing);
+    EXPECT_EQ(main->MSComm1->settings(), QStringLiteral("9600,N,8,1"));
+    EXPECT_FALSE(main->MSComm1->portOpen());
+}
+
+TEST_F(TransTest, RepliesEndAtTheirFirstCarriageReturn)
+{
+    module->setReply(QStringLiteral("$2"), QStringLiteral("!0140"));
+    struct Case
+    {
+        const char *name;
+        Fault fault;
+        const char *reply;
+    } cases[] = {
+        {"in one piece", Fault(), "!0140"},
+        {"in chunks", Fault::chunked(3, 5), "!0140"},
+        {"with bytes after the carriage return", Fault::withTrailing("JUNK\r!99"), "!0140"},
+        {"late but within the time-out", Fault::late(60), "!0140"},
+        {"later than the time-out", Fault::late(90), ""},
+        {"without carriage return", Fault::withoutCarriageReturn(), ""},
+        {"silence", Fault::silent(), ""},
+        {"refused", Fault::refused(), "?01"},
+        {"64 KiB without carriage return", Fault::flood(), ""},
+    };
+    for (const Case &c : cases) {
+        module->injectFault(c.fault);
+        EXPECT_EQ(exchange(QStringLiteral("$012")), QString::fromLatin1(c.reply)) << c.name;
+        EXPECT_FALSE(main->transing) << c.name;
+    }
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(TransTest, NulAndHighBytesArriveAsTheyCame)
+{
+    bus.setLineReply(QStringLiteral("$01M"), QByteArray("!\0\xff\xe4", 4) + '\r');
+    EXPECT_EQ(exchange(QStringLiteral("$01M")), QString::fromLatin1(QByteArray("!\0\xff\xe4", 4)));
+}
+
+TEST_F(TransTest, ShortRepliesAreNoReplies)
+{
+    // One character in time: the reply never began.
+    bus.setLineReply(QStringLiteral("$01M"), "!");
+    const qint64 start = clock.nowMs();
+    EXPECT_EQ(exchange(QStringLiteral("$01M")), QString());
+    EXPECT_LE(clock.nowMs() - start, 82);
+
+    // Two characters and then silence: the reply began but never ended; the second phase
+    // waits out its own time-out from the moment the reply began.
+    bus.setLineReply(QStringLiteral("$01M"), "!0");
+    const qint64 second = clock.nowMs();
+    EXPECT_EQ(exchange(QStringLiteral("$01M")), QString());
+    EXPECT_GT(clock.nowMs() - second, 80);
+    EXPECT_LE(clock.nowMs() - second, 84);
+}
+
+TEST_F(TransTest, TimeOutTestsAreStrictlyGreater)
+{
+    // The reply that lands in the last millisecond the loop still looks at is taken.
+    main->TextTimeOut->setText(QStringLiteral("20"));
+    module->setReply(QStringLiteral("$2"), QStringLiteral("!0140"));
+    module->injectFault(Fault::late(bus.latencyMs() > 0 ? 20 - bus.latencyMs() + 1 : 21));
+    EXPECT_EQ(exchange(QStringLiteral("$012")), QStringLiteral("!0140"));
+    module->injectFault(Fault::late(20 - bus.latencyMs() + 2));
+    EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
+}
+
+TEST_F(TransTest, TimeOutText)
+{
+    // Empty: the box is given 10 ms and a silent exchange lasts just over that.
+    module->injectFault(Fault::silent());
+    main->TextTimeOut->clear();
+    qint64 start = clock.nowMs();
+    exchange(QStringLiteral("$012"));
+    EXPECT_EQ(main->TextTimeOut->text(), QStringLiteral("10"));
+    EXPECT_GT(clock.nowMs() - start, 10);
+    EXPECT_LE(clock.nowMs() - start, 12);
+
+    // Not a number: nothing is sent, nothing is shown, and no old reply survives.
+    main->Instring = QStringLiteral("!01stale");
+    bus.clearLog();
+    main->TextTimeOut->setText(QStringLiteral("abc"));
+    EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
+    EXPECT_TRUE(bus.log().isEmpty());
+    EXPECT_FALSE(main->transing);
+
+    // Negative: sent, but every phase ends at its first look.
+    main->TextTimeOut->setText(QStringLiteral("-5"));
+    EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
+    EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$012")});
+
+    // Halves round to the even neighbour; the exchange works again once corrected.
+    main->TextTimeOut->setText(QStringLiteral("20.5"));
+    module->injectFault(Fault::silent());
+    start = clock.nowMs();
+    exchange(QStringLiteral("$012"));
+    EXPECT_EQ(clock.nowMs() - start, 21);
+    EXPECT_TRUE(exchange(QStringLiteral("$012")).startsWith(QLatin1Char('!')));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(TransTest, PortComesFromTheTerminalOrTheSelectedNode)
+{
+    sim::Bus bus3, bus7, bus12;
+    lines.attach(3, &bus3);
+    lines.attach(7, &bus7);
+    lines.attach(12, &bus12);
+    addNode(QStringLiteral("KeyCOM003"), QStringLiteral("_0003!!01K343"), QStringLiteral("(01) K343"));
+
+    select(QStringLiteral("KeyCOM007"));
+    exchange(QStringLiteral("$012"));
+    EXPECT_EQ(main->comport, 7);
+    EXPECT_EQ(bus7.log().size(), 1);
+
+    select(QStringLiteral("_0003!!01K343"));
+    exchange(QStringLiteral("$012"));
+    EXPECT_EQ(main->comport, 3);
+    EXPECT_EQ(bus3.log().size(), 1);
+
+    main->PopFormComPort = 12;
+    FormFull_Screen *terminal = FormFull_Screen::instance();
+    terminal->showTerminal();
+    terminal->Terminalstr = true;
+    exchange(QStringLiteral("$012"));
+    EXPECT_EQ(main->comport, 12);
+    EXPECT_EQ(bus12.log().size(), 1);
+    terminal->Terminalstr = false;
+    terminal->unload();
+
+    // No node that names a port: the exchange just ends.
+    select(QStringLiteral("KeyPC"));
+    main->Instring = QStringLiteral("!01stale");
+    EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
+    EXPECT_FALSE(main->transing);
+}
+
+TEST_F(TransTest, HostBaudRateOfTheSelectedEntry)
+{
+    const int rates[] = {1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
+    for (int index = 0; index < 8; ++index) {
+        main->CmbPBaudrate->setCurrentIndex(index);
+        exchange(QStringLiteral("$012"));
+        EXPECT_EQ(main->MSComm1->settings(), QStringLiteral("%1,N,8,1").arg(rates[index]));
+    }
+    // Only the module's own rate reaches it.
+    main->CmbPBaudrate->setCurrentIndex(3);
+    EXPECT_TRUE(exchange(QStringLiteral("$012")).startsWith(QLatin1Char('!')));
+}
+
+TEST_F(TransTest, SerialPortErrorsStopEverythingAndTellTheUser)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        const char *prompt;
+        const char *title;
+    } cases[] = {
+        {"held by another program", [&] { lines.hold(1); }, "Port already open !",
+         "Port already open"},
+        {"no such port", [&] { lines.unplug(1); }, "Invalid Port Number !",
+         "Invalid Port Number"},
+    };
+    for (const Case &c : cases) {
+        c.arrange();
+        main->StopScan = false;
+        FormFull_Screen::instance()->stopterminal = false;
+        FormScan::instance()->show();
+        main->Instring = QStringLiteral("!01stale");
+        dialogs.answerMsgBox();
+
+        EXPECT_EQ(exchange(QStringLiteral("$012")), QString()) << c.name;
+
+        ASSERT_EQ(dialogs.shown().size(), 1) << c.name;
+        const ScriptedDialogs::Shown &box = dialogs.shown().first();
+        EXPECT_EQ(box.prompt, QString::fromLatin1(c.prompt));
+        EXPECT_EQ(box.title, QString::fromLatin1(c.title));
+        EXPECT_EQ(box.icon, platform::MsgIcon::Critical);
+        EXPECT_TRUE(main->StopScan);
+        EXPECT_TRUE(FormFull_Screen::instance()->stopterminal);
+        EXPECT_FALSE(FormScan::isLoaded());
+        EXPECT_FALSE(main->transing);
+        EXPECT_TRUE(main->lastExchangePortFailed());
+
+        lines.hold(1, false);
+        lines.unplug(1, false);
+        dialogs.clear();
+        EXPECT_TRUE(exchange(QStringLiteral("$012")).startsWith(QLatin1Char('!'))) << c.name;
+    }
+}
+
+TEST_F(TransTest, PortVanishingMidExchangeIsAnInvalidPort)
+{
+    module->injectFault(Fault::late(40));
+    // The first phase lets window messages run: the adapter is pulled while it waits.
+    QTimer::singleShot(0, [&] { lines.unplug(1); });
+    dialogs.answerMsgBox();
+    EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Invalid Port Number !")});
+    EXPECT_FALSE(main->MSComm1->portOpen());
+
+    lines.unplug(1, false);
+    EXPECT_TRUE(exchange(QStringLiteral("$012")).startsWith(QLatin1Char('!')));
+}
+
+TEST_F(TransTest, MessagesRunOnlyInTheFirstPhaseAndNotWhilePolling)
+{
+    module->injectFault(Fault::late(20), sim::FaultScope::Persistent);
+    int ran = 0;
+    QTimer::singleShot(0, [&] { ++ran; });
+    main->PollingActive = true;
+    exchange(QStringLiteral("$012"));
+    EXPECT_EQ(ran, 0);
+
+    main->PollingActive = false;
+    exchange(QStringLiteral("$012"));
+    EXPECT_EQ(ran, 1);
+}
+
+TEST_F(TransTest, NestedExchangeIsRefusedAndLeavesNoStaleReply)
+{
+    module->injectFault(Fault::late(20));
+    QString nestedReply = QStringLiteral("unset");
+    QTimer::singleShot(0, [&] {
+        main->Instring = QStringLiteral("!01stale");
+        QString inner = QStringLiteral("$01F");
+        main->trans(inner, true);
+        nestedReply = main->Instring;
+        EXPECT_EQ(inner, QStringLiteral("$01F")); // not even the checksum was added
+    });
+    EXPECT_TRUE(exchange(QStringLiteral("$012")).startsWith(QLatin1Char('!')));
+    EXPECT_EQ(nestedReply, QString());
+    EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$012")});
+}
+
+} // namespace

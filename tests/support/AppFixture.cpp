@@ -1,0 +1,48 @@
+#include "support/AppFixture.h"
+
+#include "platform/SerialLine.h"
+
+void AppFixture::SetUp()
+{
+    qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+    platform::setClock(&clock);
+    platform::setLineProvider(&lines);
+    lines.attach(1, &bus);
+    main = std::make_unique<FormMain>();
+}
+
+void AppFixture::TearDown()
+{
+    main.reset();
+    platform::setLineProvider(nullptr);
+    platform::setClock(nullptr);
+    EXPECT_TRUE(dialogs.scriptUsedUp()) << "a scripted answer was not asked for";
+}
+
+void AppFixture::addPortNodes(std::initializer_list<int> ports)
+{
+    main->TreeView1->add(QString(), QStringLiteral("KeyPC"), QStringLiteral("PC"),
+                         QStringLiteral("pc"));
+    for (int p : ports)
+        main->TreeView1->add(QStringLiteral("KeyPC"),
+                             QStringLiteral("KeyCOM%1").arg(p, 3, 10, QLatin1Char('0')),
+                             QStringLiteral("COM%1").arg(p), QStringLiteral("close"),
+                             QStringLiteral("Terminal"));
+}
+
+QTreeWidgetItem *AppFixture::addNode(const QString &parentKey, const QString &key,
+                                     const QString &text)
+{
+    return main->TreeView1->add(parentKey, key, text, QStringLiteral("zoltKico"));
+}
+
+void AppFixture::select(const QString &key)
+{
+    main->TreeView1->setSelectedNode(main->TreeView1->byKey(key));
+}
+
+QString AppFixture::exchange(QString command, bool checksum)
+{
+    main->trans(command, checksum);
+    return main->Instring;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "app/FormMain.h"
+#include "platform/Clock.h"
+#include "simulator/engine/Bus.h"
+#include "simulator/line/SimLine.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A main window on the test clock whose COM ports lead to simulated buses. COM1 carries `bus`.
+// The port directory points at an empty folder of the test's own, so no test ever touches a
+// serial port of the machine it runs on.
+class AppFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Adds the tree root and a COM node per port, as start-up does, without probing.
+    void addPortNodes(std::initializer_list<int> ports);
+    // Adds a node under parentKey and returns it.
+    QTreeWidgetItem *addNode(const QString &parentKey, const QString &key, const QString &text);
+    void select(const QString &key);
+    // One exchange through the main window; returns the reply left in Instring.
+    QString exchange(QString command, bool checksum = false);
+
+    platform::TestClock clock;
+    sim::SimLineProvider lines{clock};
+    sim::Bus bus;
+    ScriptedDialogs dialogs;
+    QTemporaryDir portDir;
+    std::unique_ptr<FormMain> main;
+};
