@@ -7,7 +7,10 @@ QtSerialLine::QtSerialLine(const QString &devicePath, QObject *parent) : SerialL
     m_port.setPortName(devicePath);
     connect(&m_port, &QSerialPort::readyRead, this, &SerialLine::readyRead);
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
-        if (e == QSerialPort::ResourceError || e == QSerialPort::DeviceNotFoundError)
+        // The device went away (an adapter pulled, the far end of a pseudo terminal closed):
+        // reads then fail with an I/O error or the resource is gone.
+        if (e == QSerialPort::ResourceError || e == QSerialPort::DeviceNotFoundError ||
+            e == QSerialPort::ReadError)
             m_failed = true;
     });
 }
