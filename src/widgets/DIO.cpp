@@ -16,7 +16,7 @@
 
 namespace {
 
-// Design-time state of a new instance (Part 1.107), in twips.
+// Design-time state of a new instance, in twips.
 const QString kInitialCaption = QStringLiteral("LO - Alarm");
 constexpr int kInitialLabelLeft = 135;
 constexpr int kInitialLabelTop = 270;

@@ -23,7 +23,7 @@ struct DIOParts
     bool operator==(const DIOParts &) const = default;
 };
 
-// The program's lamp control (registered type name "ZOLT.DIO", Part 1.107): a lamp picture that
+// The program's lamp control (registered type name "ZOLT.DIO"): a lamp picture that
 // shows "On" or "Off" beside (ac True) or below (ac False) a short caption. Only a lamp whose
 // caption begins with "DO" is enabled by the caption rule; an enabled lamp toggles `value` and
 // raises Click on a left click or on the release of the space bar.
@@ -41,7 +41,7 @@ class DIO : public QWidget
 public:
     static constexpr const char *kTypeName = "ZOLT.DIO";
 
-    // Fixed geometry of Part 1.107, in twips.
+    // Fixed geometry of the control, in twips.
     static constexpr int kImageSize = 480;
     static constexpr int kFrameInset = 10;
 
@@ -78,7 +78,7 @@ public:
     QPixmap Image1Picture() const; // null while no picture is loaded
     bool focusFrameVisible() const { return m_focusFrameVisible; } // Shape2.Visible
 
-    // The layout of Part 1.107 as a pure function of the control's size W by H, the arrangement
+    // The layout as a pure function of the control's size W by H, the arrangement
     // and the caption's size, all in twips.
     static DIOParts layoutParts(double W, double H, bool ac, QSize label);
     // A difference halved by the layout: rounded to a whole twip (a half to the even

@@ -328,7 +328,7 @@ TEST_P(DIOLayout, PlacesThePartsInTwips)
 INSTANTIATE_TEST_SUITE_P(
     Part1107, DIOLayout,
     ::testing::Values(
-        // The spec's example: 615 - 330 = 285, halved 142.
+        // 615 - 330 = 285, halved 142.
         LayoutCase{"narrow", 615, 540, false, QSize(330, 195), QRect(142, 80, 330, 195),
                    QRect(67, 315, 480, 480), QRect(112, 50, 390, 255), QSize(605, 530)},
         LayoutCase{"narrowWideCaption", 555, 600, false, QSize(600, 195), QRect(-22, 80, 600, 195),
