@@ -61,6 +61,8 @@ FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
     createControls();
     createMenus();
     createToolbar();
+    wireSearch();
+    wirePages();
 }
 
 FormMain::~FormMain()

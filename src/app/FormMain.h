@@ -109,8 +109,25 @@ public:
     // The toolbar button at position index (1 to 10, separators counted).
     QAction *toolbarButton(int index) const;
 
-    // ---- Tree and page ----
+    // ---- Bus search and tree navigation (search/) ----
+    // True when model is a supported model; K343P and K348P become their display names.
+    bool CheckModelName(QString &model);
+    void TreeView1_Expand(QTreeWidgetItem *Node);
+    void TreeView1_Collapse(QTreeWidgetItem *Node);
+    void TreeView1_MouseDown(int Button, int Shift, int x, int y);
+    void ListView1_ItemClick(QTreeWidgetItem *Item);
+    void ListViewM500_ItemClick(QTreeWidgetItem *Item);
+    void ListViewM500_MouseUp(int Button, int Shift, int x, int y);
+    QString ListView1Tag; // key of the node expanded last
+
+    // ---- Node pages and live polling (pages/) ----
     void TreeView1_NodeClick(QTreeWidgetItem *Node);
+    void Timer1_Timer();
+    void SETUPINIT(const QString &Mname);
+    void MODULESETUP(QString &key);
+    void SLOTSETUP(QString &key);
+    void CHANNELSETUP(QString &key);
+    void Polling(QString &key);
 
     // ---- Controls ----
     platform::TreeView *TreeView1 = nullptr;
@@ -160,6 +177,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    // Signal connections of each subsystem's handlers, made once by the constructor.
+    void wireSearch();
+    void wirePages();
+
     void createControls();
     void createMenus();
     void createToolbar();
