@@ -7,6 +7,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zolt"));
     FormMain window;
+    if (!window.Form_Initialize() || !window.Form_Load())
+        return 0;
     window.show();
     return QApplication::exec();
 }

@@ -14,22 +14,8 @@ FormMain *FormMain::s_instance = nullptr;
 
 namespace {
 
-// The host rates, with the entry texts of the baud list exactly as the window shows them.
-struct HostRate
-{
-    const char *text;
-    int rate;
-};
-constexpr std::array<HostRate, 8> kHostRates{{
-    {"1200  bps", 1200},
-    {"2400  bps", 2400},
-    {"4800  bps", 4800},
-    {"9600  bps", 9600},
-    {" 19.2  kbps", 19200},
-    {" 38.4  kbps", 38400},
-    {" 57.6  kbps", 57600},
-    {"115.2 kbps", 115200},
-}};
+// The host bit rate of each entry of the baud list, by list index.
+constexpr std::array<int, 8> kHostRates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 // The toolbar: key, tooltip and image key by position; an empty key is a separator.
 struct ToolbarEntry
@@ -75,7 +61,7 @@ int FormMain::hostBaudRate(int listIndex)
 {
     if (listIndex < 0 || listIndex >= int(kHostRates.size()))
         return 0;
-    return kHostRates[size_t(listIndex)].rate;
+    return kHostRates[size_t(listIndex)];
 }
 
 void FormMain::createControls()
@@ -121,17 +107,8 @@ void FormMain::createControls()
     Frame1 = new QGroupBox(client);
     Frame1->setObjectName(QStringLiteral("Frame1"));
 
-    FramePort = new QGroupBox(Frame1);
-    FramePort->setObjectName(QStringLiteral("FramePort"));
-    TextTimeOut = new QLineEdit(FramePort);
-    TextTimeOut->setObjectName(QStringLiteral("TextTimeOut"));
-    TextPretix = new QLineEdit(FramePort);
-    TextPretix->setObjectName(QStringLiteral("TextPretix"));
-    CmbPBaudrate = new QComboBox(FramePort);
-    CmbPBaudrate->setObjectName(QStringLiteral("CmbPBaudrate"));
-    for (const HostRate &r : kHostRates)
-        CmbPBaudrate->addItem(QString::fromLatin1(r.text));
-    CmbPBaudrate->setCurrentIndex(-1);
+    Frame1->setAccessibleName(QStringLiteral("Page"));
+    createPageControls(Frame1);
 
     StatusBar1 = new QStatusBar(client);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));

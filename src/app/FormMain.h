@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pages/PageControls.h"
 #include "platform/CommPort.h"
 #include "platform/TreeView.h"
 
@@ -27,7 +28,7 @@ class SplitterLabel;
 // state. Exactly one exists for the whole run; every other window reaches it through
 // FormMain::instance(). Its member functions are defined in the folder of the subsystem they
 // belong to (link/ the exchange, search/ the bus search, pages/ the node pages, ...).
-class FormMain : public QMainWindow
+class FormMain : public QMainWindow, public PageControls
 {
     Q_OBJECT
 public:
@@ -140,11 +141,6 @@ public:
     QLabel *StatusPanel1 = nullptr;
     QTimer *Timer1 = nullptr;
     platform::CommPort *MSComm1 = nullptr;
-
-    QGroupBox *FramePort = nullptr;    // the COM node's page
-    QLineEdit *TextTimeOut = nullptr;  // reply time-out of trans in milliseconds
-    QLineEdit *TextPretix = nullptr;   // prefix sent before every command
-    QComboBox *CmbPBaudrate = nullptr; // host bit rate
 
     // Menus: the captions are given at load.
     QMenu *File = nullptr;
