@@ -1,38 +1,86 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
+
+#include <array>
 
 class QLabel;
 class QProgressBar;
 class QPushButton;
+class SearchAnimation;
 
-// The progress dialog of the search, the record transfer and the firmware download. One
-// instance exists at a time; every way of closing it sets the main window's StopScan.
+// The progress dialog of the three long operations of the main window: the bus search (mode
+// "Scan"), the transfer of a data logger's records ("Memory") and the firmware download
+// ("Download"). The operation sets the mode in Tag before it shows the dialog, and the dialog
+// arranges itself for that mode when it is shown. It does no work of its own: the operation
+// sets its texts and its bar and reads back only the main window's StopScan, which every way
+// of closing the dialog sets (its Stop button, its close box, Escape, or the operation that
+// unloads it when done).
+//
+// One instance exists at a time. It is a window of its own rather than a child of the main
+// window, because the operations disable the main window and the dialog must stay the one
+// window that takes input; it stays on top of every other window while shown.
 class FormScan : public QDialog
 {
     Q_OBJECT
 public:
-    // The dialog, created when first referred to.
+    // The dialog, created when first referred to. Each new instance starts from the design
+    // values of its controls.
     static FormScan *instance();
     static bool isLoaded() { return s_instance != nullptr; }
     // Closes the dialog when it exists (sets StopScan like every closing).
     static void unloadIfLoaded();
 
+    // The Stop button: the main window's StopScan is set, then the dialog unloads.
     void Command1_Click();
+    // Closes and releases the dialog; it runs Command1_Click, so StopScan is set.
     void unload();
+    // Arranges the dialog for the mode in Tag.
+    void Form_Resize();
 
     QString Tag;
+
+    SearchAnimation *Animation1 = nullptr;
+    QLabel *LabScnMsg = nullptr;
+    QLabel *LabScaningH = nullptr;
+    QLabel *Label8 = nullptr;
+    QLabel *LabScaningD = nullptr;
+    QLabel *Label9 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QPushButton *Command1 = nullptr;
+    std::array<QLabel *, 2> Label1{};
+    QLabel *LabTog = nullptr;
+    QLabel *LabIndex = nullptr;
+
+    // Design and mode sizes, in twips.
+    static constexpr int kClientWidthTwips = 4380;
+    static constexpr int kClientHeightTwips = 1215;
+    static constexpr int kNarrowWidthTwips = 4470; // "Scan" and "Download"
+    static constexpr int kWideWidthTwips = 5730;   // "Memory"
+
+    // Pixels per design pixel: above 1 when the desktop's font needs more room than the
+    // design gave the texts, so that no caption is cut.
+    double layoutScale() const { return m_scale; }
+    // Design twips to pixels at the dialog's scale.
+    int scaled(int twips) const;
 
 protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void reject() override;
 
 private:
     explicit FormScan(QWidget *parent = nullptr);
     ~FormScan() override;
     void Form_Unload();
+    QLabel *addLabel(const char *name, const QString &text);
+    void place(QWidget *w, int left, int top, int width, int height);
+    void setWindowWidth(int twips);
 
     static FormScan *s_instance;
+    double m_scale = 1.0;
     bool m_unloading = false;
+    bool m_arranging = false;
 };

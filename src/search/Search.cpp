@@ -1,31 +1,374 @@
-// The bus search of one COM port.
+// The bus search of one COM port: every address from the start address up to FF is asked for
+// its model, and every device found becomes a node under the port's node in the tree.
 
 #include "app/FormMain.h"
+#include "link/Module1.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "search/FormScan.h"
+#include "search/ModuleKey.h"
+#include "search/SearchAnimation.h"
+#include "search/SearchReplies.h"
+#include "tools/FormFull_Screen.h"
 
-void FormMain::wireSearch()
+#include <QDir>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+
+#include <optional>
+
+namespace {
+
+const QLatin1String kRootKey("KeyPC");
+constexpr int kLastAddress = 0xFF;
+
+// The start address as the box asks for it: a whole decimal number from 0 to 255.
+std::optional<int> parseStartAddress(const QString &answer)
 {
-    connect(TreeView1, &platform::TreeView::mouseDown, this, &FormMain::TreeView1_MouseDown);
-    connect(TreeView1, &platform::TreeView::nodeExpand, this, &FormMain::TreeView1_Expand);
-    connect(TreeView1, &platform::TreeView::nodeCollapse, this, &FormMain::TreeView1_Collapse);
+    const QString text = answer.trimmed();
+    if (text.isEmpty() || text.size() > 9)
+        return std::nullopt;
+    for (QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    const int value = text.toInt();
+    if (value > kLastAddress)
+        return std::nullopt;
+    return value;
 }
+
+QString adviceText()
+{
+    const QLatin1Char cr('\r');
+    return QStringLiteral("Please Check:") + cr + cr +
+           QStringLiteral("   <1> Communication port and baudrate ") + cr +
+           QStringLiteral("   <2> Power supply voltage ( +10 to +30 VDC) ") + cr +
+           QStringLiteral("   <3> Power wiring") + cr +
+           QStringLiteral("   <4> Communication line wiring") + cr +
+           QStringLiteral("   <5> Firmware version") + cr + cr +
+           QStringLiteral("Then execute the 'Search' function to repeat scan");
+}
+
+// One run of the search on one COM node. The node is held by its key and looked up whenever
+// it is needed: handlers that run while an exchange waits may change the tree.
+class BusSearch
+{
+public:
+    BusSearch(FormMain &main, const QString &comKey, int port)
+        : m_main(main), m_comKey(comKey), m_port(port)
+    {
+    }
+
+    void run(int startAddress);
+
+private:
+    QTreeWidgetItem *comNode() const { return m_main.TreeView1->byKey(m_comKey); }
+    // The dialog while it is open; after its Stop button or a port error closed it, the search
+    // runs on without showing it again.
+    FormScan *dialog() const
+    {
+        return FormScan::isLoaded() && FormScan::instance() == m_dialog ? m_dialog.data() : nullptr;
+    }
+
+    void prepare();
+    void showAddress(int address);
+    // False when the search must stop at once (after the first exchange at address 00).
+    bool searchAddressZero();
+    void searchAddress(int address);
+    bool probeInitState(const search::StoredConfig &config);
+    void addDevice(const search::Identified &device, const search::ModuleKey &key,
+                   const search::FoundAt &found, bool slotListDSuffix);
+    void listSlots(const QString &address, const search::ModuleKey &mainKey, bool withChecksum,
+                   bool dSuffixRule);
+    void addNode(const QString &parentKey, const QString &key, const QString &text,
+                 search::NodeKind kind);
+    bool exchange(const QString &command, bool checksum);
+    void finish();
+
+    FormMain &m_main;
+    const QString m_comKey;
+    const int m_port;
+    QPointer<FormScan> m_dialog;
+};
+
+void BusSearch::run(int startAddress)
+{
+    prepare();
+    for (int address = startAddress; address <= kLastAddress; ++address) {
+        if (m_main.StopScan)
+            break;
+        showAddress(address);
+        if (address == 0) {
+            if (!searchAddressZero())
+                break;
+        } else {
+            searchAddress(address);
+        }
+    }
+    finish();
+}
+
+void BusSearch::prepare()
+{
+    FormScan *scan = FormScan::instance();
+    m_dialog = scan;
+    scan->Tag = QStringLiteral("Scan");
+    scan->show();
+    m_main.StopScan = false;
+    m_main.comport = m_port;
+
+    // The port's entry remembers the host rate of its last search.
+    const int baudIndex = m_main.CmbPBaudrate->currentIndex();
+    const QString portText = QString::number(m_port);
+    for (QString &entry : m_main.PortTable) {
+        if (!entry.isEmpty() && entry.mid(1) == portText && baudIndex >= 0 && baudIndex <= 9)
+            entry = QString::number(baudIndex) + portText;
+    }
+
+    // Collapsing an expanded node runs its collapse handler, which shows the port's page.
+    m_main.TreeView1->setNodeExpanded(comNode(), false);
+    m_main.TreeView1->removeChildren(comNode());
+    if (m_main.ListView1Tag == m_comKey)
+        m_main.ListView1->clear();
+
+    m_main.setCursor(Qt::BusyCursor);
+    m_main.setEnabled(false);
+
+    if (FormScan *d = dialog()) {
+        if (d->Animation1->open(
+                QDir(platform::programFolder()).filePath(QStringLiteral("findcomp.avi"))))
+            d->Animation1->play();
+        d->ProgressBar1->setMaximum(kLastAddress);
+        d->ProgressBar1->setMinimum(0);
+    }
+}
+
+void BusSearch::showAddress(int address)
+{
+    if (FormScan *d = dialog()) {
+        d->LabScaningH->setText(search::addressText(address));
+        d->LabScaningD->setText(QString::number(address));
+        d->ProgressBar1->setValue(address);
+    }
+}
+
+bool BusSearch::exchange(const QString &command, bool checksum)
+{
+    // An exchange that fails without a reply (a port error, or one refused because another
+    // is running) leaves the last reply behind; it must not pass for this command's answer.
+    m_main.Instring.clear();
+    QString line = command;
+    m_main.trans(line, checksum);
+    return m_main.Instring.startsWith(QLatin1Char('!'));
+}
+
+bool BusSearch::searchAddressZero()
+{
+    // Address 00 is where a module in its INIT state answers, whatever it has stored, and
+    // where a module with stored address 00 answers. The configuration read tells them apart
+    // where it can; a probe decides where it cannot.
+    const bool answered = exchange(QString::fromLatin1(search::kReadConfigAt00), false);
+    if (m_main.StopScan)
+        return false;
+
+    bool init = false;
+    bool checksumDigit = false;
+    if (answered) {
+        // A reply that is not a well-formed configuration says only that a device answers
+        // without checksum; nothing of it is written back, and the device counts as one
+        // outside its INIT state.
+        if (const auto config = search::parseConfigReply(m_main.Instring)) {
+            if (config->storedAddress() != QLatin1String("00")) {
+                // Only the INIT state makes a device answer away from its stored address.
+                init = true;
+                checksumDigit = config->checksumOn();
+            } else if (config->checksumOn()) {
+                // With checksums on it answers a command without one only in its INIT state.
+                init = true;
+                checksumDigit = true;
+            } else {
+                init = probeInitState(*config);
+            }
+        }
+    }
+
+    const bool withChecksum = !answered;
+    if (!exchange(search::nameQuery(QStringLiteral("00")), withChecksum))
+        return true;
+    const auto device = search::identifyNameReply(m_main.Instring, withChecksum);
+    if (!device)
+        return true;
+    search::ModuleKey key;
+    key.init = init;
+    key.checksumDigit = init ? checksumDigit : withChecksum;
+    key.port = m_port;
+    key.address = device->address;
+    key.model = device->model;
+    // The "/D" cards are marked under a main unit reached at 00 without checksum.
+    addDevice(*device, key, search::FoundAt{0, init, withChecksum}, !withChecksum);
+    return true;
+}
+
+bool BusSearch::probeInitState(const search::StoredConfig &config)
+{
+    // Only a module in its INIT state takes a change of its checksum setting. The probe turns
+    // checksums on; if the module then answers a read with checksum, it is in its INIT state.
+    // Whatever happened, the configuration that was read is written back.
+    bool init = false;
+    if (exchange(config.probeCommand(), false))
+        ReadConfigUntilReply(QStringLiteral("00"), true);
+    init = m_main.Instring.startsWith(QLatin1Char('!'));
+    if (exchange(config.restoreCommand(), init))
+        ReadConfigUntilReply(QStringLiteral("00"), false);
+    return init;
+}
+
+void BusSearch::searchAddress(int address)
+{
+    const QString aa = search::addressText(address);
+    bool withChecksum = false;
+    if (!exchange(search::nameQuery(aa), false)) {
+        // Silence or a refusal may be a module that expects checksums.
+        withChecksum = true;
+        if (!exchange(search::nameQuery(aa), true))
+            return;
+    }
+    const auto device = search::identifyNameReply(m_main.Instring, withChecksum);
+    if (!device)
+        return;
+    search::ModuleKey key;
+    key.checksumDigit = withChecksum;
+    key.port = m_port;
+    key.address = device->address;
+    key.model = device->model;
+    addDevice(*device, key, search::FoundAt{address, false, withChecksum}, false);
+}
+
+void BusSearch::addDevice(const search::Identified &device, const search::ModuleKey &key,
+                          const search::FoundAt &found, bool slotListDSuffix)
+{
+    const bool mainUnit = device.isMainUnit();
+    addNode(m_comKey, key.toString(), search::deviceNodeText(found, mainUnit, device.displayName),
+            mainUnit ? search::NodeKind::MainUnit : search::NodeKind::Module);
+    // The cards are listed before the next address is asked, so that each main unit is
+    // followed by its slots in the tree.
+    if (mainUnit)
+        listSlots(search::addressText(found.address), key, found.withChecksum, slotListDSuffix);
+}
+
+void BusSearch::listSlots(const QString &address, const search::ModuleKey &mainKey,
+                          bool withChecksum, bool dSuffixRule)
+{
+    exchange(search::slotListingCommand(address), withChecksum);
+    const auto listing = search::parseSlotListing(m_main.Instring, withChecksum);
+    if (!listing)
+        return;
+    const QString mainKeyText = mainKey.toString();
+    for (const search::ListedSlot &slot : *listing) {
+        const search::ModuleKey slotKey = mainKey.slotKey(slot.slot, slot.card.model);
+        const QString slotKeyText = slotKey.toString();
+        addNode(mainKeyText, slotKeyText,
+                search::slotNodeText(slot.slot, slot.card.model,
+                                     dSuffixRule && slot.card.dSuffixUnderAddress00),
+                search::NodeKind::Slot);
+        for (int channel = 0; channel < slot.card.channelCount; ++channel)
+            addNode(slotKeyText, slotKey.channelKey(channel).toString(),
+                    search::channelNodeText(channel), search::NodeKind::Channel);
+    }
+}
+
+void BusSearch::addNode(const QString &parentKey, const QString &key, const QString &text,
+                        search::NodeKind kind)
+{
+    const search::NodeImages images = search::nodeImages(kind);
+    try {
+        m_main.TreeView1->add(parentKey, key, text, images.image, images.selectedImage);
+    } catch (const platform::TreeError &) {
+        // Two devices that give the same key (a name reply with another module's address)
+        // cannot both be told apart later: the first one keeps the node, and what was meant
+        // to go below the second goes below it.
+    }
+}
+
+void BusSearch::finish()
+{
+    if (QTreeWidgetItem *com = comNode()) {
+        if (m_main.TreeView1->isExpanded(com)) {
+            m_main.TreeView1_Expand(com);
+        } else {
+            m_main.LeftButton = true;
+            m_main.TreeView1_NodeClick(com);
+        }
+    }
+
+    m_main.setEnabled(true);
+    m_main.TreeView1->setFocus();
+    m_main.unsetCursor();
+    m_main.TreeView1->setEnabled(true);
+
+    if (FormScan *d = dialog()) {
+        d->Animation1->stop();
+        d->Animation1->close();
+        d->unload();
+    }
+
+    QTreeWidgetItem *com = comNode();
+    if (platform::TreeView::childCount(com) == 0) {
+        platform::msgBox(adviceText(), platform::MsgIcon::Critical,
+                         QStringLiteral("COM%1 No Modules found !").arg(m_port));
+    } else {
+        // Its expand handler lists the devices found and shows the port's page.
+        m_main.TreeView1->setNodeExpanded(com, true);
+    }
+
+    QTreeWidgetItem *selected = m_main.TreeView1->selectedNode();
+    if (selected && m_main.PageKey() != platform::TreeView::key(selected)) {
+        m_main.LeftButton = true;
+        m_main.TreeView1_NodeClick(selected);
+    }
+    m_main.NowStatus(QStringLiteral("COM Port Status"));
+}
+
+} // namespace
 
 void FormMain::Search_Click()
 {
+    // The search belongs to a COM node: its key names the port that is searched.
+    QTreeWidgetItem *com = TreeView1->selectedNode();
+    const QString comKey = platform::TreeView::key(com);
+    const auto port = search::comNodePort(comKey);
+    if (!port || platform::TreeView::key(platform::TreeView::parentOf(com)) != kRootKey)
+        return;
+
     NowStatus(QStringLiteral("Searching module, Please wait moment...."));
+    StopPolling = true;
+    // Every exchange of the search lets window messages run, so that Stop can be pressed.
+    PollingActive = false;
+    if (FormFull_Screen::isLoaded())
+        FormFull_Screen::instance()->unload();
+
+    const QString answer = platform::dialogs().inputBox(
+        QStringLiteral("Enter start address between 0 and 255 decimal"),
+        QStringLiteral("Search Installed Modules"), QStringLiteral("0"));
+    if (answer.isEmpty())
+        return;
+    const auto startAddress = parseStartAddress(answer);
+    if (!startAddress) {
+        platform::msgBox(QStringLiteral("Start address must be a whole number from 0 to 255 !"),
+                         platform::MsgIcon::Critical,
+                         QStringLiteral("Start address must be a whole number from 0 to 255"));
+        return;
+    }
+    BusSearch(*this, comKey, *port).run(*startAddress);
 }
 
-bool FormMain::CheckModelName(QString &) { return false; }
-void FormMain::TreeView1_Expand(QTreeWidgetItem *) {}
-void FormMain::TreeView1_Collapse(QTreeWidgetItem *) {}
-
-void FormMain::TreeView1_MouseDown(int Button, int, int, int)
+bool FormMain::CheckModelName(QString &model)
 {
-    if (Button == 1)
-        LeftButton = true;
-    else if (Button == 2)
-        LeftButton = false;
+    const auto displayName = search::supportedDisplayName(model);
+    if (!displayName)
+        return false;
+    model = *displayName;
+    return true;
 }
-
-void FormMain::ListView1_ItemClick(QTreeWidgetItem *) {}
-void FormMain::ListViewM500_ItemClick(QTreeWidgetItem *) {}
-void FormMain::ListViewM500_MouseUp(int, int, int, int) {}
