@@ -96,6 +96,7 @@ void FormMain::createControls()
 
     LabMove = new SplitterLabel(client);
     LabMove->setObjectName(QStringLiteral("LabMove"));
+    connect(LabMove, &SplitterLabel::dropped, this, &FormMain::splitterDropped);
 
     ListView1 = new QTreeWidget(client);
     ListView1->setObjectName(QStringLiteral("ListView1"));

@@ -87,6 +87,9 @@ public:
     void Frame1_DragDrop(int X);
     void ListView1_DragDrop(int X);
     void TreeView1_DragDrop(int X);
+    // Hands a drop of the splitter to the control it fell on (only the tree, the list and the
+    // page area itself take it).
+    void splitterDropped(QWidget *target, QPoint globalPos);
     static constexpr int kMinWidthTwips = 9000;
     static constexpr int kMinHeightTwips = 7200;
 

@@ -220,3 +220,17 @@ void FormMain::TreeView1_DragDrop(int X)
     setWidth(Frame1, sigma - Tw::width(TreeView1) - Tw::width(LabMove));
     ArrangePages();
 }
+
+void FormMain::splitterDropped(QWidget *target, QPoint globalPos)
+{
+    if (!target)
+        return;
+    auto dropX = [&](QWidget *control) { return pixelsToTwips(control->mapFromGlobal(globalPos).x()); };
+    // The list and the tree take a drop anywhere on them, header and scroll bars included.
+    if (target == ListView1 || ListView1->isAncestorOf(target))
+        ListView1_DragDrop(dropX(ListView1));
+    else if (target == TreeView1 || TreeView1->isAncestorOf(target))
+        TreeView1_DragDrop(dropX(TreeView1));
+    else if (target == Frame1)
+        Frame1_DragDrop(dropX(Frame1));
+}

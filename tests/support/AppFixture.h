@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "simulator/engine/Bus.h"
 #include "simulator/line/SimLine.h"
+#include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
