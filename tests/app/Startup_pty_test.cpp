@@ -1,0 +1,53 @@
+// Port probing at start-up against real devices: a simulator on a pseudo terminal, held open by
+// another program or gone.
+
+#include "app/FormMain.h"
+#include "platform/Clock.h"
+#include "platform/SerialLine.h"
+#include "support/ModsimProcess.h"
+#include "support/QtPrinters.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QFile>
+#include <QSerialPort>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(StartupPty, HeldPortIsListedMissingDeviceIsNot)
+{
+    QTemporaryDir portDir;
+    qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+    platform::setClock(nullptr);
+    platform::setLineProvider(nullptr);
+    ScriptedDialogs dialogs;
+
+    ModsimProcess free, held;
+    ASSERT_TRUE(free.start(portDir.path(), 1, {QStringLiteral("--module"), QStringLiteral("K343@01")}))
+        << qPrintable(free.error());
+    ASSERT_TRUE(held.start(portDir.path(), 2, {QStringLiteral("--module"), QStringLiteral("K343@01")}))
+        << qPrintable(held.error());
+    // COM3 leads nowhere: its device is gone.
+    ASSERT_TRUE(QFile::link(portDir.path() + QStringLiteral("/no-such-device"),
+                            portDir.path() + QStringLiteral("/COM3")));
+
+    // Another program has COM2 open.
+    QSerialPort other(held.devicePath());
+    ASSERT_TRUE(other.open(QIODevice::ReadWrite)) << qPrintable(other.errorString());
+
+    FormMain main;
+    ASSERT_TRUE(main.Form_Load());
+    QStringList ports;
+    for (int i = 0; i < main.TreeView1->node(1)->childCount(); ++i)
+        ports << platform::TreeView::text(main.TreeView1->node(1)->child(i));
+    EXPECT_EQ(ports, (QStringList{QStringLiteral("COM1"), QStringLiteral("COM2")}));
+    EXPECT_TRUE(main.checkcomm(1));
+    EXPECT_TRUE(main.checkcomm(2));
+    EXPECT_FALSE(main.checkcomm(3));
+    EXPECT_FALSE(main.checkcomm(4));
+    other.close();
+}
+
+} // namespace
