@@ -199,6 +199,16 @@ void FormScan::unload()
     deleteLater();
 }
 
+void FormScan::showRecordCount(bool shown)
+{
+    // The record count and index lie beyond the narrow window's edge; they are hidden there
+    // too, so that no reader of the window finds them.
+    Label1[0]->setVisible(shown);
+    Label1[1]->setVisible(shown);
+    LabTog->setVisible(shown);
+    LabIndex->setVisible(shown);
+}
+
 void FormScan::Form_Resize()
 {
     if (m_arranging)
@@ -214,19 +224,16 @@ void FormScan::Form_Resize()
         place(ProgressBar1, 135, 765, 2670, kProgressBar1.height);
         place(Command1, 2970, kCommand1.top, kCommand1.width, kCommand1.height);
         Command1->show();
-        Label1[0]->hide();
-        Label1[1]->hide();
+        showRecordCount(false);
     } else if (Tag == QLatin1String("Memory")) {
-        Label1[0]->show();
-        Label1[1]->show();
+        showRecordCount(true);
         Command1->setText(QStringLiteral("Stop Transfer"));
         Command1->show();
         setWindowWidth(kWideWidthTwips);
         place(ProgressBar1, 135, 765, 3975, kProgressBar1.height);
         place(Command1, 4230, kCommand1.top, kCommand1.width, kCommand1.height);
     } else if (Tag == QLatin1String("Download")) {
-        Label1[0]->hide();
-        Label1[1]->hide();
+        showRecordCount(false);
         setWindowWidth(kNarrowWidthTwips);
         place(ProgressBar1, 135, 765, 3975, kProgressBar1.height);
         Command1->hide();

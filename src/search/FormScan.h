@@ -78,6 +78,7 @@ private:
     QLabel *addLabel(const char *name, const QString &text);
     void place(QWidget *w, int left, int top, int width, int height);
     void setWindowWidth(int twips);
+    void showRecordCount(bool shown);
 
     static FormScan *s_instance;
     double m_scale = 1.0;

@@ -89,9 +89,7 @@ QTreeWidgetItem *addSlotRow(QTreeWidget *list, const QString &key)
 void widenColumnsToContents(QTreeWidget *list)
 {
     QHeaderView *header = list->header();
-    // The last column stretches over the rest of the list anyway.
-    const int last = header->stretchLastSection() ? list->columnCount() - 1 : list->columnCount();
-    for (int column = 0; column < last; ++column) {
+    for (int column = 0; column < list->columnCount(); ++column) {
         const int needed =
             std::max(static_cast<const QAbstractItemView *>(list)->sizeHintForColumn(column),
                      header->isHidden() ? 0 : header->sectionSizeHint(column));
