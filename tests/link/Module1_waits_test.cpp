@@ -1,0 +1,120 @@
+#include "link/Module1.h"
+#include "support/AppFixture.h"
+
+#include <QTimer>
+
+namespace {
+
+class WaitsTest : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        addPortNodes({1});
+        main->CmbPBaudrate->setCurrentIndex(3);
+        main->TextTimeOut->setText(QStringLiteral("80"));
+        select(QStringLiteral("KeyCOM001"));
+    }
+};
+
+TEST_F(WaitsTest, DelayCountsAcrossMidnight)
+{
+    clock.setTimeOfDayMs(86400LL * 1000 - 300); // 0.3 s before midnight
+    const qint64 start = clock.nowMs();
+    Delay(1.0f);
+    // The clock of seconds since midnight is single precision: near midnight it moves in
+    // steps of about 8 ms.
+    EXPECT_GE(clock.nowMs() - start, 1000);
+    EXPECT_LT(clock.nowMs() - start, 1010);
+}
+
+TEST_F(WaitsTest, WaitWhileBusy)
+{
+    qint64 start = clock.nowMs();
+    WaitWhileBusy();
+    EXPECT_EQ(clock.nowMs(), start);
+
+    main->transing = true;
+    start = clock.nowMs();
+    WaitWhileBusy();
+    EXPECT_GT(clock.nowMs() - start, 500);
+    EXPECT_LT(clock.nowMs() - start, 510);
+    main->transing = false;
+}
+
+TEST_F(WaitsTest, ReadConfigRepeatsUntilAnyReply)
+{
+    sim::Module &module = bus.addModule(QStringLiteral("K343"), 1);
+    module.injectFault(sim::Fault::silent());
+    module.injectFault(sim::Fault::silent());
+    module.injectFault(sim::Fault::refused()); // any reply ends the wait, a refusal too
+    ReadConfigUntilReply(QStringLiteral("01"), false);
+    EXPECT_EQ(bus.log().size(), 3);
+    EXPECT_EQ(main->Instring, QStringLiteral("?01"));
+
+    bus.clearLog();
+    module.setChecksum(true);
+    ReadConfigUntilReply(QStringLiteral("01"), true);
+    EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$012B7")});
+}
+
+TEST_F(WaitsTest, ReadConfigGivesUpAfterThirtySecondsOfSilence)
+{
+    const qint64 start = clock.nowMs();
+    ReadConfigUntilReply(QStringLiteral("01"), false);
+    EXPECT_GT(clock.nowMs() - start, 30000);
+    EXPECT_LT(clock.nowMs() - start, 30200);
+    EXPECT_EQ(main->Instring, QString());
+    EXPECT_GT(bus.log().size(), 300);
+}
+
+TEST_F(WaitsTest, ReadConfigEndsAtOnceWhenNoExchangeCanHappen)
+{
+    // Nested inside another exchange: no command can go out, and no stale reply survives.
+    main->transing = true;
+    main->Instring = QStringLiteral("!01stale");
+    const qint64 start = clock.nowMs();
+    ReadConfigUntilReply(QStringLiteral("01"), false);
+    EXPECT_EQ(clock.nowMs(), start);
+    EXPECT_EQ(main->Instring, QString());
+    main->transing = false;
+
+    // A port that fails is reported once, not every pass for 30 s.
+    lines.unplug(1);
+    dialogs.answerMsgBox();
+    ReadConfigUntilReply(QStringLiteral("01"), false);
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Invalid Port Number !")});
+}
+
+TEST_F(WaitsTest, ReadCJCCommandFollowsTheShownPage)
+{
+    bus.addModule(QStringLiteral("K302"), 1);
+    main->setPageKey(QStringLiteral("_00013!01M541"));
+    bus.setLineReply(QStringLiteral("$01S33"), "!01+0025.0\r");
+    ReadCJCUntilReply(QStringLiteral("01"), false);
+    EXPECT_EQ(bus.log().first(), QStringLiteral("$01S33"));
+    EXPECT_EQ(main->Instring, QStringLiteral("!01+0025.0"));
+
+    bus.clearLog();
+    main->setPageKey(QStringLiteral("_0001!!01K302"));
+    bus.setLineReply(QStringLiteral("$013"), "!01+0025.0\r");
+    ReadCJCUntilReply(QStringLiteral("01"), false);
+    EXPECT_EQ(bus.log().first(), QStringLiteral("$013"));
+}
+
+TEST_F(WaitsTest, ReadLoopsLetWindowMessagesRunUnlessAFileIsTransferred)
+{
+    bus.addModule(QStringLiteral("K343"), 1);
+    int ran = 0;
+    QTimer::singleShot(0, [&] { ++ran; });
+    main->SaveLoadtoSet = true;
+    main->PollingActive = true; // and the exchange itself pumps nothing either
+    ReadConfigUntilReply(QStringLiteral("01"), false);
+    EXPECT_EQ(ran, 0);
+    main->SaveLoadtoSet = false;
+    ReadConfigUntilReply(QStringLiteral("01"), false);
+    EXPECT_EQ(ran, 1);
+}
+
+} // namespace
