@@ -1,0 +1,124 @@
+// The bus search of a whole port against zolt-modsim on a pseudo terminal with nothing on the
+// bus. Every address then costs two name queries that wait out the reply time-out, so the
+// search is bounded by time-outs, not by processor time: the benchmark reports its wall time
+// against 256 x 2 x time-out and the share of one processor it used meanwhile.
+
+#include "app/FormMain.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "platform/SerialLine.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+namespace {
+
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Starts the search at address 0 and acknowledges its closing advice on an empty bus.
+class SearchAnswers : public platform::Dialogs
+{
+public:
+    platform::MsgResult msgBox(const QString &, platform::MsgButtons, platform::MsgIcon,
+                               const QString &) override
+    {
+        ++boxes;
+        return platform::MsgResult::Ok;
+    }
+    QString inputBox(const QString &, const QString &, const QString &) override
+    {
+        return QStringLiteral("0");
+    }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    void showModal(QDialog &) override {}
+
+    int boxes = 0;
+};
+
+struct Rig
+{
+    QTemporaryDir portDir;
+    QProcess modsim;
+    SearchAnswers answers;
+    std::unique_ptr<FormMain> main;
+    bool ready = false;
+
+    Rig()
+    {
+        qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+        platform::setDialogs(&answers);
+        // An empty bus: nothing answers at any address.
+        modsim.start(QStringLiteral(ZOLT_MODSIM_PATH),
+                     {QStringLiteral("--port-dir"), portDir.path(), QStringLiteral("--com"),
+                      QStringLiteral("1")});
+        QDeadlineTimer deadline(10000);
+        while (!modsim.canReadLine() && !deadline.hasExpired())
+            modsim.waitForReadyRead(100);
+        main = std::make_unique<FormMain>();
+        // Start-up finds COM1, selects it and sets the platform's default time-out.
+        ready = modsim.canReadLine() && main->Form_Load();
+    }
+    ~Rig()
+    {
+        main.reset();
+        platform::setDialogs(nullptr);
+        modsim.terminate();
+        modsim.waitForFinished(5000);
+    }
+};
+
+Rig *g_rig = nullptr;
+
+void BM_SearchOfAnEmptyBus(benchmark::State &state)
+{
+    if (!g_rig->ready) {
+        state.SkipWithError("zolt-modsim or the start-up did not come up");
+        return;
+    }
+    FormMain &main = *g_rig->main;
+    const double timeoutMs = main.TextTimeOut->text().toDouble();
+    for (auto _ : state) {
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer timer;
+        timer.start();
+        main.Search_Click();
+        const double wallSeconds = double(timer.nsecsElapsed()) / 1e9;
+        const double boundSeconds = 256 * 2 * timeoutMs / 1000.0;
+        state.counters["timeout_ms"] = timeoutMs;
+        state.counters["wall_s"] = wallSeconds;
+        state.counters["bound_s"] = boundSeconds;
+        state.counters["wall_over_bound"] = wallSeconds / boundSeconds;
+        state.counters["cpu_share_percent"] = 100.0 * (cpuSeconds() - cpu0) / wallSeconds;
+        state.counters["advice_boxes"] = g_rig->answers.boxes;
+    }
+}
+BENCHMARK(BM_SearchOfAnEmptyBus)->UseRealTime()->Unit(benchmark::kSecond)->Iterations(1);
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    Rig rig;
+    g_rig = &rig;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
