@@ -108,7 +108,7 @@ TEST_F(NavigationTest, ExpandingAComNodeListsItsDevicesInPlaceOfThePage)
     }
 }
 
-TEST_F(NavigationTest, AddressCells)
+TEST(ModuleList, AddressCellsKeepASignPositionAndThreeCharacters)
 {
     const struct
     {
