@@ -21,6 +21,11 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
 {
     setColumnCount(1);
     header()->hide();
+    // Long node texts scroll sideways instead of being cut short.
+    setTextElideMode(Qt::ElideNone);
+    header()->setStretchLastSection(false);
+    header()->setSectionResizeMode(0, QHeaderView::ResizeToContents);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setRootIsDecorated(true);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setExpandsOnDoubleClick(true);
