@@ -187,6 +187,7 @@ private:
 
     static FormMain *s_instance;
     QString m_frame1Tag;
+    bool NodeClickBusy = false; // a left click is building its page, or a pop-up menu is open
     bool m_portFailed = false;
     bool m_ended = false;
 };

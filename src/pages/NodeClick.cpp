@@ -1,6 +1,100 @@
-// The node click: the one place where the page of the selected node is chosen.
+// The node click: the one place where the page of the selected node is chosen. A left click
+// builds the page (toolbar, caption, reset, composition, read-back) and then runs the live-data
+// loop for it inside this call; a right click shows the node's pop-up menu. The restart timer
+// resumes polling after a click that interrupted a running loop.
+//
+// Handlers run inside one another whenever window messages are processed (during the
+// read-back's exchanges, inside the polling loop, while a menu or a module's own window is
+// open), so the node is read into plain values before anything can run, and nothing here holds
+// a node across those points.
 
 #include "app/FormMain.h"
+#include "devicewindows/DeviceWindow.h"
+#include "link/Module1.h"
+#include "pages/KeyText.h"
+#include "pages/PageSetup.h"
+#include "pages/PopupMenus.h"
+
+#include <QGroupBox>
+#include <QMenu>
+
+namespace {
+
+using Tree = platform::TreeView;
+
+bool scopeOpenOn(int port)
+{
+    return port >= 0 && port < int(ScopeOpen.size()) && ScopeOpen[size_t(port)] != 0;
+}
+
+// Toolbar positions (separators counted) that the node click sets.
+enum ToolbarButton { TSearch = 3, TTerminal = 4, TScope = 5, TSaveSet = 7, TLoadSet = 8 };
+
+// A port's own tools (search, terminal, data scope) are offered on its COM node unless a data
+// scope listens on it; the data scope not while the port's module list is open either. A
+// module's configuration files are offered on the module's node.
+void setToolbar(FormMain &main, const QString &kind, const QString &key)
+{
+    auto set = [&main](int position, bool enabled) {
+        if (QAction *button = main.toolbarButton(position))
+            button->setEnabled(enabled);
+    };
+    QTreeWidgetItem *selected = main.TreeView1->selectedNode();
+    if (kind == QLatin1String("COM")) {
+        main.PopFormComPort = pages::leadingNumber(QStringView(key).mid(6));
+        const int byText = pages::leadingNumber(QStringView(Tree::text(selected)).mid(3));
+        const int byKey = pages::leadingNumber(QStringView(Tree::key(selected)).mid(6));
+        set(TScope, !scopeOpenOn(byText) && !main.TreeView1->isExpanded(selected));
+        set(TSearch, !scopeOpenOn(byKey));
+        set(TTerminal, !scopeOpenOn(byKey));
+        set(TSaveSet, false);
+        set(TLoadSet, false);
+        return;
+    }
+    const bool device = kind != QLatin1String("PC") &&
+                        Tree::text(Tree::parentOf(selected)).left(3) == QLatin1String("COM");
+    set(TSearch, false);
+    set(TTerminal, false);
+    set(TScope, false);
+    set(TSaveSet, device);
+    set(TLoadSet, device);
+}
+
+// The right-click path: the pop-up menu of a COM node or of a module or main unit.
+void showNodeMenu(FormMain &main, QTreeWidgetItem *node)
+{
+    // The menu's commands act on the selected node (their port comes from it), so the
+    // right-clicked node is the selection while its menu is open.
+    main.TreeView1->setSelectedNode(node);
+    const QString text = Tree::text(node);
+    const QString key = Tree::key(node);
+    const QString kind = text.left(2);
+    if (kind == QLatin1String("PC"))
+        return;
+    if (kind == QLatin1String("CO")) {
+        main.PopFormComPort = pages::leadingNumber(QStringView(key).mid(6));
+        const int port = pages::leadingNumber(QStringView(text).mid(3));
+        main.CData_Scope->setEnabled(!scopeOpenOn(port) && !main.TreeView1->isExpanded(node));
+        main.CTerminal->setEnabled(!scopeOpenOn(port));
+        main.CSearch->setEnabled(!scopeOpenOn(port));
+        // The slot rows' boxes would stand over the menu.
+        const bool slotRowsShown = !main.FrameSlotIO->isHidden();
+        if (slotRowsShown)
+            main.FrameSlotIO->hide();
+        pages::showPopupMenu(*main.COM);
+        if (slotRowsShown)
+            main.FrameSlotIO->show();
+        return;
+    }
+    if (Tree::text(Tree::parentOf(node)).left(2) == QLatin1String("CO")) {
+        // A configuration file is saved from the page's read-back: only for the shown module.
+        main.AZOLTSaveSet->setEnabled(key == main.PageKey());
+        pages::showPopupMenu(*main.ZOLTModule);
+    }
+    // Slot and channel nodes have no menu.
+}
+
+} // namespace
 
 void FormMain::wirePages()
 {
@@ -10,18 +104,79 @@ void FormMain::wirePages()
 
 void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
 {
-    if (!Node || !LeftButton)
+    if (!Node)
         return;
-    PageNodeIndex = TreeView1->indexOf(Node);
-    const QString key = platform::TreeView::key(Node);
-    if (platform::TreeView::key(Node->parent()) == QLatin1String("KeyPC"))
-        PopFormComPort = key.mid(6).toInt();
+    if (PollingActive && LeftButton)
+        PageNodeIndex = TreeView1->indexOf(TreeView1->selectedNode());
+    StopPolling = true; // a running loop ends at its next check
+    WaitWhileBusy();
+    if (NodeClickBusy)
+        return; // another click is still building its page
+    NodeClickBusy = true;
+
+    const QString key = Tree::key(Node);
+    const int index = TreeView1->indexOf(Node);
+    QTreeWidgetItem *parent = Tree::parentOf(Node);
+    const int parentIndex = TreeView1->indexOf(parent);
+    const QString kind = pages::nodeKind(index, Tree::key(parent), key);
+
+    if (!LeftButton) {
+        if (PageNodeIndex == 0)
+            PageNodeIndex = 1;
+        showNodeMenu(*this, Node);
+        // The page's node is the selection again; the tree may have lost nodes meanwhile.
+        if (QTreeWidgetItem *pageNode = TreeView1->node(PageNodeIndex))
+            TreeView1->setSelectedNode(pageNode);
+        NodeClickBusy = false;
+        StopPolling = false; // a loop that was running carries on with its page
+        return;
+    }
+
+    setToolbar(*this, kind, key);
+    Frame1->setTitle(pages::frameCaption(kind, key));
+    PageNodeIndex = index;
+    ArrangePages();
+    pages::resetPageControls(*this);
+    pages::composePage(*this, Node, kind); // Node is not used after this: it may be gone
+    repaint(); // the page is drawn before its values are read, which takes a while
+
+    const bool ownWindow = devicewindows::hasDedicatedWindow(kind);
+    if (index > 1 && parentIndex != 1 && !ownWindow) {
+        QString readKey = key;
+        MODULESETUP(readKey);
+    }
     setPageKey(key);
+    NodeClickBusy = false;
+
+    // No live data on the PC, COM and main-unit pages.
+    if (LeftButton && kind != QLatin1String("PC") && !kind.startsWith(QLatin1String("CO")) &&
+        kind != QLatin1String("M500")) {
+        StopPolling = false;
+        QString pollKey = key;
+        Polling(pollKey);
+    }
+    Timer1->start();
 }
 
-void FormMain::Timer1_Timer() { Timer1->stop(); }
-void FormMain::SETUPINIT(const QString &) {}
-void FormMain::MODULESETUP(QString &) {}
-void FormMain::SLOTSETUP(QString &) {}
-void FormMain::CHANNELSETUP(QString &) {}
-void FormMain::Polling(QString &) {}
+// One tick after a left click: put the selection back on the page's node if it strayed (a click
+// that was dropped leaves it elsewhere), and start the loop for the page when none runs.
+void FormMain::Timer1_Timer()
+{
+    if (Tree::key(TreeView1->selectedNode()) != PageKey()) {
+        if (QTreeWidgetItem *pageNode = TreeView1->node(PageNodeIndex))
+            TreeView1->setSelectedNode(pageNode);
+    }
+    Timer1->stop();
+
+    QTreeWidgetItem *selected = TreeView1->selectedNode();
+    if (!selected)
+        return;
+    const QString key = Tree::key(selected);
+    const QString text = Tree::text(selected);
+    if (key == PageKey() && !PollingActive && !text.startsWith(QLatin1String("PC")) &&
+        !text.startsWith(QLatin1String("COM")) && pages::keyModel(key) != QLatin1String("M500")) {
+        StopPolling = false;
+        QString pollKey = key;
+        Polling(pollKey);
+    }
+}

@@ -1,0 +1,334 @@
+// The configuration read-back of a page: what the device holds, read through trans and decoded
+// through the code tables into the page's controls. Only accepted replies ("!" first) are
+// decoded, and only fields that are there and hold a code of their table; anything else leaves
+// the controls it would have set as they were, so a short, garbled or refused reply can neither
+// crash the page nor put a wrong value on it. Nothing here is shown to the user as a message,
+// and nothing is sent that changes the device.
+
+#include "app/FormMain.h"
+#include "link/ReplyFields.h"
+#include "pages/CodeTables.h"
+#include "pages/KeyText.h"
+#include "pages/PageSetup.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScopeGuard>
+#include <QSignalBlocker>
+#include <QSlider>
+
+#include <initializer_list>
+#include <optional>
+
+namespace {
+
+using protocol::Reply;
+
+bool isOneOf(const QString &model, std::initializer_list<const char *> names)
+{
+    for (const char *name : names) {
+        if (model == QLatin1String(name))
+            return true;
+    }
+    return false;
+}
+
+// The exchanges of one read-back: every command goes to the key's address, with a checksum
+// when the key asks for one.
+class DeviceReads
+{
+public:
+    DeviceReads(FormMain &main, const QString &key)
+        : m_main(main), m_address(pages::keyCommandAddress(key)),
+          m_checksum(pages::keyUsesChecksum(key))
+    {
+    }
+
+    bool checksum() const { return m_checksum; }
+
+    // Sends lead + address + body; the reply when it was accepted.
+    std::optional<Reply> read(QChar lead, const QString &body)
+    {
+        QString command = lead + m_address + body;
+        m_main.trans(command, m_checksum);
+        Reply reply(m_main.Instring);
+        if (!reply.isAccepted())
+            return std::nullopt;
+        return reply;
+    }
+
+    // The data of an accepted reply that carries any.
+    std::optional<QString> readData(QChar lead, const QString &body)
+    {
+        const std::optional<Reply> reply = read(lead, body);
+        if (!reply)
+            return std::nullopt;
+        const QString data = reply->data(m_checksum);
+        if (data.isEmpty())
+            return std::nullopt;
+        return data;
+    }
+
+private:
+    FormMain &m_main;
+    QString m_address;
+    bool m_checksum;
+};
+
+void selectEntry(QComboBox *list, std::optional<int> index)
+{
+    if (index && *index >= 0 && *index < list->count())
+        list->setCurrentIndex(*index);
+}
+
+void setTexts(std::initializer_list<QLabel *> labels, const QString &text)
+{
+    for (QLabel *label : labels)
+        label->setText(text);
+}
+
+// ---- Module and main-unit pages -------------------------------------------------------------
+
+// The address, and which general settings the user may change: baud rate and checksum only
+// while the module is in its INIT state (a module answers at its new rate only after a restart);
+// a main unit's address is fixed, and its settings open only at address 00.
+void showAddress(FormMain &main, const QString &key, const QString &model)
+{
+    if (const auto address = protocol::parseHexText(pages::keyAddressText(key)))
+        main.TextAddress->setText(QString::number(*address));
+    main.LabAddr->setText(pages::keyAddressText(key) + QStringLiteral(" (Hex)"));
+
+    const bool init = key.startsWith(QLatin1Char('*'));
+    for (QWidget *w :
+         {static_cast<QWidget *>(main.CmbBaudrate), static_cast<QWidget *>(main.CheckChecksum),
+          static_cast<QWidget *>(main.CmdDownLoadF)})
+        w->setEnabled(init);
+
+    if (model == QLatin1String("M500")) {
+        main.TextAddress->setEnabled(false);
+        pages::setBoxBackground(main.TextAddress, QPalette::Button);
+        const bool atZero = pages::keyCommandAddress(key) == QLatin1String("00");
+        main.CmbBaudrate->setEnabled(atZero);
+        main.CheckChecksum->setEnabled(atZero);
+        main.CmdDownLoadF->setEnabled(atZero);
+        if (!main.CmdDownLoadF->isEnabled())
+            main.CmdMUpdate->setEnabled(false);
+    } else {
+        main.TextAddress->setEnabled(true);
+        pages::setBoxBackground(main.TextAddress, QPalette::Base);
+    }
+}
+
+void showRange(FormMain &main, const Reply &config, const QString &model)
+{
+    const std::optional<QString> tt = config.mid(4, 2);
+    if (!tt)
+        return;
+    selectEntry(main.CmbRange, protocol::decodeModuleRange(*tt, model));
+    if (const auto unit = protocol::moduleRangeUnit(*tt)) {
+        switch (unit->labels) {
+        case protocol::RangeUnitLabels::ReadingAndAlarms:
+            setTexts({main.LabRdu, main.LabAunit[0], main.LabAunit[1]}, unit->unit);
+            break;
+        case protocol::RangeUnitLabels::Reading:
+            main.LabRdu->setText(unit->unit);
+            break;
+        case protocol::RangeUnitLabels::AnalogOutput:
+            setTexts({main.LabAOS[0], main.LabAOS[1]}, unit->unit);
+            break;
+        case protocol::RangeUnitLabels::Counters:
+            setTexts({main.LabFCs[0], main.LabFCs[1]}, unit->unit);
+            break;
+        }
+    }
+    if (model == QLatin1String("K325D")) {
+        for (QLabel *unitLabel : main.LabLunit)
+            unitLabel->setText(main.LabRdu->text());
+    }
+    // Millivolt, volt and current ranges have no cold junction to calibrate.
+    if (isOneOf(model, {"K302", "K302D", "K348", "K348M"}) && config.hexByte(4) &&
+        *tt < QLatin1String("0E")) {
+        main.CmdGCJC->hide();
+        main.CmdAICJC->hide();
+    }
+}
+
+void showFormatBits(FormMain &main, const QString &bits, const QString &model)
+{
+    main.CheckChecksum->setChecked(bits.at(1) == QLatin1Char('1'));
+
+    if (protocol::decodesDataFormat(model)) {
+        const QString formatBits = bits.mid(6, 2);
+        selectEntry(main.CmbDataFormat, protocol::decodeModuleDataFormat(formatBits, model));
+        if (const auto unit = protocol::dataFormatUnitCaption(formatBits))
+            setTexts({main.LabRdu, main.LabAOS[0], main.LabAOS[1]}, *unit);
+    }
+    if (isOneOf(model, {"K343", "K348", "K348M"}))
+        selectEntry(main.CmbDataFormat, protocol::decodeIntegrationTime(bits.left(1)));
+}
+
+// K361: the output area follows the data format and the output range.
+void setUpAnalogOutput(FormMain &main, const std::optional<QString> &bits)
+{
+    const int format = main.CmbDataFormat->currentIndex();
+    const int range = main.CmbRange->currentIndex();
+    // The output commands format their values by these two digits: without a valid pair the
+    // earlier one stays rather than letting "-1" into a value sent to the module.
+    if (format >= 0 && format <= 9 && range >= 0 && range <= 9)
+        main.AOtype = QString::number(format) + QString::number(range);
+
+    const bool voltage = range == protocol::kVoltageOutputRangeIndex;
+    main.CmdAO4mA->setVisible(!voltage);
+    main.CmdAO20mA->setVisible(!voltage);
+
+    struct SliderScale
+    {
+        int maximum, tick, largeStep;
+    };
+    std::optional<SliderScale> scale;
+    if (format == 0 && range == 0)
+        scale = SliderScale{4000, 200, 20}; // 0 to 20 mA in 5 uA steps
+    else if (format == 0 && range == 1)
+        scale = SliderScale{3200, 200, 20}; // 4 to 20 mA
+    else if (format == 0 && range == 2)
+        scale = SliderScale{5000, 500, 25}; // 0 to 10 V in 2 mV steps
+    else if (format == 1)
+        scale = SliderScale{10000, 1000, 50}; // 0.01 % steps
+    else if (format == 2)
+        scale = SliderScale{4095, 256, 20}; // twelve bits
+    if (scale) {
+        main.Slider1->setMinimum(0);
+        main.Slider1->setMaximum(scale->maximum);
+        main.Slider1->setTickInterval(scale->tick);
+        main.Slider1->setSingleStep(1);
+        main.Slider1->setPageStep(scale->largeStep);
+    }
+
+    {
+        const QSignalBlocker quiet(main.CmbSlowRate);
+        main.CmbSlowRate->clear();
+        main.CmbSlowRate->addItems(protocol::listTexts(protocol::slewRateTable(range)));
+        main.CmbSlowRate->setCurrentIndex(-1);
+    }
+    main.FrameAOut->show();
+    if (bits)
+        selectEntry(main.CmbSlowRate, protocol::decodeSlewRate(bits->mid(2, 4)));
+}
+
+// K394, K394D, K394N: the counter frames. Their own settings are read with the counter page's
+// read-back; until then the frames show what they hold.
+void readCounterPage(FormMain &main)
+{
+    main.FrameFCdata->show();
+    main.FrameFCf->show();
+}
+
+void readFurtherSettings(FormMain &main, DeviceReads &device, const QString &model)
+{
+    if (isOneOf(model, {"K343", "K348", "K348M"})) {
+        if (const auto reply = device.read(QLatin1Char('$'), QStringLiteral("6"))) {
+            if (const auto enabled = reply->hexByte(4)) {
+                for (int i = 0; i < 8; ++i)
+                    main.CheckAI[i]->setChecked((*enabled >> i) & 1);
+            }
+        }
+    }
+    if (isOneOf(model, {"K302", "K302D", "K306", "K325D", "K337"})) {
+        if (const auto mode = device.readData(QLatin1Char('@'), QStringLiteral("DI")))
+            selectEntry(main.CmdAlarmsetting, protocol::decodeModuleAlarmMode(mode->left(1)));
+        if (const auto high = device.readData(QLatin1Char('@'), QStringLiteral("RH")))
+            main.TextHighValue->setText(*high);
+        if (const auto low = device.readData(QLatin1Char('@'), QStringLiteral("RL")))
+            main.TextLowValue->setText(*low);
+    }
+    if (model == QLatin1String("K325D")) {
+        if (const auto mapping = device.readData(QLatin1Char('$'), QStringLiteral("B")))
+            main.CheckLinearScaling->setChecked(mapping->front() == QLatin1Char('1'));
+        // Source range, then target range: two seven-character limits each.
+        const std::array<std::pair<QLineEdit *, QLineEdit *>, 2> ranges{
+            {{main.TextMLowLimit, main.TextMHighLimit}, {main.TextSLowLimit, main.TextSHighLimit}}};
+        const std::array<const char *, 2> commands{"3", "5"};
+        for (size_t i = 0; i < ranges.size(); ++i) {
+            const auto reply = device.read(QLatin1Char('$'), QString::fromLatin1(commands[i]));
+            if (!reply)
+                continue;
+            const auto low = reply->mid(4, 7);
+            const auto high = reply->mid(11, 7);
+            if (low && high) {
+                ranges[i].first->setText(*low);
+                ranges[i].second->setText(*high);
+            }
+        }
+    }
+}
+
+void readModule(FormMain &main, const QString &key, const QString &model)
+{
+    DeviceReads device(main, key);
+    const bool mainUnit = model == QLatin1String("M500");
+
+    showAddress(main, key, model);
+
+    if (const auto firmware = device.readData(QLatin1Char('$'), QStringLiteral("F")))
+        main.LabMFVv->setText(*firmware);
+
+    if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("2"))) {
+        // "!" AA TT CC FF from a module, "!" AA CC FF from a main unit (it has no range).
+        const int baudAt = mainUnit ? 4 : 6;
+        const int formatAt = mainUnit ? 6 : 8;
+        if (!mainUnit)
+            showRange(main, *config, model);
+        if (const auto cc = config->mid(baudAt, 2))
+            selectEntry(main.CmbBaudrate, protocol::decodeBaudCode(*cc));
+        std::optional<QString> bits;
+        if (const auto ff = config->mid(formatAt, 2)) {
+            if (const auto formatByte = protocol::FormatByte::fromHex(*ff))
+                bits = formatByte->bitText();
+        }
+        if (bits)
+            showFormatBits(main, *bits, model);
+        if (model == QLatin1String("K361"))
+            setUpAnalogOutput(main, bits);
+        if (isOneOf(model, {"K394", "K394D", "K394N"}))
+            readCounterPage(main);
+    }
+
+    readFurtherSettings(main, device, model);
+}
+
+// A card's settings on a slot or channel page where no list offers them: as text.
+void showCardSettingsAsText(FormMain &main, const QString &card)
+{
+    main.LabSRangeLab->setText(main.CmbSRange->currentText());
+    if (!isOneOf(card, {"M541", "M536", "M547"}))
+        main.LabSDataFormatLab->setText(main.CmbSFormat->currentText());
+    main.LabS_time_slewrate->setText(main.CmbSTimeSlewRate->currentText());
+}
+
+} // namespace
+
+void FormMain::MODULESETUP(QString &key)
+{
+    setCursor(Qt::WaitCursor);
+    const auto pointerBack = qScopeGuard([this] { unsetCursor(); });
+
+    const QString model = pages::keyModel(key);
+    SETUPINIT(model);
+
+    if (pages::keyChannel(key) != QLatin1String("!")) {
+        SLOTSETUP(key);
+        showCardSettingsAsText(*this, model);
+        CHANNELSETUP(key);
+        return;
+    }
+    if (pages::keySlot(key) != QLatin1String("!")) {
+        SLOTSETUP(key);
+        showCardSettingsAsText(*this, model);
+        return;
+    }
+    readModule(*this, key, model);
+}

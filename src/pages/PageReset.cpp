@@ -1,0 +1,118 @@
+// The parts of every left click that do not depend on the page: the node's kind, the caption of
+// the page area and the reset of every page control to the state each page starts from.
+
+#include "pages/KeyText.h"
+#include "pages/PageControls.h"
+#include "pages/PageSetup.h"
+#include "widgets/DIO.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTableWidget>
+#include <QTreeWidget>
+
+#include <initializer_list>
+
+namespace pages {
+
+namespace {
+
+void setShown(std::initializer_list<QWidget *> widgets, bool shown)
+{
+    for (QWidget *w : widgets)
+        w->setVisible(shown);
+}
+
+} // namespace
+
+QString nodeKind(int nodeIndex, const QString &parentKey, const QString &key)
+{
+    if (nodeIndex == 1)
+        return QStringLiteral("PC");
+    if (parentKey == QLatin1String("KeyPC"))
+        return QStringLiteral("COM");
+    return keyModel(key);
+}
+
+QString frameCaption(const QString &kind, const QString &key)
+{
+    // The root's and the COM nodes' keys are no module keys: their seventh character is no
+    // channel digit, so their pages keep an empty caption.
+    if (kind == QLatin1String("PC") || kind.startsWith(QLatin1String("CO")))
+        return QString();
+    QString caption = QStringLiteral("ZOLT-") + kind;
+    if (kind == QLatin1String("M564") || kind == QLatin1String("M573"))
+        caption += QStringLiteral("/D");
+    else if (kind == QLatin1String("M571"))
+        caption += QLatin1Char('S');
+    const QString channel = keyChannel(key);
+    if (channel != QLatin1String("!"))
+        caption += QStringLiteral(" Channel ") + channel;
+    return caption;
+}
+
+void resetPageControls(PageControls &p)
+{
+    // The order is that of the page's design: a later line may show again what an earlier one
+    // hid (CheckChEnable lies inside FrameChannel, ADIO 3 is re-captioned after it is shown).
+    setShown({p.LabPC, p.FramePort, p.FrameMSet, p.FrameASet, p.FrameAOut, p.FrameAIn, p.FrameGen,
+              p.FrameLSet, p.FrameDIO, p.FrameFC, p.FrameFCf, p.FrameSlot, p.FrameChannel},
+             false);
+    p.CheckChEnable->show();
+    setShown({p.FrameCount, p.FrameSlotIO, p.FrameFCdata, p.ListViewM500, p.FrameMemory,
+              p.FrameMAlarmset, p.FrameMemOperation, p.TabStrip1, p.DBGridReadMemory},
+             false);
+    for (int i = 0; i < 8; ++i)
+        setShown({p.Labch[i], p.TextCH[i], p.LabCHunit[i], p.ChHA[i], p.ChLA[i]}, false);
+    setShown({p.CmdSlotSendAO, p.CmdLED, p.LabAAO, p.TextAAOv, p.CmdAOsend}, false);
+    setShown({p.LabRd, p.LabRdv, p.LabRdu, p.LabACt, p.LabACtv}, true);
+
+    setShown({p.ADIO[0], p.ADIO[1]}, true);
+    p.ADIO[2]->hide();
+    p.ADIO[3]->show();
+    p.ADIO[3]->setCaption(QStringLiteral("DI")); // an input lamp: only displays
+
+    setShown({p.CmdGZero, p.CmdGSpan}, true);
+    setShown({p.CmdGCJC, p.CmdG0V, p.CmdG10V, p.CmdGStartup}, false);
+    p.CmdGZero->setText(QStringLiteral("    &Zero Calibration"));
+    p.CmdAICJC->hide();
+    setShown({p.CmdClearCount, p.CmdClearLatch}, true);
+    p.CmdDownLoadF->hide();
+    p.CmdMUpdate->setEnabled(true);
+    setShown({p.UpDownAddr, p.CmbDataFormat, p.LabDataformat, p.LabRange, p.CmbRange}, true);
+    setShown({p.CmbSlowRate, p.LabSlewRate}, false);
+    p.LabRange->setText(QStringLiteral("&Input range :"));
+    p.LabDataformat->setText(QStringLiteral("&Data format :"));
+
+    for (int i = 0; i < 8; ++i)
+        setShown({p.DIOL[i], p.DIOH[i]}, false);
+    p.LabDL->show();
+    setShown({p.LabDH, p.LabDHv}, false);
+
+    p.LabSRange->show();
+    p.LabSRange->setText(QStringLiteral("Input &Range :"));
+    p.LabSTimeSlewrate->setText(QStringLiteral("Integration &Time :"));
+    p.LabSTimeSlewrate->show();
+    setShown({p.CmbSRange, p.CmbSFormat, p.CmbSTimeSlewRate, p.LabSRangeLab, p.LabSDataFormatLab,
+              p.LabS_time_slewrate},
+             false);
+    setShown({p.CmdSUpdate, p.CmdSZero, p.CmdSSpan}, true);
+    setShown({p.CmdSCJC, p.LabLED}, false);
+    for (QRadioButton *option : p.OptionLED)
+        option->hide();
+}
+
+void setBoxBackground(QWidget *box, QPalette::ColorRole desktopColour)
+{
+    QPalette palette = box->palette();
+    palette.setColor(QPalette::Base, QApplication::palette().color(desktopColour));
+    box->setPalette(palette);
+}
+
+} // namespace pages

@@ -1,0 +1,406 @@
+// The node click as a whole: toolbar and caption, what a click records and reads, how it meets
+// a running live-data loop and another click, the right-click menus, the hand-over to the
+// modules' own windows, and the restart timer.
+
+#include "PagesFixture.h"
+
+#include "devicewindows/DeviceWindow.h"
+#include "link/Module1.h"
+#include "pages/PageSetup.h"
+
+#include <QSignalBlocker>
+
+namespace {
+
+const QString kPollingK302 = q("COM 1  9600  bps    Polling current data....");
+
+class NodeClickTest : public PagesFixture
+{
+protected:
+    // Toolbar positions 3, 4, 5, 7 and 8 (search, terminal, scope, save set, load set).
+    std::vector<bool> toolbar() const
+    {
+        std::vector<bool> enabled;
+        for (int position : {3, 4, 5, 7, 8})
+            enabled.push_back(main->toolbarButton(position)->isEnabled());
+        return enabled;
+    }
+};
+
+TEST_F(NodeClickTest, ToolbarFollowsTheKindOfNodeAndTheDataScopesOpen)
+{
+    const QString k302 = addModule(q("K302"));
+    const QString unit = addMainUnit({q("M536")});
+    const QString slot = slotKey(unit, 0, q("M536"));
+    const QString channel = addChannel(slot, 3);
+    main->TreeView1->add(q("KeyPC"), q("KeyCOM004"), q("COM4"), q("close"));
+
+    struct Case
+    {
+        const char *what;
+        QString key;
+        std::function<void()> before;
+        std::vector<bool> enabled; // search, terminal, scope, save set, load set
+    };
+    const std::vector<Case> cases{
+        {"PC", q("KeyPC"), {}, {false, false, false, false, false}},
+        {"COM", q("KeyCOM004"), {}, {true, true, true, false, false}},
+        {"COM with its list open",
+         q("KeyCOM004"),
+         [&] {
+             const QSignalBlocker quiet(main->TreeView1); // only the state, not its handler
+             node(q("KeyCOM004"))->setExpanded(true);
+         },
+         {true, true, false, false, false}},
+        {"COM with a data scope",
+         q("KeyCOM004"),
+         [] { ScopeOpen[4] = -1; },
+         {false, false, false, false, false}},
+        {"module", k302, {}, {false, false, false, true, true}},
+        {"main unit", unit, {}, {false, false, false, true, true}},
+        {"slot", slot, {}, {false, false, false, false, false}},
+        {"channel", channel, {}, {false, false, false, false, false}},
+    };
+    for (const Case &c : cases) {
+        for (int position : {3, 4, 5, 7, 8})
+            main->toolbarButton(position)->setEnabled(position % 2 == 0);
+        if (c.before)
+            c.before();
+        click(c.key);
+        EXPECT_EQ(toolbar(), c.enabled) << c.what;
+        if (c.key.startsWith(q("KeyCOM"))) {
+            EXPECT_EQ(main->PopFormComPort, 4) << c.what;
+        }
+    }
+}
+
+TEST_F(NodeClickTest, CaptionNamesTheModelAsSoldAndTheChannel)
+{
+    const struct
+    {
+        const char *kind;
+        const char *key;
+        const char *caption;
+    } cases[] = {
+        {"PC", "KeyPC", ""},
+        {"COM", "KeyCOM001", ""},
+        {"K302", "_0001!!01K302", "ZOLT-K302"},
+        {"M500", "_0001!!0AM500", "ZOLT-M500"},
+        {"M564", "_00012!0AM564", "ZOLT-M564/D"},
+        {"M573", "_00010!0AM573", "ZOLT-M573/D"},
+        {"M571", "_00017!0AM571", "ZOLT-M571S"},
+        {"M536", "_00010!0AM536", "ZOLT-M536"},
+        {"M536", "_0001030AM536", "ZOLT-M536 Channel 3"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(pages::frameCaption(q(c.kind), q(c.key)), q(c.caption)) << c.key;
+
+    const QString unit = addMainUnit({q("M536")});
+    const QString channel = addChannel(slotKey(unit, 0, q("M536")), 3);
+    click(channel);
+    EXPECT_EQ(main->Frame1->title(), q("ZOLT-M536 Channel 3"));
+}
+
+TEST_F(NodeClickTest, PcAndComPagesRecordTheirKeysAndStartNoLoop)
+{
+    click(q("KeyPC"));
+    EXPECT_EQ(main->PageKey(), q("KeyPC"));
+    EXPECT_EQ(main->PageNodeIndex, 1);
+    EXPECT_TRUE(shown(main->LabPC));
+    EXPECT_EQ(main->StatusPanel1->text(), q("Welcome to use ZOLT Utility"));
+    EXPECT_TRUE(main->StopPolling) << "no loop was started";
+    EXPECT_EQ(loopPasses, 0);
+    EXPECT_TRUE(main->Timer1->isActive());
+
+    click(q("KeyCOM001"));
+    EXPECT_EQ(main->PageKey(), q("KeyCOM001"));
+    EXPECT_EQ(main->PopFormComPort, 1);
+    EXPECT_TRUE(shown(main->FramePort));
+    EXPECT_EQ(main->LabCOM[5]->text(), q(" COM1"));
+    EXPECT_EQ(main->StatusPanel1->text(), q("COM Port status"));
+    EXPECT_EQ(loopPasses, 0);
+    EXPECT_TRUE(sent().isEmpty());
+}
+
+TEST_F(NodeClickTest, MainUnitIsReadButNotPolled)
+{
+    const QString unit = addMainUnit({q("M536")});
+    click(unit);
+    EXPECT_EQ(sent(), (QStringList{q("$0AF"), q("$0A2")}));
+    EXPECT_EQ(main->PageKey(), unit);
+    EXPECT_EQ(loopPasses, 0);
+    EXPECT_TRUE(main->StopPolling);
+}
+
+TEST_F(NodeClickTest, ModulePageIsReadWithThePreviousKeyThenPolled)
+{
+    const QString k302 = addModule(q("K302"));
+    click(q("KeyCOM001"));
+    QString keyDuringRead;
+    // Runs at the first window-message pass of the read-back's first exchange.
+    QTimer::singleShot(0, main.get(), [&] { keyDuringRead = main->PageKey(); });
+
+    click(k302);
+
+    EXPECT_EQ(keyDuringRead, q("KeyCOM001"));
+    EXPECT_EQ(main->PageKey(), k302);
+    EXPECT_GE(loopPasses, 1) << "the loop ran inside the click";
+    EXPECT_FALSE(main->PollingActive);
+    EXPECT_EQ(main->StatusPanel1->text(), kPollingK302);
+    EXPECT_TRUE(main->Timer1->isActive()) << "enabled after the click's loop ended";
+}
+
+TEST_F(NodeClickTest, ClickDuringPollingBuildsTheNewPageAndTheTimerRestartsPolling)
+{
+    const QString k302 = addModule(q("K302"), 1);
+    const QString k306 = addModule(q("K306"), 2);
+    bool innerLoopReturnedAtOnce = false;
+    duringPolling([&] {
+        EXPECT_EQ(main->PageKey(), k302);
+        const int passes = loopPasses;
+        click(k306); // the user clicks while the K302's values are polled
+        innerLoopReturnedAtOnce = loopPasses == passes && main->PollingActive;
+        EXPECT_EQ(main->PageKey(), k306);
+        EXPECT_TRUE(main->StopPolling) << "the running loop is asked to end";
+    });
+    keepPolling = true; // only the click may end the K302's loop
+
+    click(k302);
+
+    EXPECT_TRUE(innerLoopReturnedAtOnce) << "no second loop while one runs";
+    EXPECT_FALSE(main->PollingActive) << "the K302's loop ended";
+    EXPECT_TRUE(shown(main->FrameGen));
+    EXPECT_FALSE(shown(main->FrameLSet));
+    EXPECT_TRUE(sent().contains(q("$022"))) << "the K306 was read";
+    EXPECT_TRUE(main->Timer1->isActive());
+
+    // About 100 ms later the restart timer starts the loop for the K306.
+    keepPolling = false;
+    main->NowStatus(QString());
+    const int passes = loopPasses;
+    main->Timer1_Timer();
+    EXPECT_GT(loopPasses, passes);
+    EXPECT_FALSE(main->Timer1->isActive());
+    EXPECT_EQ(main->StatusPanel1->text(), kPollingK302); // the same port and rate
+    EXPECT_FALSE(main->PollingActive);
+}
+
+TEST_F(NodeClickTest, ClickWhileAPageIsBeingReadIsDropped)
+{
+    const QString k302 = addModule(q("K302"), 1);
+    const QString k306 = addModule(q("K306"), 2);
+    QString keyAfterDroppedClick;
+    // The second click arrives during the first exchange of the K302's read-back.
+    QTimer::singleShot(0, main.get(), [&] {
+        click(k306);
+        keyAfterDroppedClick = main->PageKey();
+        EXPECT_TRUE(main->StopPolling);
+    });
+
+    click(k302);
+
+    EXPECT_EQ(keyAfterDroppedClick, q("")) << "the dropped click built nothing";
+    EXPECT_EQ(main->PageKey(), k302);
+    EXPECT_FALSE(sent().contains(q("$02F"))) << "the K306 was never read";
+    EXPECT_EQ(platform::TreeView::key(main->TreeView1->selectedNode()), k306)
+        << "the selection stays where the user clicked";
+    EXPECT_TRUE(shown(main->FrameASet)) << "the K302's page";
+
+    // The restart timer puts the selection back on the page's node and polls it.
+    const int passes = loopPasses;
+    main->Timer1_Timer();
+    EXPECT_EQ(platform::TreeView::key(main->TreeView1->selectedNode()), k302);
+    EXPECT_GT(loopPasses, passes);
+}
+
+TEST_F(NodeClickTest, RightClicksShowTheNodesMenusAndLeavePollingRunning)
+{
+    const QString k302 = addModule(q("K302"), 1);
+    const QString k306 = addModule(q("K306"), 2);
+    const QString unit = addMainUnit({q("M536")});
+    const QString slot = slotKey(unit, 0, q("M536"));
+    ScopeOpen[1] = -1;
+
+    bool loopAfterRightClicks = false;
+    duringPolling([&] {
+        rightClick(k302);
+        rightClick(k306);
+        rightClick(slot);
+        EXPECT_FALSE(main->StopPolling) << "a right click leaves the loop running";
+    });
+    duringPolling([&] {
+        loopAfterRightClicks = main->PollingActive;
+        rightClick(q("KeyCOM001"));
+    });
+
+    click(k302);
+
+    EXPECT_TRUE(loopAfterRightClicks);
+    ASSERT_EQ(menus.size(), 3) << "no menu for the slot node";
+    EXPECT_EQ(menus[0].menu, q("ZOLTModule"));
+    EXPECT_TRUE(menus[0].enabled.at(q("AZOLTSaveSet"))) << "the shown module";
+    EXPECT_TRUE(menus[0].enabled.at(q("AZOLTLoadSet")));
+    EXPECT_FALSE(menus[1].enabled.at(q("AZOLTSaveSet"))) << "another module";
+    EXPECT_EQ(menus[2].menu, q("COM"));
+    EXPECT_EQ(menus[2].enabled,
+              (std::map<QString, bool>{
+                  {q("CSearch"), false}, {q("CTerminal"), false}, {q("CData_Scope"), false}}));
+    EXPECT_EQ(platform::TreeView::key(main->TreeView1->selectedNode()), k302)
+        << "the selection is back on the page's node";
+    EXPECT_EQ(main->PageKey(), k302);
+    EXPECT_EQ(main->PopFormComPort, 1);
+}
+
+TEST_F(NodeClickTest, ComMenuHidesTheSlotRowsWhileOpenAndRunsItsEntry)
+{
+    const QString unit = addMainUnit({q("M536")});
+    const QString slot = slotKey(unit, 0, q("M536"));
+    const QString last = addModule(q("K306"), 2); // the page's node is the tree's last node
+    click(slot);
+    ASSERT_TRUE(shown(main->FrameSlotIO));
+    click(last);
+    main->FrameSlotIO->show(); // as a card page would have it
+    bool closingClickDropped = false;
+    onPopup = [&](QMenu &) {
+        // An entry whose command ends by rebuilding a page: that click is dropped.
+        click(q("KeyCOM001"));
+        closingClickDropped = main->PageKey() == last;
+    };
+
+    rightClick(q("KeyCOM001"));
+
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_TRUE(menus[0].slotRowsHidden);
+    EXPECT_EQ(menus[0].enabled.at(q("CData_Scope")), true);
+    EXPECT_TRUE(closingClickDropped);
+    EXPECT_TRUE(shown(main->FrameSlotIO)) << "shown again after the menu";
+    EXPECT_EQ(main->TreeView1->selectedNode(), node(last));
+    EXPECT_FALSE(main->StopPolling);
+}
+
+TEST_F(NodeClickTest, OwnWindowGetsTheHostRateAndKeyAndPollingIdlesAfterIt)
+{
+    const QString k366 = addModule(q("K366"), 5);
+    const QString k383 = addModule(q("K383"), 6);
+    const QString k302 = addModule(q("K302"), 7);
+    click(k302);
+    bus.clearLog();
+    main->CmbPBaudrate->setCurrentIndex(5); // " 38.4  kbps"
+
+    DeviceWindow *window = nullptr;
+    const int passesBefore = loopPasses;
+    dialogs.answerModal([&](QDialog &shownWindow) {
+        window = qobject_cast<DeviceWindow *>(&shownWindow);
+        EXPECT_TRUE(main->PollingActive) << "no loop of the main window while it is open";
+        EXPECT_EQ(main->PageKey(), k302) << "the page's key changes after the window";
+        EXPECT_TRUE(shown(main->ListView1));
+        main->Timer1_Timer(); // the restart timer fires meanwhile: no loop
+        EXPECT_EQ(loopPasses, passesBefore);
+    });
+    click(k366);
+
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->objectName(), q("FormK366"));
+    EXPECT_EQ(window->BBBB, q("38400"));
+    EXPECT_EQ(window->moduleKey(), k366);
+    EXPECT_EQ(window->portSettings(), q("38400,N,8,1"));
+    EXPECT_EQ(window->commPort(), 1);
+    EXPECT_EQ(main->DeviceStatus, k366);
+    EXPECT_FALSE(main->PollingActive);
+    EXPECT_EQ(main->PageKey(), k366);
+    EXPECT_TRUE(sent().isEmpty()) << "the main window reads nothing of it";
+    EXPECT_TRUE(shown(main->ListView1));
+    EXPECT_EQ(main->Frame1->title(), q("ZOLT-K366"));
+    EXPECT_GT(loopPasses, passesBefore) << "a loop without commands idled until stopped";
+
+    // A second opening loads the window afresh; another window gets the default rate.
+    main->CmbPBaudrate->setCurrentIndex(3);
+    dialogs.answerModal();
+    click(k366);
+    EXPECT_EQ(window->loadCount(), 2);
+    EXPECT_EQ(window->BBBB, q("9600"));
+    dialogs.answerModal([&](QDialog &w) {
+        EXPECT_EQ(qobject_cast<DeviceWindow *>(&w)->portSettings(), q("9600,N,8,1"));
+    });
+    click(k383);
+
+    // With no host rate chosen the window keeps the rate it had.
+    main->CmbPBaudrate->setCurrentIndex(-1);
+    dialogs.answerModal();
+    click(k366);
+    EXPECT_EQ(window->BBBB, q("9600"));
+    EXPECT_EQ(window->portSettings(), q("9600,N,8,1"));
+
+    // The next page is built as usual.
+    main->CmbPBaudrate->setCurrentIndex(3);
+    click(k302);
+    EXPECT_TRUE(shown(main->FrameGen));
+    EXPECT_FALSE(shown(main->ListView1));
+}
+
+TEST_F(NodeClickTest, OwnWindowOpenedDuringPollingLeavesAnIdleLoopThatTheNextClickEnds)
+{
+    const QString k302 = addModule(q("K302"), 1);
+    const QString k331 = addModule(q("K331"), 2);
+    const QString k306 = addModule(q("K306"), 3);
+    dialogs.answerModal();
+    bool inFirstStep = false;
+    bool secondStepInsideFirst = false;
+    duringPolling([&] {
+        inFirstStep = true;
+        click(k331);
+        inFirstStep = false;
+    });
+    duringPolling([&] {
+        // The window cleared PollingActive while the K302's loop is still below: the K331's
+        // own loop runs and idles on top of it, until this click ends both.
+        secondStepInsideFirst = inFirstStep;
+        EXPECT_EQ(main->PageKey(), k331);
+        EXPECT_TRUE(main->PollingActive);
+        click(k306);
+    });
+    keepPolling = true;
+
+    click(k302);
+
+    EXPECT_TRUE(secondStepInsideFirst);
+    EXPECT_FALSE(main->PollingActive);
+    EXPECT_EQ(main->PageKey(), k306);
+    EXPECT_TRUE(shown(main->FrameGen));
+}
+
+TEST_F(NodeClickTest, RestartTimerStartsNoLoopForPcComOrMainUnitAndSwitchesItselfOff)
+{
+    const QString unit = addMainUnit({});
+    for (const QString &key : {q("KeyPC"), q("KeyCOM001"), unit}) {
+        click(key);
+        main->Timer1_Timer();
+        EXPECT_FALSE(main->Timer1->isActive());
+        EXPECT_EQ(loopPasses, 0) << key.toStdString();
+    }
+
+    // A page index beyond the tree (rebuilt meanwhile): the selection stays, no loop.
+    const QString k302 = addModule(q("K302"), 1);
+    click(k302);
+    const int passes = loopPasses;
+    select(q("KeyCOM001"));
+    main->PageNodeIndex = main->TreeView1->count() + 1;
+    main->Timer1->start();
+    main->Timer1_Timer();
+    EXPECT_EQ(main->TreeView1->selectedNode(), node(q("KeyCOM001")));
+    EXPECT_EQ(loopPasses, passes);
+    EXPECT_FALSE(main->Timer1->isActive());
+
+    // While a loop runs a tick starts none of its own.
+    select(k302);
+    duringPolling([&] {
+        const int before = loopPasses;
+        main->Timer1_Timer();
+        EXPECT_EQ(loopPasses, before);
+        EXPECT_TRUE(main->PollingActive);
+    });
+    main->Timer1_Timer();
+    EXPECT_FALSE(main->PollingActive);
+}
+
+} // namespace

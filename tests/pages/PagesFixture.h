@@ -1,0 +1,201 @@
+#pragma once
+
+#include "link/Module1.h"
+#include "pages/PopupMenus.h"
+#include "support/AppFixture.h"
+#include "widgets/DIO.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabBar>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include <deque>
+#include <functional>
+#include <map>
+
+inline QString q(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// A main window with COM1 (the simulated bus) in the tree, the host at 9600 bit/s as the
+// simulated devices are, and helpers to put devices on the bus and in the tree and to click
+// their nodes as the user does.
+//
+// A left click on a page node ends in the live-data loop, which runs inside the click until
+// something stops it. Here a zero-interval timer runs at every pass of the loop: it first runs
+// the steps a test queued with duringPolling (one at a time, inside the loop, as a user's
+// clicks would), then stops the loop unless the test asked to keep it running.
+class PagesFixture : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        addPortNodes({1});
+        main->CmbPBaudrate->setCurrentIndex(3);
+        main->TextTimeOut->setText(q("100"));
+        main->ListViewM500->setColumnCount(3);
+        select(q("KeyCOM001"));
+        pages::setPopupPresenter([this](QMenu &menu) { popupShown(menu); });
+
+        m_pass = new QTimer(main.get());
+        m_pass->setInterval(0);
+        QObject::connect(m_pass, &QTimer::timeout, main.get(), [this] { pollingPass(); });
+        m_pass->start();
+    }
+
+    void TearDown() override
+    {
+        pages::setPopupPresenter({});
+        ScopeOpen.fill(0);
+        AppFixture::TearDown();
+    }
+
+    // The key of a device on COM1: "_" or "*" (INIT state), the checksum digit, "001", slot
+    // and channel ("!" for none), the address and the model.
+    static QString deviceKey(const QString &model, int address, bool checksum = false,
+                             bool init = false, QChar slot = u'!', QChar channel = u'!')
+    {
+        return QString(init ? u'*' : u'_') + (checksum ? u'1' : u'0') + q("001") + slot + channel +
+               QString::number(address, 16).toUpper().rightJustified(2, u'0') + model;
+    }
+
+    // A K300 module on the bus and its node under COM1.
+    QString addModule(const QString &model, int address = 1, bool checksum = false)
+    {
+        sim::Module &m = bus.addModule(model, address);
+        m.setChecksum(checksum);
+        return addDeviceNode(model, address, checksum);
+    }
+
+    QString addDeviceNode(const QString &model, int address, bool checksum = false,
+                          bool init = false)
+    {
+        const QString key = deviceKey(model, address, checksum, init);
+        addNode(q("KeyCOM001"), key, QStringLiteral("(%1) %2").arg(key.mid(7, 2), model));
+        return key;
+    }
+
+    // A main unit at 0A with the given cards (model per slot; "" leaves the slot empty).
+    // Returns its key; the slot keys are slotKey(unit, slot, model).
+    QString addMainUnit(const QStringList &cards, int address = 0x0A)
+    {
+        QStringList codes;
+        for (const QString &card : cards)
+            codes << (card.isEmpty() ? q("FF") : card == q("M536H") ? q("6H") : card.mid(2));
+        bus.addMainUnit(address, codes);
+        const QString unit = addDeviceNode(q("M500"), address);
+        for (int s = 0; s < cards.size(); ++s) {
+            if (!cards[s].isEmpty())
+                addNode(unit, slotKey(unit, s, cards[s]),
+                        QStringLiteral("(S%1) %2").arg(s).arg(cards[s]));
+        }
+        return unit;
+    }
+
+    static QString slotKey(const QString &unit, int slot, const QString &card)
+    {
+        return unit.left(5) + QString::number(slot) + u'!' + unit.mid(7, 2) + card;
+    }
+    static QString channelKey(const QString &slot, int channel)
+    {
+        return slot.left(6) + QString::number(channel) + slot.mid(7);
+    }
+    QString addChannel(const QString &slot, int channel)
+    {
+        const QString key = channelKey(slot, channel);
+        addNode(slot, key, QStringLiteral("CH %1").arg(channel));
+        return key;
+    }
+
+    QTreeWidgetItem *node(const QString &key) const { return main->TreeView1->byKey(key); }
+
+    // A left click on a node: it becomes the selection, then the node click runs.
+    void click(const QString &key)
+    {
+        select(key);
+        main->LeftButton = true;
+        main->TreeView1_NodeClick(node(key));
+    }
+    // A right click: the tree raises the node click with the right button.
+    void rightClick(const QString &key)
+    {
+        main->LeftButton = false;
+        main->TreeView1_NodeClick(node(key));
+    }
+
+    // Runs inside the next pass of the live-data loop (one step per pass, in order).
+    void duringPolling(std::function<void()> step) { m_steps.push_back(std::move(step)); }
+    // Leaves a loop running after the queued steps (until a step or the test stops it).
+    bool keepPolling = false;
+    int loopPasses = 0; // passes of any loop seen by the pass timer
+
+    // What each pop-up menu looked like when it came up.
+    struct MenuShown
+    {
+        QString menu;
+        std::map<QString, bool> enabled; // entry object name -> enabled
+        bool slotRowsHidden = false;     // FrameSlotIO hidden while the menu was open
+    };
+    QList<MenuShown> menus;
+    std::function<void(QMenu &)> onPopup; // runs with the menu open, e.g. to choose an entry
+
+    // The commands the bus received, without their checksum characters where the key says so.
+    QStringList sent() const { return bus.log(); }
+
+    static bool shown(const QWidget *w) { return !w->isHidden(); }
+
+private:
+    void pollingPass()
+    {
+        if (!main->PollingActive)
+            return;
+        if (++loopPasses > kMaxPasses) {
+            ADD_FAILURE() << "a live-data loop ran on and on: stopped";
+            main->StopPolling = true;
+            return;
+        }
+        if (!m_steps.empty()) {
+            // The step runs from a timer of its own, so that a loop it starts in turn is
+            // passed through by this timer too.
+            if (!m_stepPosted) {
+                m_stepPosted = true;
+                QTimer::singleShot(0, main.get(), [this] {
+                    m_stepPosted = false;
+                    auto step = std::move(m_steps.front());
+                    m_steps.pop_front();
+                    step();
+                });
+            }
+            return;
+        }
+        if (!keepPolling)
+            main->StopPolling = true;
+    }
+
+    void popupShown(QMenu &menu)
+    {
+        MenuShown shownMenu{menu.objectName(), {}, main->FrameSlotIO->isHidden()};
+        for (QAction *entry : menu.actions())
+            shownMenu.enabled[entry->objectName()] = entry->isEnabled();
+        menus.append(shownMenu);
+        if (onPopup)
+            onPopup(menu);
+    }
+
+    static constexpr int kMaxPasses = 100000;
+    QTimer *m_pass = nullptr;
+    std::deque<std::function<void()>> m_steps;
+    bool m_stepPosted = false;
+};
