@@ -183,18 +183,20 @@ void PageControls::createModuleFrames(QWidget *area)
         label(f, QStringLiteral("CmdAlarmsetting_caption"),
               QStringLiteral("Alar&m setting       :"), tw(120, 345, 1680, 240), CmdAlarmsetting);
 
-        TextHighValue = textBox(f, QStringLiteral("TextHighValue"), tw(1920, 1110, 780, 330));
+        // A limit as the module reports it ("+10.000") needs a box of 900 twips, as the linear
+        // scaling limits have.
+        TextHighValue = textBox(f, QStringLiteral("TextHighValue"), tw(1860, 1110, 900, 330));
         label(f, QStringLiteral("TextHighValue_caption"), QStringLiteral("Hig&h alarm value  :"),
-              tw(120, 1155, 1770, 240), TextHighValue);
-        LabAunit[0] = label(f, element("LabAunit", 0), QString(), tw(2730, 1155, 420, 240));
+              tw(120, 1155, 1740, 240), TextHighValue);
+        LabAunit[0] = label(f, element("LabAunit", 0), QString(), tw(2790, 1155, 360, 240));
 
-        TextLowValue = textBox(f, QStringLiteral("TextLowValue"), tw(1920, 1500, 780, 330));
+        TextLowValue = textBox(f, QStringLiteral("TextLowValue"), tw(1860, 1500, 900, 330));
         label(f, QStringLiteral("TextLowValue_caption"), QStringLiteral("Lo&w alarm value  :"),
-              tw(120, 1545, 1770, 240), TextLowValue);
-        LabAunit[1] = label(f, element("LabAunit", 1), QString(), tw(2730, 1545, 420, 240));
+              tw(120, 1545, 1740, 240), TextLowValue);
+        LabAunit[1] = label(f, element("LabAunit", 1), QString(), tw(2790, 1545, 360, 240));
 
         CmdAlarmUpdata = button(f, QStringLiteral("CmdAlarmUpdata"), QStringLiteral("U&pdate"),
-                                tw(1920, 2100, 1200, 330));
+                                tw(1860, 2100, 1200, 330));
     }
 
     // ---- FrameLSet "LinearScaling": one grid cell -------------------------------------------

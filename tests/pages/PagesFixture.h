@@ -47,6 +47,12 @@ protected:
         main->TextTimeOut->setText(q("100"));
         main->ListViewM500->setColumnCount(3);
         select(q("KeyCOM001"));
+        installHelpers();
+    }
+
+    // The menu recorder and the timer that passes through the live-data loops.
+    void installHelpers()
+    {
         pages::setPopupPresenter([this](QMenu &menu) { popupShown(menu); });
 
         m_pass = new QTimer(main.get());
