@@ -41,20 +41,24 @@ struct DigitalPage
 constexpr const char *kDI = "DI  ";
 constexpr const char *kDO = "DO  &";
 
+constexpr const char *kInput = "Digital Input";
+constexpr const char *kOutput = "Digital Output";
+constexpr const char *kRelay = "Relay Output";
+
 // clang-format off
 const std::array<DigitalPage, 11> kDigitalPages{{
     {"M562", {LampRun{0, 7, nullptr, 0}}, {LampRun{0, 7, nullptr, 0}}, nullptr, nullptr, true},
-    {"M564", {LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, "Digital Input", "Digital Input", true},
-    {"M567", {LampRun{0, 7, kDI, 0}}, {}, "Digital Input", nullptr, false},
-    {"M571", {LampRun{0, 7, "DO  ", 0}}, {LampRun{0, 7, kDI, 0}}, "Digital Output", "Digital Input", true},
+    {"M564", {LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, kInput, kInput, true},
+    {"M567", {LampRun{0, 7, kDI, 0}}, {}, kInput, nullptr, false},
+    {"M571", {LampRun{0, 7, "DO  ", 0}}, {LampRun{0, 7, kDI, 0}}, kOutput, kInput, true},
     {"M573", {LampRun{0, 7, kDO, 0}}, {LampRun{0, 1, kDO, 8}, LampRun{2, 7, "DO 1&", -2}},
-     "Digital Output", "Digital Output", true},
-    {"M582", {LampRun{0, 5, kDO, 0}}, {}, "Relay Output", nullptr, false},
-    {"M585", {LampRun{0, 7, kDO, 0}}, {}, "Relay Output", nullptr, false},
-    {"K372", {LampRun{0, 6, kDI, 0}}, {LampRun{0, 7, kDO, 0}}, "Digital Input", "Digital Output", true},
-    {"K376", {LampRun{0, 7, kDI, 0}}, {}, "Digital Input", nullptr, false},
-    {"K378", {LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, "Digital Input", "Digital Input", true},
-    {"K387", {LampRun{4, 7, kDO, -4}}, {}, "Relay Output", nullptr, false},
+     kOutput, kOutput, true},
+    {"M582", {LampRun{0, 5, kDO, 0}}, {}, kRelay, nullptr, false},
+    {"M585", {LampRun{0, 7, kDO, 0}}, {}, kRelay, nullptr, false},
+    {"K372", {LampRun{0, 6, kDI, 0}}, {LampRun{0, 7, kDO, 0}}, kInput, kOutput, true},
+    {"K376", {LampRun{0, 7, kDI, 0}}, {}, kInput, nullptr, false},
+    {"K378", {LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, kInput, kInput, true},
+    {"K387", {LampRun{4, 7, kDO, -4}}, {}, kRelay, nullptr, false},
 }};
 // clang-format on
 
