@@ -1,4 +1,5 @@
 #include "app/FormMain.h"
+#include "app/ProgramFont.h"
 
 #include <QApplication>
 
@@ -6,6 +7,7 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zolt"));
+    applyProgramFont();
     FormMain window;
     if (!window.Form_Initialize() || !window.Form_Load())
         return 0;

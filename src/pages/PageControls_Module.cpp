@@ -54,8 +54,8 @@ void PageControls::createModuleFrames(QWidget *area)
     // no data format) and the download button right of Update.
     {
         constexpr int kTop = 300, kPitch = 330, kBox = 315;
-        constexpr int kCaptionLeft = 120, kCaptionWidth = 1590;
-        constexpr int kFieldLeft = 1740, kFieldWidth = 1410;
+        constexpr int kCaptionLeft = 120, kCaptionWidth = 1470;
+        constexpr int kFieldLeft = 1590, kFieldWidth = 1560;
         auto rowTop = [](int row) {
             return kTop + row * kPitch;
         };

@@ -213,9 +213,10 @@ void TreeView::mouseReleaseEvent(QMouseEvent *event)
         QTreeWidget::mouseReleaseEvent(event);
     Node *n = itemAt(event->position().toPoint());
     Node *pressed = std::exchange(m_pressed, nullptr);
+    // A click of either button selects the node before its click event: the right button's
+    // pop-up menu acts on the selected node.
     if (n && n == pressed) {
-        if (event->button() == Qt::LeftButton)
-            setSelectedNode(n);
+        setSelectedNode(n);
         emit nodeClick(n);
     }
 }

@@ -51,7 +51,7 @@ TEST_F(StartupTest, UsablePortsBecomeComNodesAndTheFirstPageIsThatOfTheFirstPort
     EXPECT_TRUE(main->TreeView1->isExpanded(main->TreeView1->node(1)));
     EXPECT_EQ(main->TreeView1->selectedNode(), main->TreeView1->node(2));
     EXPECT_EQ(main->PageKey(), QStringLiteral("KeyCOM001"));
-    EXPECT_FALSE(main->Timer1->isActive());
+    EXPECT_FALSE(main->PollingActive); // the page of a COM port runs no live-data loop
     EXPECT_TRUE(main->Frame1->isVisibleTo(main.get()));
     EXPECT_FALSE(main->ListView1->isVisibleTo(main.get()));
     EXPECT_TRUE(dialogs.shown().isEmpty());

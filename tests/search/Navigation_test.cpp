@@ -234,6 +234,7 @@ TEST_F(NavigationTest, MouseButtonsOnTheTreeDecideTheNodeClicksPath)
 TEST_F(NavigationTest, ClickingAModuleRowSelectsItsNodeAndBuildsItsPage)
 {
     const QRect r = main->ListView1->visualItemRect(rowOf(k343p));
+    dialogs.answerModal(); // the K343+ has a window of its own
     click(main->ListView1->viewport(), r.center());
 
     EXPECT_EQ(selectedKey(), k343p);

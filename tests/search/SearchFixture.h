@@ -30,15 +30,7 @@ protected:
         const int widths[] = {560, 900, 600, 4600};
         for (int c = 0; c < 4; ++c)
             main->ListView1->setColumnWidth(c, platform::twipsToPixels(widths[c]));
-        // A page build ends in the live-data loop, which runs until something stops it: here
-        // it stops at its first pause.
-        auto *stopPolling = new QTimer(main.get());
-        stopPolling->setInterval(0);
-        QObject::connect(stopPolling, &QTimer::timeout, main.get(), [this] {
-            if (main->PollingActive)
-                main->StopPolling = true;
-        });
-        stopPolling->start();
+        stopPollingAtItsFirstPause();
     }
 
     // Runs a search of the selected port with the start address typed into its box; a search

@@ -28,6 +28,7 @@ protected:
         bus.addModule(q("K394N"), 0x7F);
         bus.addMainUnit(0x10, {q("36"), q("FF"), q("41"), q("64")});
         ASSERT_TRUE(main->Form_Load());
+        stopPollingAtItsFirstPause();
         main->TextTimeOut->setText(q("10"));
         main->show();
     }
@@ -56,7 +57,10 @@ TEST_F(SearchWindowTest, TreeAndModuleListShowEveryTextWhole)
     main->TreeView1->setNodeExpanded(main->TreeView1->byKey(q("_0001!!10M500")), true);
     main->TreeView1->setNodeExpanded(main->TreeView1->byKey(q("_00010!10M536")), true);
     main->TreeView1->setNodeExpanded(main->TreeView1->byKey(q("KeyCOM001")), true);
+    // The technician clicks the port again: an open port shows its module list.
     main->TreeView1->setSelectedNode(main->TreeView1->byKey(q("KeyCOM001")));
+    main->LeftButton = true;
+    main->TreeView1_NodeClick(main->TreeView1->byKey(q("KeyCOM001")));
     QCoreApplication::processEvents();
     save(QStringLiteral("search_tree_and_list"));
 

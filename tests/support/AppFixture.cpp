@@ -2,6 +2,8 @@
 
 #include "platform/SerialLine.h"
 
+#include <QTimer>
+
 void AppFixture::SetUp()
 {
     qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
@@ -45,4 +47,15 @@ QString AppFixture::exchange(QString command, bool checksum)
 {
     main->trans(command, checksum);
     return main->Instring;
+}
+
+void AppFixture::stopPollingAtItsFirstPause()
+{
+    auto *stopper = new QTimer(main.get());
+    stopper->setInterval(0);
+    QObject::connect(stopper, &QTimer::timeout, main.get(), [this] {
+        if (main->PollingActive)
+            main->StopPolling = true;
+    });
+    stopper->start();
 }

@@ -27,6 +27,9 @@ protected:
     // Adds a node under parentKey and returns it.
     QTreeWidgetItem *addNode(const QString &parentKey, const QString &key, const QString &text);
     void select(const QString &key);
+    // A page build ends in the live-data loop, which runs until something stops it: from now
+    // on it stops at its first pause.
+    void stopPollingAtItsFirstPause();
     // One exchange through the main window; returns the reply left in Instring.
     QString exchange(QString command, bool checksum = false);
 
