@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 #include "app/frmAbout.h"
 #include "link/Module1.h"
+#include "pages/KeyText.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "tools/FormFull_Screen.h"
@@ -11,22 +12,6 @@
 #include <QDir>
 
 namespace {
-
-// The port number in a COM node's key ("KeyCOM003") or text ("COM3"), 0 when there is none.
-int numberFrom(const QString &text)
-{
-    int value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 255)
-            return 0;
-    }
-    return value;
-}
-
-bool scopeOpenOn(int port) { return port >= 0 && port < 256 && ScopeOpen[size_t(port)] != 0; }
 
 } // namespace
 
@@ -38,7 +23,7 @@ void FormMain::Tools_Click()
     if (!node || kind == QLatin1String("PC")) {
         // nothing applies to the PC
     } else if (kind == QLatin1String("CO")) {
-        const int p = numberFrom(platform::TreeView::key(node).mid(6));
+        const int p = pages::leadingNumber(QStringView(platform::TreeView::key(node)).mid(6));
         if (!scopeOpenOn(p)) {
             search = terminal = true;
             scope = !TreeView1->isExpanded(node);

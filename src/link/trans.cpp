@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "link/Checksum.h"
+#include "pages/KeyText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "search/FormScan.h"
@@ -41,20 +42,6 @@ int timeoutFromText(const QString &text)
         rounded > double(std::numeric_limits<qint32>::max()))
         throw ExchangeFailed{};
     return int(rounded);
-}
-
-// The number at the start of a text, as far as it is digits (0 when there is none).
-int leadingDigits(const QString &text)
-{
-    int value = 0;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            break;
-        value = value * 10 + (c.unicode() - '0');
-        if (value > 100000)
-            break;
-    }
-    return value;
 }
 
 bool elapsedOver(quint32 start, qint64 timeoutMs, platform::Clock &clock)
@@ -103,7 +90,7 @@ void FormMain::trans(QString &str, bool CHKsum)
         // The port: the terminal's while it exchanges, else that of the selected node.
         FormFull_Screen *terminal = FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
         if (terminal && terminal->Terminalstr) {
-            comport = leadingDigits(terminal->windowTitle().mid(3, 3));
+            comport = pages::leadingNumber(QStringView(terminal->windowTitle()).mid(3, 3));
         } else {
             platform::TreeView::Node *selected = TreeView1->selectedNode();
             platform::TreeView::Node *parent = platform::TreeView::parentOf(selected);
@@ -111,9 +98,9 @@ void FormMain::trans(QString &str, bool CHKsum)
                 throw ExchangeFailed{};
             const QString key = platform::TreeView::key(selected);
             if (platform::TreeView::key(parent) == QLatin1String("KeyPC"))
-                comport = leadingDigits(key.mid(6));
+                comport = pages::leadingNumber(QStringView(key).mid(6));
             else
-                comport = leadingDigits(key.mid(2, 3));
+                comport = pages::leadingNumber(QStringView(key).mid(2, 3));
         }
 
         MSComm1->setCommPort(comport);

@@ -22,11 +22,6 @@ namespace {
 
 using Tree = platform::TreeView;
 
-bool scopeOpenOn(int port)
-{
-    return port >= 0 && port < int(ScopeOpen.size()) && ScopeOpen[size_t(port)] != 0;
-}
-
 // Toolbar positions (separators counted) that the node click sets.
 enum ToolbarButton { TSearch = 3, TTerminal = 4, TScope = 5, TSaveSet = 7, TLoadSet = 8 };
 
