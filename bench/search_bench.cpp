@@ -3,30 +3,15 @@
 // search is bounded by time-outs, not by processor time: the benchmark reports its wall time
 // against 256 x 2 x time-out and the share of one processor it used meanwhile.
 
+#include "BenchSupport.h"
 #include "app/FormMain.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
-#include "platform/SerialLine.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::cpuSeconds;
 
 // Starts the search at address 0 and acknowledges its closing advice on an empty bus.
 class SearchAnswers : public platform::Dialogs
@@ -51,33 +36,22 @@ public:
 
 struct Rig
 {
-    QTemporaryDir portDir;
-    QProcess modsim;
+    bench::Simulator modsim{{}}; // an empty bus: nothing answers at any address
     SearchAnswers answers;
     std::unique_ptr<FormMain> main;
     bool ready = false;
 
     Rig()
     {
-        qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
         platform::setDialogs(&answers);
-        // An empty bus: nothing answers at any address.
-        modsim.start(QStringLiteral(ZOLT_MODSIM_PATH),
-                     {QStringLiteral("--port-dir"), portDir.path(), QStringLiteral("--com"),
-                      QStringLiteral("1")});
-        QDeadlineTimer deadline(10000);
-        while (!modsim.canReadLine() && !deadline.hasExpired())
-            modsim.waitForReadyRead(100);
         main = std::make_unique<FormMain>();
         // Start-up finds COM1, selects it and sets the platform's default time-out.
-        ready = modsim.canReadLine() && main->Form_Load();
+        ready = modsim.ready() && main->Form_Load();
     }
     ~Rig()
     {
         main.reset();
         platform::setDialogs(nullptr);
-        modsim.terminate();
-        modsim.waitForFinished(5000);
     }
 };
 
@@ -112,13 +86,5 @@ BENCHMARK(BM_SearchOfAnEmptyBus)->UseRealTime()->Unit(benchmark::kSecond)->Itera
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Rig rig;
-    g_rig = &rig;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWith(argc, argv, g_rig);
 }

@@ -2,46 +2,22 @@
 // how many exchanges a second (the port is opened and closed for each one), and how much
 // processor time the link costs while it waits out time-outs on a silent bus.
 
+#include "BenchSupport.h"
 #include "app/FormMain.h"
-#include "platform/Clock.h"
-#include "platform/SerialLine.h"
 
-#include <QApplication>
-#include <QDeadlineTimer>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
 
 namespace {
 
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
+using bench::cpuSeconds;
 
 struct Rig
 {
-    QTemporaryDir portDir;
-    QProcess modsim;
+    bench::Simulator modsim{{QStringLiteral("--module"), QStringLiteral("K343@01")}};
     std::unique_ptr<FormMain> main;
 
     Rig()
     {
-        qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
-        modsim.start(QStringLiteral(ZOLT_MODSIM_PATH),
-                     {QStringLiteral("--module"), QStringLiteral("K343@01"),
-                      QStringLiteral("--port-dir"), portDir.path(), QStringLiteral("--com"),
-                      QStringLiteral("1")});
-        QDeadlineTimer deadline(10000);
-        while (!modsim.canReadLine() && !deadline.hasExpired())
-            modsim.waitForReadyRead(100);
         main = std::make_unique<FormMain>();
         main->TreeView1->add(QString(), QStringLiteral("KeyPC"), QStringLiteral("PC"),
                              QStringLiteral("pc"));
@@ -50,12 +26,7 @@ struct Rig
         main->TreeView1->setSelectedNode(main->TreeView1->byKey(QStringLiteral("KeyCOM001")));
         main->CmbPBaudrate->setCurrentIndex(3);
     }
-    ~Rig()
-    {
-        main.reset();
-        modsim.terminate();
-        modsim.waitForFinished(5000);
-    }
+    ~Rig() { main.reset(); }
 };
 
 Rig *g_rig = nullptr;
@@ -98,13 +69,5 @@ BENCHMARK(BM_WaitingOnASilentBus)->UseRealTime()->Iterations(1);
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    Rig rig;
-    g_rig = &rig;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runWith(argc, argv, g_rig);
 }

@@ -81,7 +81,8 @@ void FormMain::Data_Scope_Click()
 
 void FormMain::ZOLTHelp_Click()
 {
-    platform::helpViewer().display(QDir(platform::programFolder()).filePath(QStringLiteral("ZOLT.chm")));
+    platform::helpViewer().display(
+        QDir(platform::programFolder()).filePath(QStringLiteral("ZOLT.chm")));
 }
 
 void FormMain::ZOLTabout_Click()

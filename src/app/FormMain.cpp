@@ -84,8 +84,8 @@ void FormMain::createControls()
         Line1[i]->setFrameShape(QFrame::NoFrame);
         Line1[i]->setAutoFillBackground(true);
         QPalette pal = Line1[i]->palette();
-        pal.setColor(QPalette::Window, i == 0 ? pal.color(QPalette::Dark)
-                                              : pal.color(QPalette::HighlightedText));
+        pal.setColor(QPalette::Window,
+                     i == 0 ? pal.color(QPalette::Dark) : pal.color(QPalette::HighlightedText));
         Line1[i]->setPalette(pal);
     }
 
@@ -197,11 +197,20 @@ QAction *FormMain::toolbarButton(int index) const
     return buttons.at(index - 1);
 }
 
-void FormMain::NowStatus(const QString &Msg) { StatusPanel1->setText(Msg); }
+void FormMain::NowStatus(const QString &Msg)
+{
+    StatusPanel1->setText(Msg);
+}
 
-QString FormMain::PageKey() const { return m_frame1Tag; }
+QString FormMain::PageKey() const
+{
+    return m_frame1Tag;
+}
 
-void FormMain::setPageKey(const QString &key) { m_frame1Tag = key; }
+void FormMain::setPageKey(const QString &key)
+{
+    m_frame1Tag = key;
+}
 
 void FormMain::resizeEvent(QResizeEvent *event)
 {

@@ -42,8 +42,14 @@ void connector(QPainter &p, bool open)
         p.drawEllipse(QPointF(4.7 + i * 2.2, 9.4), 0.8, 0.8);
 }
 
-void closedPort(QPainter &p, bool) { connector(p, false); }
-void openPort(QPainter &p, bool) { connector(p, true); }
+void closedPort(QPainter &p, bool)
+{
+    connector(p, false);
+}
+void openPort(QPainter &p, bool)
+{
+    connector(p, true);
+}
 
 void terminal(QPainter &p, bool)
 {

@@ -1,8 +1,8 @@
 // Layout of the main window: the tree, the splitter and the page area, and the page frames
 // inside the page area. Everything is reckoned in twips, as the window was designed.
 
-#include "app/FormMain.h"
 #include "app/Layout.h"
+#include "app/FormMain.h"
 #include "app/SplitterLabel.h"
 #include "platform/Twips.h"
 
@@ -41,9 +41,15 @@ void place(QWidget *w, double left, double top, double width, double height)
                    std::max(0, twipsToPixels(height)));
 }
 
-void setLeft(QWidget *w, double left) { w->move(twipsToPixels(left), w->y()); }
+void setLeft(QWidget *w, double left)
+{
+    w->move(twipsToPixels(left), w->y());
+}
 
-void setWidth(QWidget *w, double width) { w->resize(std::max(0, twipsToPixels(width)), w->height()); }
+void setWidth(QWidget *w, double width)
+{
+    w->resize(std::max(0, twipsToPixels(width)), w->height());
+}
 
 // The whole number nearest to v, a half going to the even neighbour.
 long roundEven(double v)
@@ -108,8 +114,7 @@ void FormMain::Form_Resize()
     const int splitterW = 60;
     place(ListView1, treeW + 70, Tw::top(TreeView1), S - treeW - splitterW - 20,
           Tw::height(TreeView1));
-    place(Frame1, treeW + 70, Tw::top(TreeView1) - 30, Tw::width(ListView1),
-          Tw::height(TreeView1));
+    place(Frame1, treeW + 70, Tw::top(TreeView1) - 30, Tw::width(ListView1), Tw::height(TreeView1));
     // The splitter reaches far above and below the client area so that it covers its height.
     place(LabMove, treeW + 10, -12000, splitterW, 2 * 12000);
     LabMove->raise();
@@ -152,8 +157,7 @@ void FormMain::ArrangePages()
         moveTo(FrameMAlarmset, dx + 50, dy + 500);
         moveTo(FrameMemOperation, dx + 50, dy + 500);
         place(TabStrip1, 150, 200, W1 - 300, H1 - 400);
-        place(DBGridReadMemory, dx + Tw::width(FrameMemOperation) + 100,
-              Tw::top(FrameMemOperation),
+        place(DBGridReadMemory, dx + Tw::width(FrameMemOperation) + 100, Tw::top(FrameMemOperation),
               Tw::width(TabStrip1) - (dx + 100 + Tw::width(FrameMemOperation)),
               Tw::height(TabStrip1) - dy - 500);
         TabStrip1->lower();
@@ -170,10 +174,10 @@ void FormMain::ArrangePages()
     else
         place(FrameSlotIO, dx, Tw::bottom(FrameSlot), 6450, 3900);
 
-    static const QStringList digitalCards{
-        QStringLiteral("M562"), QStringLiteral("M564"), QStringLiteral("M567"),
-        QStringLiteral("M571"), QStringLiteral("M573"), QStringLiteral("M582"),
-        QStringLiteral("M585")};
+    static const QStringList digitalCards{QStringLiteral("M562"), QStringLiteral("M564"),
+                                          QStringLiteral("M567"), QStringLiteral("M571"),
+                                          QStringLiteral("M573"), QStringLiteral("M582"),
+                                          QStringLiteral("M585")};
     if (digitalCards.contains(model))
         moveTo(FrameDIO, dx, dy + 60);
     else
@@ -225,7 +229,9 @@ void FormMain::splitterDropped(QWidget *target, QPoint globalPos)
 {
     if (!target)
         return;
-    auto dropX = [&](QWidget *control) { return pixelsToTwips(control->mapFromGlobal(globalPos).x()); };
+    auto dropX = [&](QWidget *control) {
+        return pixelsToTwips(control->mapFromGlobal(globalPos).x());
+    };
     // The list and the tree take a drop anywhere on them, header and scroll bars included.
     if (target == ListView1 || ListView1->isAncestorOf(target))
         ListView1_DragDrop(dropX(ListView1));

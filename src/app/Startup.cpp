@@ -107,8 +107,9 @@ bool FormMain::Form_Load()
 
     TreeView1->add(QString(), QStringLiteral("KeyPC"), QStringLiteral("PC"), QStringLiteral("pc"));
 
-    addColumns(ListView1,
-               {{"Init State", 560}, {"Address (Hex)", 900}, {"Model", 600}, {"Description", 4600}});
+    addColumns(
+        ListView1,
+        {{"Init State", 560}, {"Address (Hex)", 900}, {"Model", 600}, {"Description", 4600}});
     addColumns(ListViewM500, {{"Slot", 450}, {"Module", 1500}, {"Description", 4600}});
 
     LabPC->setText(labPCText());
@@ -117,10 +118,10 @@ bool FormMain::Form_Load()
     ListViewM500->hide();
     FramePort->hide();
     CmbPBaudrate->setCurrentIndex(3);
-    for (QWidget *frame : std::initializer_list<QWidget *>{FrameMSet, FrameASet, FrameAOut, FrameAIn, FrameGen, FrameLSet,
-                           FrameDIO, FrameFC, FrameFCf, FrameChannel, FrameSlot, FrameSlotIO,
-                           FrameFCdata, FrameMemory, FrameMAlarmset, FrameMemOperation,
-                           DBGridReadMemory, MemoryData})
+    for (QWidget *frame : std::initializer_list<QWidget *>{
+             FrameMSet, FrameASet, FrameAOut, FrameAIn, FrameGen, FrameLSet, FrameDIO, FrameFC,
+             FrameFCf, FrameChannel, FrameSlot, FrameSlotIO, FrameFCdata, FrameMemory,
+             FrameMAlarmset, FrameMemOperation, DBGridReadMemory, MemoryData})
         frame->hide();
 
     // Every COM number the machine could have; a port held by another program counts.
@@ -129,10 +130,9 @@ bool FormMain::Form_Load()
         if (!checkcomm(p))
             continue;
         PortTable << QStringLiteral("3%1").arg(p);
-        TreeView1->add(QStringLiteral("KeyPC"),
-                       QStringLiteral("KeyCOM%1").arg(p, 3, 10, QLatin1Char('0')),
-                       QStringLiteral("COM%1").arg(p), QStringLiteral("close"),
-                       QStringLiteral("Terminal"));
+        TreeView1->add(
+            QStringLiteral("KeyPC"), QStringLiteral("KeyCOM%1").arg(p, 3, 10, QLatin1Char('0')),
+            QStringLiteral("COM%1").arg(p), QStringLiteral("close"), QStringLiteral("Terminal"));
     }
     if (PortTable.size() == 1) {
         platform::msgBox(QStringLiteral("Host PC COMport is Disable!"), platform::MsgIcon::Critical,
@@ -175,9 +175,15 @@ bool FormMain::checkcomm(int i)
     return result;
 }
 
-void FormMain::Form_Unload() { endProgram(); }
+void FormMain::Form_Unload()
+{
+    endProgram();
+}
 
-void FormMain::exit_Click() { endProgram(); }
+void FormMain::exit_Click()
+{
+    endProgram();
+}
 
 void FormMain::endProgram()
 {

@@ -54,4 +54,7 @@ void frmAbout::Form_Load()
     cmdOK->setText(QStringLiteral("OK"));
 }
 
-void frmAbout::cmdOK_Click() { accept(); }
+void frmAbout::cmdOK_Click()
+{
+    accept();
+}

@@ -13,7 +13,13 @@ namespace protocol {
 std::optional<QString> commandChecksum(const QString &command);
 
 // Text as the line carries it: one byte per character, the desktop's single-byte encoding.
-inline QByteArray toLineBytes(const QString &text) { return text.toLatin1(); }
-inline QString fromLineBytes(const QByteArray &bytes) { return QString::fromLatin1(bytes); }
+inline QByteArray toLineBytes(const QString &text)
+{
+    return text.toLatin1();
+}
+inline QString fromLineBytes(const QByteArray &bytes)
+{
+    return QString::fromLatin1(bytes);
+}
 
 } // namespace protocol

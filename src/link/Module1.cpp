@@ -271,16 +271,18 @@ void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
 
 void ReadConfigUntilReply(const QString &address, bool chk)
 {
-    repeatUntilReply([] { return !FormMain::instance()->SaveLoadtoSet; }, chk, [&] { return QStringLiteral("$") + address + QLatin1Char('2'); });
+    repeatUntilReply([] { return !FormMain::instance()->SaveLoadtoSet; }, chk,
+                     [&] { return QStringLiteral("$") + address + QLatin1Char('2'); });
 }
 
 void ReadCJCUntilReply(const QString &address, bool chk)
 {
-    repeatUntilReply([] { return true; }, chk, [&] {
-        const QString key = FormMain::instance()->PageKey();
-        if (key.mid(9) == QLatin1String("M541"))
-            return QStringLiteral("$") + address + QLatin1Char('S') + key.mid(5, 1) +
-                   QLatin1Char('3');
-        return QStringLiteral("$") + address + QLatin1Char('3');
-    });
+    repeatUntilReply([] { return true; }, chk,
+                     [&] {
+                         const QString key = FormMain::instance()->PageKey();
+                         if (key.mid(9) == QLatin1String("M541"))
+                             return QStringLiteral("$") + address + QLatin1Char('S') +
+                                    key.mid(5, 1) + QLatin1Char('3');
+                         return QStringLiteral("$") + address + QLatin1Char('3');
+                     });
 }

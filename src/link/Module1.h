@@ -12,7 +12,10 @@
 // Flags (-1 True, 0 False) by COM port: a data-scope window is open on that port.
 extern std::array<int, 256> ScopeOpen;
 // True when a data-scope window is open on the port (any number outside 0..255 has none).
-inline bool scopeOpenOn(int port) { return port >= 0 && port < 256 && ScopeOpen[size_t(port)] != 0; }
+inline bool scopeOpenOn(int port)
+{
+    return port >= 0 && port < 256 && ScopeOpen[size_t(port)] != 0;
+}
 
 // Two hexadecimal digits to eight "0"/"1" characters, most significant bit first. A character
 // that is not a hexadecimal digit gives the empty text.

@@ -88,7 +88,8 @@ void FormMain::trans(QString &str, bool CHKsum)
         }
 
         // The port: the terminal's while it exchanges, else that of the selected node.
-        FormFull_Screen *terminal = FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
+        FormFull_Screen *terminal =
+            FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
         if (terminal && terminal->Terminalstr) {
             comport = pages::leadingNumber(QStringView(terminal->windowTitle()).mid(3, 3));
         } else {
@@ -163,7 +164,8 @@ void FormMain::trans(QString &str, bool CHKsum)
                                  QStringLiteral("Port already open"));
             else
                 platform::msgBox(QStringLiteral("Invalid Port Number !"),
-                                 platform::MsgIcon::Critical, QStringLiteral("Invalid Port Number"));
+                                 platform::MsgIcon::Critical,
+                                 QStringLiteral("Invalid Port Number"));
             return;
         }
     } catch (const ExchangeFailed &) {

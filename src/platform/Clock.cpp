@@ -39,7 +39,10 @@ Clock &clock()
     return g_installed ? *g_installed : system;
 }
 
-void setClock(Clock *c) { g_installed = c; }
+void setClock(Clock *c)
+{
+    g_installed = c;
+}
 
 float secondsSince(float start, float now)
 {
@@ -54,6 +57,9 @@ float TestClock::secondsSinceMidnight()
     return float(ms) / 1000.0f;
 }
 
-void TestClock::pumpMessages() { QCoreApplication::processEvents(); }
+void TestClock::pumpMessages()
+{
+    QCoreApplication::processEvents();
+}
 
 } // namespace platform

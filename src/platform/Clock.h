@@ -21,7 +21,10 @@ Clock &clock();
 void setClock(Clock *clock);
 
 // Elapsed milliseconds between two ticks in wrapping 32-bit arithmetic.
-inline quint32 ticksSince(quint32 start, quint32 now) { return now - start; }
+inline quint32 ticksSince(quint32 start, quint32 now)
+{
+    return now - start;
+}
 
 // Seconds between two readings of the midnight clock: a reading below the start has passed
 // midnight and continues the count instead of restarting it.

@@ -64,7 +64,10 @@ void CommPort::setRThreshold(int threshold)
     m_rThreshold = threshold;
 }
 
-bool CommPort::portOpen() const { return m_line != nullptr; }
+bool CommPort::portOpen() const
+{
+    return m_line != nullptr;
+}
 
 void CommPort::setPortOpen(bool open)
 {

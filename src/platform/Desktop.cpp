@@ -50,7 +50,10 @@ QString defaultInstanceLockPath()
     return dir + QStringLiteral("/zolt-utility.lock");
 }
 
-void setInstanceLockPath(const QString &path) { g_lockPath = path; }
+void setInstanceLockPath(const QString &path)
+{
+    g_lockPath = path;
+}
 
 bool anotherInstanceRunning()
 {
@@ -65,11 +68,20 @@ bool anotherInstanceRunning()
     return !lock->claim();
 }
 
-int platformId() { return g_platformId != 0 ? g_platformId : 2; }
+int platformId()
+{
+    return g_platformId != 0 ? g_platformId : 2;
+}
 
-void setPlatformIdForTest(int id) { g_platformId = id; }
+void setPlatformIdForTest(int id)
+{
+    g_platformId = id;
+}
 
-QString programFolder() { return QCoreApplication::applicationDirPath(); }
+QString programFolder()
+{
+    return QCoreApplication::applicationDirPath();
+}
 
 HelpViewer &helpViewer()
 {
@@ -77,6 +89,9 @@ HelpViewer &helpViewer()
     return g_helpViewer ? *g_helpViewer : desktop;
 }
 
-void setHelpViewer(HelpViewer *viewer) { g_helpViewer = viewer; }
+void setHelpViewer(HelpViewer *viewer)
+{
+    g_helpViewer = viewer;
+}
 
 } // namespace platform

@@ -131,6 +131,9 @@ Dialogs &dialogs()
     return g_installed ? *g_installed : desktop;
 }
 
-void setDialogs(Dialogs *service) { g_installed = service; }
+void setDialogs(Dialogs *service)
+{
+    g_installed = service;
+}
 
 } // namespace platform

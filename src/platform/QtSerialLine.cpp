@@ -15,7 +15,10 @@ QtSerialLine::QtSerialLine(const QString &devicePath, QObject *parent) : SerialL
     });
 }
 
-QtSerialLine::~QtSerialLine() { close(); }
+QtSerialLine::~QtSerialLine()
+{
+    close();
+}
 
 int QtSerialLine::open(const LineSettings &settings)
 {
@@ -48,12 +51,11 @@ int QtSerialLine::open(const LineSettings &settings)
     default:
         break;
     }
-    const bool ok = m_port.setBaudRate(settings.baudRate) &&
-                    m_port.setDataBits(QSerialPort::DataBits(settings.dataBits)) &&
-                    m_port.setParity(parity) &&
-                    m_port.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop
-                                                              : QSerialPort::OneStop) &&
-                    m_port.setFlowControl(QSerialPort::NoFlowControl);
+    const bool ok =
+        m_port.setBaudRate(settings.baudRate) &&
+        m_port.setDataBits(QSerialPort::DataBits(settings.dataBits)) && m_port.setParity(parity) &&
+        m_port.setStopBits(settings.stopBits == 2 ? QSerialPort::TwoStop : QSerialPort::OneStop) &&
+        m_port.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
         m_port.close();
         return kCommInvalidPropertyValue;

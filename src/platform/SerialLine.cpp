@@ -70,6 +70,9 @@ LineProvider &lineProvider()
     return g_provider ? *g_provider : devices;
 }
 
-void setLineProvider(LineProvider *provider) { g_provider = provider; }
+void setLineProvider(LineProvider *provider)
+{
+    g_provider = provider;
+}
 
 } // namespace platform

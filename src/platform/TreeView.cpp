@@ -78,9 +78,15 @@ int TreeView::indexOf(const Node *n) const
     return i < 0 ? 0 : int(i + 1);
 }
 
-QString TreeView::key(const Node *n) { return n ? n->data(0, KeyRole).toString() : QString(); }
+QString TreeView::key(const Node *n)
+{
+    return n ? n->data(0, KeyRole).toString() : QString();
+}
 
-QString TreeView::text(const Node *n) { return n ? n->text(0) : QString(); }
+QString TreeView::text(const Node *n)
+{
+    return n ? n->text(0) : QString();
+}
 
 void TreeView::setSelectedNode(Node *n)
 {

@@ -141,8 +141,8 @@ TEST_F(CommandsTest, HelpOpensTheHelpFileOfTheProgramFolder)
 
 TEST_F(CommandsTest, ToolbarButtonsByPosition)
 {
-    const char *keys[] = {"TSaveFile", "", "TSearch", "TTerminal", "TScope",
-                          "",          "TSaveSet", "TLoadSet", "", "THelp"};
+    const char *keys[] = {"TSaveFile", "",         "TSearch",  "TTerminal", "TScope",
+                          "",          "TSaveSet", "TLoadSet", "",          "THelp"};
     for (int i = 1; i <= 10; ++i) {
         EXPECT_EQ(main->toolbarButton(i)->data().toString(), QString::fromLatin1(keys[i - 1])) << i;
         EXPECT_EQ(main->toolbarButton(i)->isSeparator(), *keys[i - 1] == '\0') << i;

@@ -10,7 +10,10 @@ namespace {
 using platform::pixelsToTwips;
 using platform::twipsToPixels;
 
-int tw(int pixels) { return pixelsToTwips(pixels); }
+int tw(int pixels)
+{
+    return pixelsToTwips(pixels);
+}
 
 // Controls sit on whole pixels: a position given in twips lands within one pixel (15 twips).
 #define EXPECT_TWIPS(actual, expected) EXPECT_NEAR((actual), (expected), 15)
@@ -22,9 +25,9 @@ TEST(PageGrid, MarginsAndSecondColumnAndRow)
         int W1, H1;
         long dx, x2, dy, y2;
     } cases[] = {
-        {8000, 6000, 496, 4247, 225, 3112}, // (6000 - 5550) / 2 = 225; 1.5 * 225 + 2775
-        {6300, 6000, 20, 3275, 225, 3112},  // dx -70 before its bound, x2 3115 raised to WL + 20
-        {8000, 4900, 496, 4247, 20, 2795},  // dy -325; y2 2287.5 rounds to 2288, raised
+        {8000, 6000, 496, 4247, 225, 3112},    // (6000 - 5550) / 2 = 225; 1.5 * 225 + 2775
+        {6300, 6000, 20, 3275, 225, 3112},     // dx -70 before its bound, x2 3115 raised to WL + 20
+        {8000, 4900, 496, 4247, 20, 2795},     // dy -325; y2 2287.5 rounds to 2288, raised
         {8001, 5551, 497, 4249, 0 + 20, 2795}, // 5551 - 5550 = 1 -> dy 0; 2775 -> y2 raised
     };
     for (const Case &c : cases) {
@@ -66,7 +69,8 @@ TEST_F(LayoutTest, ResizeLaysOutTreeSplitterAndPageArea)
     EXPECT_TWIPS(width(main->TreeView1), 1890);
     EXPECT_TWIPS(left(main->LabMove), 1900);
     EXPECT_TWIPS(width(main->LabMove), 60);
-    for (QWidget *w : {static_cast<QWidget *>(main->ListView1), static_cast<QWidget *>(main->Frame1)}) {
+    for (QWidget *w :
+         {static_cast<QWidget *>(main->ListView1), static_cast<QWidget *>(main->Frame1)}) {
         EXPECT_TWIPS(left(w), 1960);
         EXPECT_TWIPS(right(w), 8990);
     }

@@ -25,9 +25,11 @@ TEST(StartupPty, HeldPortIsListedMissingDeviceIsNot)
     ScriptedDialogs dialogs;
 
     ModsimProcess free, held;
-    ASSERT_TRUE(free.start(portDir.path(), 1, {QStringLiteral("--module"), QStringLiteral("K343@01")}))
+    ASSERT_TRUE(
+        free.start(portDir.path(), 1, {QStringLiteral("--module"), QStringLiteral("K343@01")}))
         << qPrintable(free.error());
-    ASSERT_TRUE(held.start(portDir.path(), 2, {QStringLiteral("--module"), QStringLiteral("K343@01")}))
+    ASSERT_TRUE(
+        held.start(portDir.path(), 2, {QStringLiteral("--module"), QStringLiteral("K343@01")}))
         << qPrintable(held.error());
     // COM3 leads nowhere: its device is gone.
     ASSERT_TRUE(QFile::link(portDir.path() + QStringLiteral("/no-such-device"),

@@ -70,8 +70,8 @@ TEST_F(StartupTest, MenusListsAndWelcomeText)
     const QString welcome = main->LabPC->text();
     EXPECT_TRUE(welcome.startsWith(QStringLiteral("\r\nVersion 1.50\r\n   for Windows")));
     EXPECT_TRUE(welcome.endsWith(QStringLiteral("       ZOLT-M592\r\n\r\n")));
-    EXPECT_TRUE(welcome.contains(
-        QStringLiteral("\r\n       ZOLT-K389    ZOLT-K394    ZOLT-K394D/N\r\n\r\n   ZOLT-M500/485")));
+    EXPECT_TRUE(welcome.contains(QStringLiteral(
+        "\r\n       ZOLT-K389    ZOLT-K394    ZOLT-K394D/N\r\n\r\n   ZOLT-M500/485")));
 }
 
 TEST_F(StartupTest, TimeOutDefaultFollowsThePlatform)
@@ -104,8 +104,9 @@ TEST_F(StartupTest, SecondInstanceShowsItsBoxAndEnds)
     dialogs.answerMsgBox();
     EXPECT_FALSE(main->Form_Initialize());
     ASSERT_EQ(dialogs.shown().size(), 1);
-    EXPECT_EQ(dialogs.shown()[0].prompt,
-              QStringLiteral("ZOLT K300/M500 Series Setup / Utility Program is already running !!"));
+    EXPECT_EQ(
+        dialogs.shown()[0].prompt,
+        QStringLiteral("ZOLT K300/M500 Series Setup / Utility Program is already running !!"));
     EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("ZOLT ERROR MESSAGE"));
     EXPECT_EQ(dialogs.shown()[0].icon, platform::MsgIcon::None);
     EXPECT_TRUE(main->programEnded());

@@ -145,7 +145,8 @@ TEST_F(TransTest, PortComesFromTheTerminalOrTheSelectedNode)
     lines.attach(3, &bus3);
     lines.attach(7, &bus7);
     lines.attach(12, &bus12);
-    addNode(QStringLiteral("KeyCOM003"), QStringLiteral("_0003!!01K343"), QStringLiteral("(01) K343"));
+    addNode(QStringLiteral("KeyCOM003"), QStringLiteral("_0003!!01K343"),
+            QStringLiteral("(01) K343"));
 
     select(QStringLiteral("KeyCOM007"));
     exchange(QStringLiteral("$012"));
@@ -198,8 +199,7 @@ TEST_F(TransTest, SerialPortErrorsStopEverythingAndTellTheUser)
     } cases[] = {
         {"held by another program", [&] { lines.hold(1); }, "Port already open !",
          "Port already open"},
-        {"no such port", [&] { lines.unplug(1); }, "Invalid Port Number !",
-         "Invalid Port Number"},
+        {"no such port", [&] { lines.unplug(1); }, "Invalid Port Number !", "Invalid Port Number"},
     };
     for (const Case &c : cases) {
         c.arrange();

@@ -6,7 +6,10 @@
 #define ZOLT_MODSIM_PATH "zolt-modsim"
 #endif
 
-ModsimProcess::~ModsimProcess() { stop(); }
+ModsimProcess::~ModsimProcess()
+{
+    stop();
+}
 
 bool ModsimProcess::start(const QString &portDir, int com, const QStringList &busArguments)
 {

@@ -25,9 +25,15 @@ const char *kindName(ScriptedDialogs::Shown::Kind kind)
 
 } // namespace
 
-ScriptedDialogs::ScriptedDialogs() { platform::setDialogs(this); }
+ScriptedDialogs::ScriptedDialogs()
+{
+    platform::setDialogs(this);
+}
 
-ScriptedDialogs::~ScriptedDialogs() { platform::setDialogs(nullptr); }
+ScriptedDialogs::~ScriptedDialogs()
+{
+    platform::setDialogs(nullptr);
+}
 
 void ScriptedDialogs::answerMsgBox(platform::MsgResult result)
 {
@@ -68,8 +74,8 @@ ScriptedDialogs::Answer ScriptedDialogs::next(Shown::Kind kind, const Shown &sho
 {
     m_shown.append(shown);
     const bool fileKind = kind == Shown::OpenFile || kind == Shown::SaveFile;
-    if (m_script.empty() ||
-        !(m_script.front().kind == kind || (fileKind && m_script.front().kind == Shown::OpenFile))) {
+    if (m_script.empty() || !(m_script.front().kind == kind ||
+                              (fileKind && m_script.front().kind == Shown::OpenFile))) {
         ADD_FAILURE() << "unexpected " << kindName(kind) << ": \"" << shown.prompt.toStdString()
                       << "\" (" << shown.title.toStdString() << ")";
         Answer cancel{kind, platform::MsgResult::Cancel, {}, {}};
@@ -114,8 +120,12 @@ QString ScriptedDialogs::saveFileName(const QString &title, const QString &filte
 
 void ScriptedDialogs::showModal(QDialog &dialog)
 {
-    Answer a = next(Shown::Modal, {Shown::Modal, dialog.objectName(), dialog.windowTitle(),
-                                   platform::MsgButtons::Ok, platform::MsgIcon::None, {}});
+    Answer a = next(Shown::Modal, {Shown::Modal,
+                                   dialog.objectName(),
+                                   dialog.windowTitle(),
+                                   platform::MsgButtons::Ok,
+                                   platform::MsgIcon::None,
+                                   {}});
     dialog.show();
     if (a.action)
         a.action(dialog);
