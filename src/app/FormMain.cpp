@@ -3,6 +3,7 @@
 #include "app/ImageList1.h"
 #include "app/SplitterLabel.h"
 #include "link/Module1.h"
+#include "pages/CodeTables.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -14,8 +15,6 @@ FormMain *FormMain::s_instance = nullptr;
 
 namespace {
 
-// The host bit rate of each entry of the baud list, by list index.
-constexpr std::array<int, 8> kHostRates{1200, 2400, 4800, 9600, 19200, 38400, 57600, 115200};
 
 // The toolbar: key, tooltip and image key by position; an empty key is a separator.
 struct ToolbarEntry
@@ -59,9 +58,10 @@ FormMain::~FormMain()
 
 int FormMain::hostBaudRate(int listIndex)
 {
-    if (listIndex < 0 || listIndex >= int(kHostRates.size()))
+    // The host list holds the entries of the modules' baud table, in its order.
+    if (listIndex < 0 || listIndex >= int(protocol::kBaudCodeTable.size()))
         return 0;
-    return kHostRates[size_t(listIndex)];
+    return protocol::kBaudCodeTable[size_t(listIndex)].bitsPerSecond;
 }
 
 void FormMain::createControls()

@@ -4,6 +4,7 @@
 #include "app/Layout.h"
 #include "app/FormMain.h"
 #include "app/SplitterLabel.h"
+#include "link/Rounding.h"
 #include "platform/Twips.h"
 
 #include <QStatusBar>
@@ -11,7 +12,6 @@
 #include <QTableWidget>
 #include <QToolBar>
 
-#include <cfenv>
 #include <cmath>
 
 using platform::pixelsToTwips;
@@ -51,14 +51,9 @@ void setWidth(QWidget *w, double width)
     w->resize(std::max(0, twipsToPixels(width)), w->height());
 }
 
-// The whole number nearest to v, a half going to the even neighbour.
 long roundEven(double v)
 {
-    const int mode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const long r = std::lrint(v);
-    std::fesetround(mode);
-    return r;
+    return long(roundHalfEven(v));
 }
 
 } // namespace

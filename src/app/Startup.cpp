@@ -4,6 +4,7 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "platform/Twips.h"
+#include "search/ModuleKey.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -130,9 +131,9 @@ bool FormMain::Form_Load()
         if (!checkcomm(p))
             continue;
         PortTable << QStringLiteral("3%1").arg(p);
-        TreeView1->add(
-            QStringLiteral("KeyPC"), QStringLiteral("KeyCOM%1").arg(p, 3, 10, QLatin1Char('0')),
-            QStringLiteral("COM%1").arg(p), QStringLiteral("close"), QStringLiteral("Terminal"));
+        TreeView1->add(QStringLiteral("KeyPC"), search::comNodeKey(p),
+                       QStringLiteral("COM%1").arg(p), QStringLiteral("close"),
+                       QStringLiteral("Terminal"));
     }
     if (PortTable.size() == 1) {
         platform::msgBox(QStringLiteral("Host PC COMport is Disable!"), platform::MsgIcon::Critical,

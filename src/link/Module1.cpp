@@ -1,6 +1,7 @@
 #include "link/Module1.h"
 
 #include "app/FormMain.h"
+#include "link/ReplyFields.h"
 #include "platform/Clock.h"
 
 #include <cmath>
@@ -9,26 +10,6 @@
 std::array<int, 256> ScopeOpen{};
 
 namespace {
-
-int hexDigitValue(QChar c)
-{
-    const char16_t u = c.unicode();
-    if (u >= '0' && u <= '9')
-        return u - '0';
-    if (u >= 'A' && u <= 'F')
-        return u - 'A' + 10;
-    if (u >= 'a' && u <= 'f')
-        return u - 'a' + 10;
-    return -1;
-}
-
-QString nibbleBits(int v)
-{
-    QString bits;
-    for (int bit = 3; bit >= 0; --bit)
-        bits += (v >> bit) & 1 ? QLatin1Char('1') : QLatin1Char('0');
-    return bits;
-}
 
 // The numeric value of the number at the start of a text, as the old Val() read it: blanks
 // skipped, an optional sign, digits and at most one point; nothing readable gives 0.
@@ -55,13 +36,12 @@ double leadingValue(const QString &text)
 
 QString HexToBin(const QString &h)
 {
-    if (h.isEmpty() || h.size() < 2)
+    if (h.size() < 2)
         return QString();
-    const int high = hexDigitValue(h[0]);
-    const int low = hexDigitValue(h[1]);
-    if (high < 0 || low < 0)
+    const std::optional<quint32> byte = protocol::parseHexText(QStringView(h).left(2));
+    if (!byte)
         return QString();
-    return nibbleBits(high) + nibbleBits(low);
+    return QStringLiteral("%1").arg(*byte, 8, 2, QLatin1Char('0'));
 }
 
 QString BinToHex(QString &b)
@@ -101,16 +81,10 @@ QString DecToHex32(const QString &d)
 
 QString Hex32ToDec(const QString &h)
 {
-    if (h.isEmpty() || h.size() != 8)
+    if (h.size() != 8)
         return QString();
-    quint32 v = 0;
-    for (QChar c : h) {
-        const int digit = hexDigitValue(c);
-        if (digit < 0)
-            return QString();
-        v = v * 16 + quint32(digit);
-    }
-    return QString::number(v);
+    const std::optional<quint32> value = protocol::parseHexText(h);
+    return value ? QString::number(*value) : QString();
 }
 
 QString singleToText(float value)

@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "link/Checksum.h"
+#include "link/Rounding.h"
 #include "pages/KeyText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
@@ -11,7 +12,6 @@
 #include <QScopeGuard>
 
 #include <algorithm>
-#include <cfenv>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -34,10 +34,7 @@ int timeoutFromText(const QString &text)
     const double value = text.trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
         throw ExchangeFailed{};
-    const int oldMode = std::fegetround();
-    std::fesetround(FE_TONEAREST);
-    const double rounded = std::nearbyint(value);
-    std::fesetround(oldMode);
+    const double rounded = roundHalfEven(value);
     if (rounded < double(std::numeric_limits<qint32>::min()) ||
         rounded > double(std::numeric_limits<qint32>::max()))
         throw ExchangeFailed{};

@@ -176,7 +176,7 @@ void TreeView::refreshIcon(Node *n)
     n->setIcon(0, image.isEmpty() ? QIcon() : m_images(image));
 }
 
-static int buttonNumber(Qt::MouseButton b)
+int mouseButtonNumber(Qt::MouseButton b)
 {
     switch (b) {
     case Qt::LeftButton:
@@ -190,7 +190,7 @@ static int buttonNumber(Qt::MouseButton b)
     }
 }
 
-static int shiftState(Qt::KeyboardModifiers m)
+int mouseShiftState(Qt::KeyboardModifiers m)
 {
     return (m.testFlag(Qt::ShiftModifier) ? 1 : 0) | (m.testFlag(Qt::ControlModifier) ? 2 : 0) |
            (m.testFlag(Qt::AltModifier) ? 4 : 0);
@@ -199,7 +199,8 @@ static int shiftState(Qt::KeyboardModifiers m)
 void TreeView::mousePressEvent(QMouseEvent *event)
 {
     const QPoint p = event->position().toPoint();
-    emit mouseDown(buttonNumber(event->button()), shiftState(event->modifiers()), p.x(), p.y());
+    emit mouseDown(mouseButtonNumber(event->button()), mouseShiftState(event->modifiers()), p.x(),
+                   p.y());
     m_pressed = itemAt(p);
     // The expand box is a click of its own, not a click of the node.
     const QModelIndex index = indexAt(p);

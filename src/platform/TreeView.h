@@ -9,6 +9,11 @@
 
 namespace platform {
 
+// Mouse events as the program's handlers count them: button 1 left, 2 right, 4 middle; shift
+// state 1 Shift, 2 Ctrl, 4 Alt.
+int mouseButtonNumber(Qt::MouseButton button);
+int mouseShiftState(Qt::KeyboardModifiers modifiers);
+
 // Adding a node under a key that the tree already holds, or under a relative that it lacks.
 class TreeError : public std::runtime_error
 {

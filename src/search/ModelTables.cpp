@@ -1,5 +1,7 @@
 #include "search/ModelTables.h"
 
+#include "link/Rounding.h"
+
 #include <cmath>
 
 namespace search {
@@ -89,8 +91,7 @@ std::optional<SlotCard> slotCard(QStringView code)
 int lastSlotNumber(int replyLength, bool checksum)
 {
     const double codeCharacters = double(replyLength) - (checksum ? 5 : 3);
-    // nearbyint rounds halves to the even integer in the default rounding mode.
-    return int(std::nearbyint(codeCharacters / 2.0 - 1.0));
+    return int(roundHalfEven(codeCharacters / 2.0 - 1.0));
 }
 
 QString modelDescription(QStringView model)

@@ -24,27 +24,6 @@ const QLatin1String kMainUnitModel("M500");
 
 using Tree = platform::TreeView;
 
-// Button 1 left, 2 right, 4 middle, as the tree's mouse events count them.
-int mouseButtonNumber(Qt::MouseButton button)
-{
-    switch (button) {
-    case Qt::LeftButton:
-        return 1;
-    case Qt::RightButton:
-        return 2;
-    case Qt::MiddleButton:
-        return 4;
-    default:
-        return 0;
-    }
-}
-
-int mouseShiftState(Qt::KeyboardModifiers m)
-{
-    return (m.testFlag(Qt::ShiftModifier) ? 1 : 0) | (m.testFlag(Qt::ControlModifier) ? 2 : 0) |
-           (m.testFlag(Qt::AltModifier) ? 4 : 0);
-}
-
 // Reports every mouse button release over a widget, without taking the event from it.
 class MouseReleaseFilter : public QObject
 {
@@ -81,8 +60,8 @@ void FormMain::wireSearch()
             [this](QTreeWidgetItem *item) { ListViewM500_ItemClick(item); });
     auto *release = new MouseReleaseFilter(ListViewM500->viewport(), [this](QMouseEvent *event) {
         const QPoint p = event->position().toPoint();
-        ListViewM500_MouseUp(mouseButtonNumber(event->button()),
-                             mouseShiftState(event->modifiers()), p.x(), p.y());
+        ListViewM500_MouseUp(platform::mouseButtonNumber(event->button()),
+                             platform::mouseShiftState(event->modifiers()), p.x(), p.y());
     });
     ListViewM500->viewport()->installEventFilter(release);
 }

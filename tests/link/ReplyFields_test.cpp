@@ -1,16 +1,13 @@
 #include "link/ReplyFields.h"
 
+#include "support/QtPrinters.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
 #include <random>
 
 using protocol::Reply;
-
-static void PrintTo(const QString &text, std::ostream *os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "platform/SerialLine.h"
+#include "search/ModuleKey.h"
 
 #include <QTimer>
 
@@ -26,9 +27,9 @@ void AppFixture::addPortNodes(std::initializer_list<int> ports)
     main->TreeView1->add(QString(), QStringLiteral("KeyPC"), QStringLiteral("PC"),
                          QStringLiteral("pc"));
     for (int p : ports)
-        main->TreeView1->add(
-            QStringLiteral("KeyPC"), QStringLiteral("KeyCOM%1").arg(p, 3, 10, QLatin1Char('0')),
-            QStringLiteral("COM%1").arg(p), QStringLiteral("close"), QStringLiteral("Terminal"));
+        main->TreeView1->add(QStringLiteral("KeyPC"), search::comNodeKey(p),
+                             QStringLiteral("COM%1").arg(p), QStringLiteral("close"),
+                             QStringLiteral("Terminal"));
 }
 
 QTreeWidgetItem *AppFixture::addNode(const QString &parentKey, const QString &key,
