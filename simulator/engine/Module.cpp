@@ -205,7 +205,16 @@ Module::Outcome Module::evaluate(const QByteArray &text, const QByteArray &recei
 Module::Outcome Module::dispatch(QChar lead, const QString &body, const QString &replyAddress,
                                  bool execute)
 {
-    const QString ok = QLatin1Char('!') + replyAddress;
+    const Command command{lead, body, replyAddress};
+    for (const CommandHandler &handler : m_handlers) {
+        if (const std::optional<Response> response = handler(*this, command, execute)) {
+            if (response->kind == Response::Silent)
+                return {Outcome::Silent, {}};
+            return {Outcome::Reply, response->text};
+        }
+    }
+
+    const QString ok = command.accepted();
     if (lead == QLatin1Char('$')) {
         if (body == QLatin1String("2")) {
             // The configuration read reports the stored address, also in the INIT state.

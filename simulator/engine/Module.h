@@ -8,7 +8,9 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <optional>
+#include <vector>
 
 namespace sim {
 
@@ -88,6 +90,31 @@ public:
     void injectFault(const Fault &fault, FaultScope scope = FaultScope::Once);
     void clearFaults();
 
+    // A command family with behaviour of its own, typically a set command that changes what
+    // the matching read reports (it writes the read's data with setRead, so tests can still
+    // set values directly). Handlers are asked in the order they were added, before the
+    // built-in commands and the read table; one returns nothing for a command that is not its
+    // own. A device first asks whether it knows a line and then carries it out: with execute
+    // false a handler must change nothing.
+    struct Command
+    {
+        QChar lead;           // '$', '#', '@', '%' or '~'
+        QString body;         // what follows the address, checksum characters removed
+        QString replyAddress; // the address the device answers with ("00" in its INIT state)
+        QString accepted() const { return QLatin1Char('!') + replyAddress; }
+        QString refused() const { return QLatin1Char('?') + replyAddress; }
+    };
+    struct Response
+    {
+        enum Kind { Reply, Silent } kind = Reply;
+        QString text; // the reply without checksum and carriage return
+        static Response reply(const QString &text) { return {Reply, text}; }
+        static Response silent() { return {Silent, {}}; }
+    };
+    using CommandHandler =
+        std::function<std::optional<Response>(Module &, const Command &, bool execute)>;
+    void addHandler(CommandHandler handler) { m_handlers.push_back(std::move(handler)); }
+
     // What the device sends for one line it heard (without its carriage return): the
     // framed reply and the framed refusal that a refusal fault puts in its place.
     struct Answer
@@ -132,6 +159,7 @@ private:
     QStringList m_slotCodes;
     QHash<QString, Read> m_reads;
     QHash<QString, std::optional<QString>> m_replies;
+    std::vector<CommandHandler> m_handlers;
     Fault m_persistentFault;
     std::deque<Fault> m_onceFaults;
 };
