@@ -6,37 +6,18 @@
 #include "BenchSupport.h"
 #include "app/FormMain.h"
 #include "platform/Desktop.h"
-#include "platform/Dialogs.h"
 
 #include <QDir>
 #include <QElapsedTimer>
 
 namespace {
 
-// Acknowledges the box of a machine without any serial port.
-class Acknowledge : public platform::Dialogs
-{
-public:
-    platform::MsgResult msgBox(const QString &, platform::MsgButtons, platform::MsgIcon,
-                               const QString &) override
-    {
-        ++boxes;
-        return platform::MsgResult::Ok;
-    }
-    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    void showModal(QDialog &) override {}
-
-    int boxes = 0;
-};
-
 struct Rig
 {
     bench::Simulator modsim{{QStringLiteral("--module"), QStringLiteral("K343@01")}};
     QByteArray portDirectory = qgetenv("ZOLT_PORTS");
     QTemporaryDir scratch;
-    Acknowledge answers;
+    bench::Answers answers; // the box of a machine without any serial port
 
     Rig()
     {
