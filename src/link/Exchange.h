@@ -13,6 +13,11 @@
 // for each exchange, a module's own window keeps it open) and decides the time-out, the
 // prefix, when window messages may run and what ends the wait early; the engine keeps the
 // framing, the two timed waits and their millisecond rules in one place.
+//
+// The main window's trans: the time-out box, the prefix box, messages unless its polling loop
+// runs, no abort; it opens and closes its port around each exchange. A module's own window:
+// 100 ms, no prefix, messages always, aborted once the window's active flag is cleared; its
+// port stays open while the window is.
 namespace commlink {
 
 enum class ExchangeEnd {

@@ -4,10 +4,11 @@
 #include "platform/TermiosLine.h"
 #include "support/ModsimProcess.h"
 
-#include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -121,6 +122,23 @@ TEST_F(TermiosLinePty, PortHeldByAnotherProgramIsAlreadyOpen)
         line.close();
         QFile::remove(lockPath);
     }
+}
+
+TEST_F(TermiosLinePty, ReceiveEventComesFromTheEventLoop)
+{
+    platform::TermiosLine line(modsim.devicePath());
+    ASSERT_EQ(line.open(settings), 0);
+    QEventLoop loop;
+    QByteArray received;
+    QObject::connect(&line, &platform::SerialLine::readyRead, &loop, [&] {
+        received += line.readAll();
+        if (received.endsWith('\r'))
+            loop.quit();
+    });
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    ASSERT_TRUE(line.write("$012\r"));
+    loop.exec();
+    EXPECT_EQ(received, "!01080600\r");
 }
 
 TEST_F(TermiosLinePty, MissingDeviceIsAnInvalidPort)
