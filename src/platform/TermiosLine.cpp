@@ -152,12 +152,11 @@ int TermiosLine::open(const LineSettings &settings)
         ::close(fd);
         return kCommPortAlreadyOpen;
     }
-    termios wanted{};
     if (::tcgetattr(fd, &m_original) != 0) {
         ::close(fd); // not a terminal
         return kCommDeviceFailure;
     }
-    wanted = m_original;
+    termios wanted = m_original;
     if (!rawSettings(settings, &wanted)) {
         ::close(fd);
         return kCommInvalidPropertyValue;
