@@ -3,6 +3,8 @@
 // What the benchmarks share: processor time, zolt-modsim on a pseudo terminal seen as COM1,
 // and a main function that runs the benchmarks inside an application object.
 
+#include "platform/Dialogs.h"
+
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -22,6 +24,28 @@ inline double cpuSeconds()
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
+
+// Answers every box with OK (counting them) and every input box with one text.
+class Answers : public platform::Dialogs
+{
+public:
+    platform::MsgResult msgBox(const QString &, platform::MsgButtons, platform::MsgIcon,
+                               const QString &) override
+    {
+        ++boxes;
+        return platform::MsgResult::Ok;
+    }
+    QString inputBox(const QString &, const QString &, const QString &) override
+    {
+        return inputText;
+    }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    void showModal(QDialog &) override {}
+
+    QString inputText;
+    int boxes = 0;
+};
 
 // zolt-modsim with the given bus, linked as COM1 in a port directory of its own, which the
 // program is pointed at.

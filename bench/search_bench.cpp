@@ -5,7 +5,6 @@
 
 #include "BenchSupport.h"
 #include "app/FormMain.h"
-#include "platform/Dialogs.h"
 
 #include <QElapsedTimer>
 
@@ -13,36 +12,16 @@ namespace {
 
 using bench::cpuSeconds;
 
-// Starts the search at address 0 and acknowledges its closing advice on an empty bus.
-class SearchAnswers : public platform::Dialogs
-{
-public:
-    platform::MsgResult msgBox(const QString &, platform::MsgButtons, platform::MsgIcon,
-                               const QString &) override
-    {
-        ++boxes;
-        return platform::MsgResult::Ok;
-    }
-    QString inputBox(const QString &, const QString &, const QString &) override
-    {
-        return QStringLiteral("0");
-    }
-    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
-    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    void showModal(QDialog &) override {}
-
-    int boxes = 0;
-};
-
 struct Rig
 {
     bench::Simulator modsim{{}}; // an empty bus: nothing answers at any address
-    SearchAnswers answers;
+    bench::Answers answers;      // the search starts at address 0 and its advice is acknowledged
     std::unique_ptr<FormMain> main;
     bool ready = false;
 
     Rig()
     {
+        answers.inputText = QStringLiteral("0");
         platform::setDialogs(&answers);
         main = std::make_unique<FormMain>();
         // Start-up finds COM1, selects it and sets the platform's default time-out.

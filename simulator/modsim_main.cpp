@@ -220,6 +220,14 @@ int main(int argc, char **argv)
         std::perror("zolt-modsim: pseudo terminal");
         return 1;
     }
+    // The terminal side stays open here as well, so that the master side never reads as hung
+    // up between two hosts and the poll below sleeps until a host writes: a host that opens
+    // the terminal for every command finds the simulator awake at once.
+    const int keeper = ::open(slavePath.constData(), O_RDWR | O_NOCTTY);
+    if (keeper < 0) {
+        std::perror("zolt-modsim: pseudo terminal");
+        return 1;
+    }
 
     QFile log(options.logFile);
     if (!options.logFile.isEmpty() && !log.open(QIODevice::Append | QIODevice::WriteOnly)) {
@@ -277,10 +285,6 @@ int main(int argc, char **argv)
                     [](const sim::Output &a, const sim::Output &b) { return a.atMs < b.atMs; });
                 appendLog(log, bus);
             }
-        } else if (ready > 0 && (fd.revents & POLLHUP)) {
-            // No one has the terminal open: look again shortly. Holding the slave side open
-            // ourselves would keep an exclusive open of a closed host in force.
-            usleep(1000);
         }
         while (!pending.empty() && pending.front().atMs <= nowMs()) {
             writeAll(master, pending.front().bytes);
@@ -290,6 +294,7 @@ int main(int argc, char **argv)
 
     if (!linkPath.isEmpty())
         unlink(linkPath.constData());
+    close(keeper);
     close(master);
     return 0;
 }

@@ -15,7 +15,6 @@ FormMain *FormMain::s_instance = nullptr;
 
 namespace {
 
-
 // The toolbar: key, tooltip and image key by position; an empty key is a separator.
 struct ToolbarEntry
 {
@@ -107,8 +106,6 @@ void FormMain::createControls()
 
     Frame1 = new QGroupBox(client);
     Frame1->setObjectName(QStringLiteral("Frame1"));
-
-    Frame1->setAccessibleName(QStringLiteral("Page"));
     createPageControls(Frame1);
 
     StatusBar1 = new QStatusBar(client);

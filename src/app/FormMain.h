@@ -184,6 +184,8 @@ private:
     void createMenus();
     void createToolbar();
     void endProgram();
+    // The COM port of the next exchange (the terminal's or the selected node's).
+    int portOfExchange();
 
     static FormMain *s_instance;
     QString m_frame1Tag;

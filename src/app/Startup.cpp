@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/PortDirectory.h"
 #include "platform/Twips.h"
 #include "search/ModuleKey.h"
 
@@ -125,7 +126,9 @@ bool FormMain::Form_Load()
              FrameMAlarmset, FrameMemOperation, DBGridReadMemory, MemoryData})
         frame->hide();
 
-    // Every COM number the machine could have; a port held by another program counts.
+    // Every COM number the machine could have; a port held by another program counts. The
+    // system's ports are listed once for the whole probe, and exchanges go by that list.
+    platform::PortDirectory::refreshSystemPorts();
     PortTable = QStringList{QString()};
     for (int p = 1; p <= 255; ++p) {
         if (!checkcomm(p))

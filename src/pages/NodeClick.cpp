@@ -14,6 +14,7 @@
 #include "pages/KeyText.h"
 #include "pages/PageSetup.h"
 #include "pages/PopupMenus.h"
+#include "widgets/FrameTitle.h"
 
 #include <QGroupBox>
 #include <QMenu>
@@ -128,7 +129,7 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
     }
 
     setToolbar(*this, kind, key);
-    Frame1->setTitle(pages::frameCaption(kind, key));
+    widgets::setFrameTitle(Frame1, pages::frameCaption(kind, key));
     PageNodeIndex = index;
     ArrangePages();
     pages::resetPageControls(*this);

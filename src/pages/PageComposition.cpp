@@ -12,6 +12,7 @@
 #include "search/ModelTables.h"
 #include "search/ModuleList.h"
 #include "widgets/DIO.h"
+#include "widgets/FrameTitle.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -183,7 +184,7 @@ void composeComPage(FormMain &main, QTreeWidgetItem *node)
         main.NowStatus(QStringLiteral("Display information about the connected modules."));
         return;
     }
-    main.Frame1->setTitle(QString());
+    widgets::setFrameTitle(main.Frame1, QString());
     main.LabCOM[5]->setText(QLatin1Char(' ') + Tree::text(main.TreeView1->selectedNode()));
     main.Frame1->show();
     main.FramePort->show();

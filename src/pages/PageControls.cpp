@@ -3,6 +3,7 @@
 #include "pages/CodeTables.h"
 #include "platform/Twips.h"
 #include "widgets/DIO.h"
+#include "widgets/FrameTitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -122,22 +123,6 @@ protected:
 // ---------------------------------------------------------------------------------------------
 // Builders
 
-namespace {
-
-// A frame's title as a screen reader should say it: without its access-key marks.
-QString withoutAccessKeys(const QString &caption)
-{
-    QString shown;
-    for (qsizetype i = 0; i < caption.size(); ++i) {
-        if (caption[i] == u'&' && i + 1 < caption.size())
-            ++i;
-        shown.append(caption[i]);
-    }
-    return shown;
-}
-
-} // namespace
-
 QRect PageControls::tw(int left, int top, int width, int height)
 {
     return platform::twipsRect(left, top, width, height);
@@ -151,10 +136,9 @@ QString PageControls::element(const char *array, int index)
 QGroupBox *PageControls::frame(QWidget *parent, const QString &name, const QString &title,
                                const QRect &twips)
 {
-    auto *box = new QGroupBox(title, parent);
+    auto *box = new QGroupBox(parent);
     box->setObjectName(name);
-    // Named explicitly: a group box inside another would otherwise be named after the outer one.
-    box->setAccessibleName(withoutAccessKeys(title));
+    widgets::setFrameTitle(box, title);
     box->setGeometry(twips);
     return box;
 }

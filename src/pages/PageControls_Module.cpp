@@ -302,7 +302,6 @@ void PageControls::createAnalogFrames(QWidget *area)
         for (int i = 0; i < 8; ++i) {
             FrameAIC[i] =
                 frame(f, element("FrameAIC", i), QString(), tw(60, 300 + i * 450, 3135, 435));
-            FrameAIC[i]->setAccessibleName(QStringLiteral("Channel %1").arg(i));
             CheckAI[i] = checkBox(FrameAIC[i], element("CheckAI", i),
                                   QStringLiteral("Channel &%1").arg(i), tw(90, 90, 1500, 300));
             LabAIv[i] =

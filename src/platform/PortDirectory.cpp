@@ -9,6 +9,49 @@
 
 namespace platform {
 
+namespace {
+
+class SerialPortInfoList : public SystemPorts
+{
+public:
+    QStringList list() override
+    {
+        QStringList devices;
+        for (const QSerialPortInfo &info : QSerialPortInfo::availablePorts())
+            devices << info.systemLocation();
+        QCollator collator;
+        collator.setNumericMode(true); // ttyS2 before ttyS10
+        std::sort(devices.begin(), devices.end(),
+                  [&](const QString &a, const QString &b) { return collator.compare(a, b) < 0; });
+        return devices;
+    }
+};
+
+SystemPorts *g_systemPorts = nullptr;
+std::optional<QStringList> g_taken; // the list of the last listing, until refreshed
+
+const QStringList &systemPorts()
+{
+    if (!g_taken) {
+        static SerialPortInfoList qtList;
+        g_taken = (g_systemPorts ? g_systemPorts : &qtList)->list();
+    }
+    return *g_taken;
+}
+
+} // namespace
+
+void setSystemPorts(SystemPorts *ports)
+{
+    g_systemPorts = ports;
+    g_taken.reset();
+}
+
+void PortDirectory::refreshSystemPorts()
+{
+    g_taken.reset();
+}
+
 QString PortDirectory::path()
 {
     const QByteArray env = qgetenv("ZOLT_PORTS");
@@ -35,23 +78,19 @@ std::optional<QString> PortDirectory::deviceFor(int portNumber)
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(portNumber);
 #else
-    if (inUse()) {
-        const QString entry = path() + QStringLiteral("/COM%1").arg(portNumber);
-        const QFileInfo info(entry);
+    const QFileInfo entry(path() + QStringLiteral("/COM%1").arg(portNumber));
+    if (entry.isSymLink() || entry.exists()) {
         // A dangling link (the device is unplugged) is a port that does not exist.
-        if (!info.exists())
+        if (!entry.exists())
             return std::nullopt;
-        return info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+        return entry.isSymLink() ? entry.symLinkTarget() : entry.absoluteFilePath();
     }
-    QList<QSerialPortInfo> ports = QSerialPortInfo::availablePorts();
-    QCollator collator;
-    collator.setNumericMode(true); // ttyS2 before ttyS10
-    std::sort(ports.begin(), ports.end(), [&](const QSerialPortInfo &a, const QSerialPortInfo &b) {
-        return collator.compare(a.systemLocation(), b.systemLocation()) < 0;
-    });
+    if (inUse())
+        return std::nullopt;
+    const QStringList &ports = systemPorts();
     if (portNumber > ports.size())
         return std::nullopt;
-    return ports.at(portNumber - 1).systemLocation();
+    return ports.at(portNumber - 1);
 #endif
 }
 

@@ -6,7 +6,7 @@
 
 namespace platform {
 
-// A real serial device through Qt SerialPort.
+// A real serial device through Qt SerialPort, where there is no termios (Windows).
 class QtSerialLine : public SerialLine
 {
     Q_OBJECT

@@ -1,7 +1,11 @@
 #include "platform/SerialLine.h"
 
 #include "platform/PortDirectory.h"
+#ifdef Q_OS_UNIX
+#include "platform/TermiosLine.h"
+#else
 #include "platform/QtSerialLine.h"
+#endif
 
 #include <QStringList>
 
@@ -56,7 +60,11 @@ public:
         }
         if (errorCode)
             *errorCode = 0;
+#ifdef Q_OS_UNIX
+        return std::make_unique<TermiosLine>(*device);
+#else
         return std::make_unique<QtSerialLine>(*device);
+#endif
     }
 };
 

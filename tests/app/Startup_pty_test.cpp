@@ -3,7 +3,9 @@
 
 #include "app/FormMain.h"
 #include "platform/Clock.h"
+#include "platform/PortDirectory.h"
 #include "platform/SerialLine.h"
+#include "support/CountingSystemPorts.h"
 #include "support/ModsimProcess.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
@@ -50,6 +52,39 @@ TEST(StartupPty, HeldPortIsListedMissingDeviceIsNot)
     EXPECT_FALSE(main.checkcomm(3));
     EXPECT_FALSE(main.checkcomm(4));
     other.close();
+}
+
+TEST(StartupPty, SystemPortsAreListedOnceAndADeviceGoneSinceIsAnInvalidPort)
+{
+    // No port directory: COM1 and COM2 are the system's two serial ports.
+    QTemporaryDir scratch;
+    qputenv("ZOLT_PORTS", scratch.filePath(QStringLiteral("no-port-directory")).toLocal8Bit());
+    platform::setClock(nullptr);
+    platform::setLineProvider(nullptr);
+    ScriptedDialogs dialogs;
+    ModsimProcess first, second;
+    const QStringList bus{QStringLiteral("--module"), QStringLiteral("K343@01")};
+    ASSERT_TRUE(first.start(scratch.path(), 1, bus)) << qPrintable(first.error());
+    ASSERT_TRUE(second.start(scratch.path(), 2, bus)) << qPrintable(second.error());
+    CountingSystemPorts system;
+    system.devices = {first.devicePath(), second.devicePath()};
+    platform::setSystemPorts(&system);
+
+    FormMain main;
+    ASSERT_TRUE(main.Form_Load());
+    EXPECT_EQ(main.PortTable, (QStringList{QString(), QStringLiteral("31"), QStringLiteral("32")}));
+    main.TreeView1->setSelectedNode(main.TreeView1->byKey(QStringLiteral("KeyCOM002")));
+    QString command = QStringLiteral("$012");
+    main.trans(command, false);
+    EXPECT_TRUE(main.Instring.startsWith(QStringLiteral("!01")));
+
+    second.stop();
+    dialogs.answerMsgBox();
+    main.trans(command, false);
+    EXPECT_EQ(main.Instring, QString());
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Invalid Port Number !")});
+    EXPECT_EQ(system.listings, 1); // for 255 probes and every exchange since
+    platform::setSystemPorts(nullptr);
 }
 
 } // namespace

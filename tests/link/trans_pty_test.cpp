@@ -4,9 +4,11 @@
 #include "app/FormMain.h"
 #include "platform/Clock.h"
 #include "platform/SerialLine.h"
+#include "platform/TermiosLine.h"
 #include "support/ModsimProcess.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QSerialPort>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -75,6 +77,37 @@ TEST_F(TransPtyTest, SimulatorGoneMidExchangeIsAPortFailureAndRecovers)
 
     ASSERT_TRUE(startSimulator()) << qPrintable(modsim.error());
     EXPECT_TRUE(exchange(QStringLiteral("$012")).startsWith(QStringLiteral("!01")));
+}
+
+TEST_F(TransPtyTest, PortHeldByAnotherProgramIsAlreadyOpen)
+{
+    struct Case
+    {
+        const char *holder;
+        std::function<std::shared_ptr<void>()> hold;
+    } cases[] = {
+        {"another instance of the program",
+         [&]() -> std::shared_ptr<void> {
+             auto line = std::make_shared<platform::TermiosLine>(modsim.devicePath());
+             return line->open(platform::LineSettings()) == 0 ? line : nullptr;
+         }},
+        {"a terminal program of Qt SerialPort",
+         [&]() -> std::shared_ptr<void> {
+             auto port = std::make_shared<QSerialPort>(modsim.devicePath());
+             return port->open(QIODevice::ReadWrite) ? port : nullptr;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.holder);
+        std::shared_ptr<void> holder = c.hold();
+        ASSERT_NE(holder, nullptr);
+        dialogs.answerMsgBox();
+        EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
+        EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Port already open !")});
+        dialogs.clear();
+        holder.reset();
+        EXPECT_TRUE(exchange(QStringLiteral("$012")).startsWith(QStringLiteral("!01")));
+    }
 }
 
 } // namespace

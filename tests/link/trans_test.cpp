@@ -44,67 +44,6 @@ TEST_F(TransTest, ChecksumIsAppendedToTheLineAndToTheCallersCommand)
     EXPECT_FALSE(main->MSComm1->portOpen());
 }
 
-TEST_F(TransTest, RepliesEndAtTheirFirstCarriageReturn)
-{
-    module->setReply(QStringLiteral("$2"), QStringLiteral("!0140"));
-    struct Case
-    {
-        const char *name;
-        Fault fault;
-        const char *reply;
-    } cases[] = {
-        {"in one piece", Fault(), "!0140"},
-        {"in chunks", Fault::chunked(3, 5), "!0140"},
-        {"with bytes after the carriage return", Fault::withTrailing("JUNK\r!99"), "!0140"},
-        {"late but within the time-out", Fault::late(60), "!0140"},
-        {"later than the time-out", Fault::late(90), ""},
-        {"without carriage return", Fault::withoutCarriageReturn(), ""},
-        {"silence", Fault::silent(), ""},
-        {"refused", Fault::refused(), "?01"},
-        {"64 KiB without carriage return", Fault::flood(), ""},
-    };
-    for (const Case &c : cases) {
-        module->injectFault(c.fault);
-        EXPECT_EQ(exchange(QStringLiteral("$012")), QString::fromLatin1(c.reply)) << c.name;
-        EXPECT_FALSE(main->transing) << c.name;
-    }
-    EXPECT_TRUE(dialogs.shown().isEmpty());
-}
-
-TEST_F(TransTest, NulAndHighBytesArriveAsTheyCame)
-{
-    bus.setLineReply(QStringLiteral("$01M"), QByteArray("!\0\xff\xe4", 4) + '\r');
-    EXPECT_EQ(exchange(QStringLiteral("$01M")), QString::fromLatin1(QByteArray("!\0\xff\xe4", 4)));
-}
-
-TEST_F(TransTest, ShortRepliesAreNoReplies)
-{
-    // One character in time: the reply never began.
-    bus.setLineReply(QStringLiteral("$01M"), "!");
-    const qint64 start = clock.nowMs();
-    EXPECT_EQ(exchange(QStringLiteral("$01M")), QString());
-    EXPECT_LE(clock.nowMs() - start, 82);
-
-    // Two characters and then silence: the reply began but never ended; the second phase
-    // waits out its own time-out from the moment the reply began.
-    bus.setLineReply(QStringLiteral("$01M"), "!0");
-    const qint64 second = clock.nowMs();
-    EXPECT_EQ(exchange(QStringLiteral("$01M")), QString());
-    EXPECT_GT(clock.nowMs() - second, 80);
-    EXPECT_LE(clock.nowMs() - second, 84);
-}
-
-TEST_F(TransTest, TimeOutTestsAreStrictlyGreater)
-{
-    // The reply that lands in the last millisecond the loop still looks at is taken.
-    main->TextTimeOut->setText(QStringLiteral("20"));
-    module->setReply(QStringLiteral("$2"), QStringLiteral("!0140"));
-    module->injectFault(Fault::late(bus.latencyMs() > 0 ? 20 - bus.latencyMs() + 1 : 21));
-    EXPECT_EQ(exchange(QStringLiteral("$012")), QStringLiteral("!0140"));
-    module->injectFault(Fault::late(20 - bus.latencyMs() + 2));
-    EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
-}
-
 TEST_F(TransTest, TimeOutText)
 {
     // Empty: the box is given 10 ms and a silent exchange lasts just over that.

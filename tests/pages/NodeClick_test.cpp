@@ -8,6 +8,7 @@
 #include "link/Module1.h"
 #include "pages/PageSetup.h"
 
+#include <QAccessible>
 #include <QSignalBlocker>
 
 namespace {
@@ -99,6 +100,30 @@ TEST_F(NodeClickTest, CaptionNamesTheModelAsSoldAndTheChannel)
     const QString channel = addChannel(slotKey(unit, 0, q("M536")), 3);
     click(channel);
     EXPECT_EQ(main->Frame1->title(), q("ZOLT-M536 Channel 3"));
+}
+
+TEST_F(NodeClickTest, AssistiveToolsReadThePageAreaByItsCaption)
+{
+    const QString k302 = addModule(q("K302"));
+    const QString unit = addMainUnit({q("M536")});
+    const QString channel = addChannel(slotKey(unit, 0, q("M536")), 3);
+    QAccessibleInterface *page = QAccessible::queryAccessibleInterface(main->Frame1);
+    ASSERT_NE(page, nullptr);
+    // The channel frames of an analog page have no caption, inside a frame that has one.
+    QAccessibleInterface *inner = QAccessible::queryAccessibleInterface(main->FrameAIC[0]);
+    ASSERT_NE(inner, nullptr);
+    EXPECT_EQ(inner->text(QAccessible::Name), QString());
+
+    for (const QString &key : {k302, q("KeyPC"), channel, q("KeyCOM001"), k302}) {
+        click(key);
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_EQ(page->text(QAccessible::Name), main->Frame1->title());
+        EXPECT_EQ(main->Frame1->accessibleName(), main->Frame1->title());
+    }
+    click(channel);
+    EXPECT_EQ(page->text(QAccessible::Name), q("ZOLT-M536 Channel 3"));
+    click(q("KeyPC"));
+    EXPECT_EQ(page->text(QAccessible::Name), QString());
 }
 
 TEST_F(NodeClickTest, PcAndComPagesRecordTheirKeysAndStartNoLoop)

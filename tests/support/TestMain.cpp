@@ -1,6 +1,7 @@
 // Every test program runs its tests inside one application object, on the offscreen platform
 // unless the caller chose another (screenshots under Xvfb).
 #include "app/ProgramFont.h"
+#include "widgets/FrameTitle.h"
 
 #include <QApplication>
 
@@ -12,6 +13,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     applyProgramFont();
+    widgets::installFrameAccessibility();
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/CommPort.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// The exchange engine: one command and its reply on an open port, as every window of the
+// program talks to a module. The caller owns the port (the main window opens and closes it
+// for each exchange, a module's own window keeps it open) and decides the time-out, the
+// prefix, when window messages may run and what ends the wait early; the engine keeps the
+// framing, the two timed waits and their millisecond rules in one place.
+//
+// The main window's trans: the time-out box, the prefix box, messages unless its polling loop
+// runs, no abort; it opens and closes its port around each exchange. A module's own window:
+// 100 ms, no prefix, messages always, aborted once the window's active flag is cleared; its
+// port stays open while the window is.
+namespace commlink {
+
+enum class ExchangeEnd {
+    Replied,    // the reply, without its carriage return, is in ExchangeResult::reply
+    NotBegun,   // fewer than two characters came within the time-out
+    NotEnded,   // the reply began, but no carriage return came within a second time-out
+    Aborted,    // the caller's abort test gave up the wait
+    PortFailed, // the port control failed; ExchangeResult::portError holds its error number
+};
+
+struct ExchangeResult
+{
+    ExchangeEnd end = ExchangeEnd::NotBegun;
+    QString reply; // empty unless the exchange was answered
+    int portError = 0;
+
+    bool replied() const { return end == ExchangeEnd::Replied; }
+};
+
+struct ExchangeOptions
+{
+    // Each of the two waits, in milliseconds; a wait ends once more than this has passed.
+    qint64 timeoutMs = 100;
+    // Asked on every pass of the wait for the reply to begin: true lets window messages run
+    // (the main window lets them run unless its polling loop is active). Empty: never. The
+    // wait for the reply to end never lets them run.
+    std::function<bool()> pumpMessages;
+    // Asked on every pass of the wait for the reply to begin: true gives the exchange up at
+    // once (a module's window that is being closed). Empty: never.
+    std::function<bool()> aborted;
+};
+
+// The line that carries command: prefix, command, its checksum when asked for, carriage
+// return. The checksum is appended to command as well, so that the caller's variable holds
+// what was sent. Nothing (and command unchanged) when the checksum overflows.
+std::optional<QByteArray> commandLine(QString &command, bool checksum, const QString &prefix = {});
+
+// Sends line on the open port and waits for the reply: discards what waits, writes, then
+// waits for two characters and after them for a carriage return, each wait up to the
+// time-out. Whatever follows the first carriage return is not part of the reply.
+ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
+                        const ExchangeOptions &options);
+
+} // namespace commlink

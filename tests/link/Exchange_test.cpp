@@ -1,0 +1,239 @@
+// The exchange engine on the simulated bus, without any window: framing, the two timed waits,
+// the caller's message-pump and abort tests, and port failures.
+
+#include "link/Exchange.h"
+#include "platform/Clock.h"
+#include "simulator/engine/Bus.h"
+#include "simulator/line/SimLine.h"
+#include "support/QtPrinters.h"
+
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace commlink {
+void PrintTo(ExchangeEnd end, std::ostream *os)
+{
+    static const char *const kNames[] = {"Replied", "NotBegun", "NotEnded", "Aborted",
+                                         "PortFailed"};
+    *os << kNames[int(end)];
+}
+} // namespace commlink
+
+namespace {
+
+using commlink::ExchangeEnd;
+using sim::Fault;
+
+class ExchangeTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        platform::setClock(&clock);
+        platform::setLineProvider(&lines);
+        lines.attach(1, &bus);
+        module = &bus.addModule(QStringLiteral("K343"), 1);
+        port.setCommPort(1);
+        port.setPortOpen(true);
+        options.timeoutMs = 80;
+    }
+    void TearDown() override
+    {
+        port.setPortOpen(false);
+        platform::setLineProvider(nullptr);
+        platform::setClock(nullptr);
+    }
+
+    // Frames the command and exchanges it; nothing when it could not be framed.
+    std::optional<commlink::ExchangeResult> run(QString command, bool checksum = false)
+    {
+        const std::optional<QByteArray> line = commlink::commandLine(command, checksum);
+        if (!line)
+            return std::nullopt;
+        return commlink::exchange(port, *line, options);
+    }
+
+    platform::TestClock clock;
+    sim::SimLineProvider lines{clock};
+    sim::Bus bus;
+    sim::Module *module = nullptr;
+    platform::CommPort port;
+    commlink::ExchangeOptions options;
+};
+
+TEST_F(ExchangeTest, RepliesEndAtTheirFirstCarriageReturn)
+{
+    module->setReply(QStringLiteral("$2"), QStringLiteral("!0140"));
+    // 'z' 269 times: the character sum passes the checksum's 16-bit accumulator.
+    const QString overflowing = QStringLiteral("$01") + QString(269, QLatin1Char('z'));
+    struct Case
+    {
+        const char *name;
+        std::function<void()> arrange;
+        QString command;
+        bool checksum;
+        std::optional<ExchangeEnd> end; // nothing: not framed, not sent
+        QByteArray reply;
+    } cases[] = {
+        {"in one piece", [] {}, "$012", false, ExchangeEnd::Replied, "!0140"},
+        {"in chunks", [&] { module->injectFault(Fault::chunked(3, 5)); }, "$012", false,
+         ExchangeEnd::Replied, "!0140"},
+        {"with bytes after the carriage return",
+         [&] { module->injectFault(Fault::withTrailing("JUNK\r!99")); }, "$012", false,
+         ExchangeEnd::Replied, "!0140"},
+        {"late but within the time-out", [&] { module->injectFault(Fault::late(60)); }, "$012",
+         false, ExchangeEnd::Replied, "!0140"},
+        {"later than the time-out", [&] { module->injectFault(Fault::late(90)); }, "$012", false,
+         ExchangeEnd::NotBegun, ""},
+        {"without carriage return", [&] { module->injectFault(Fault::withoutCarriageReturn()); },
+         "$012", false, ExchangeEnd::NotEnded, ""},
+        {"silence", [&] { module->injectFault(Fault::silent()); }, "$012", false,
+         ExchangeEnd::NotBegun, ""},
+        {"refused", [&] { module->injectFault(Fault::refused()); }, "$012", false,
+         ExchangeEnd::Replied, "?01"},
+        {"64 KiB without carriage return", [&] { module->injectFault(Fault::flood()); }, "$012",
+         false, ExchangeEnd::NotEnded, ""},
+        {"NUL and high bytes as they came",
+         [&] { bus.setLineReply(QStringLiteral("$01M"), QByteArray("!\0\xff\xe4\r", 5)); }, "$01M",
+         false, ExchangeEnd::Replied, QByteArray("!\0\xff\xe4", 4)},
+        {"a command whose character sum overflows the checksum", [] {}, overflowing, true,
+         std::nullopt, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        // A fresh port each time, as the main window has: a late reply of one case does not
+        // run into the next.
+        port.setPortOpen(false);
+        port.setPortOpen(true);
+        bus.clearLog();
+        c.arrange();
+        const std::optional<commlink::ExchangeResult> result = run(c.command, c.checksum);
+        ASSERT_EQ(result.has_value(), c.end.has_value());
+        if (!result) {
+            EXPECT_TRUE(bus.log().isEmpty()); // nothing reached the line
+            continue;
+        }
+        EXPECT_EQ(result->end, *c.end);
+        EXPECT_EQ(result->reply, QString::fromLatin1(c.reply));
+    }
+}
+
+TEST_F(ExchangeTest, LineCarriesPrefixCommandChecksumAndCarriageReturn)
+{
+    QString command = QStringLiteral("$01M");
+    EXPECT_EQ(commlink::commandLine(command, true, QStringLiteral("#")), "#$01MD2\r");
+    EXPECT_EQ(command, QStringLiteral("$01MD2")); // the checksum does not cover the prefix
+    QString plain = QStringLiteral("$01M");
+    EXPECT_EQ(commlink::commandLine(plain, false), "$01M\r");
+    EXPECT_EQ(plain, QStringLiteral("$01M"));
+    QString overflowing = QString(129, QChar(0xff));
+    EXPECT_EQ(commlink::commandLine(overflowing, true), std::nullopt);
+    EXPECT_EQ(overflowing, QString(129, QChar(0xff)));
+}
+
+TEST_F(ExchangeTest, ShortRepliesAreNoReplies)
+{
+    // One character in time: the reply never began.
+    bus.setLineReply(QStringLiteral("$01M"), "!");
+    const qint64 start = clock.nowMs();
+    EXPECT_EQ(run(QStringLiteral("$01M"))->end, ExchangeEnd::NotBegun);
+    EXPECT_LE(clock.nowMs() - start, 82);
+
+    // Two characters and then silence: the reply began but never ended; the second wait
+    // lasts its own time-out from the moment the reply began.
+    bus.setLineReply(QStringLiteral("$01M"), "!0");
+    const qint64 second = clock.nowMs();
+    EXPECT_EQ(run(QStringLiteral("$01M"))->end, ExchangeEnd::NotEnded);
+    EXPECT_GT(clock.nowMs() - second, 80);
+    EXPECT_LE(clock.nowMs() - second, 84);
+}
+
+TEST_F(ExchangeTest, TimeOutTestsAreStrictlyGreater)
+{
+    // The reply that lands in the last millisecond the wait still looks at is taken.
+    options.timeoutMs = 20;
+    module->setReply(QStringLiteral("$2"), QStringLiteral("!0140"));
+    module->injectFault(Fault::late(bus.latencyMs() > 0 ? 20 - bus.latencyMs() + 1 : 21));
+    EXPECT_EQ(run(QStringLiteral("$012"))->reply, QStringLiteral("!0140"));
+    module->injectFault(Fault::late(20 - bus.latencyMs() + 2));
+    EXPECT_EQ(run(QStringLiteral("$012"))->end, ExchangeEnd::NotBegun);
+
+    // A negative time-out: sent, and each wait ends at its first look.
+    options.timeoutMs = -5;
+    bus.clearLog();
+    EXPECT_EQ(run(QStringLiteral("$012"))->end, ExchangeEnd::NotBegun);
+    EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$012")});
+}
+
+TEST_F(ExchangeTest, MessagesRunWhileTheReplyIsAwaitedWhenTheCallerSays)
+{
+    module->injectFault(Fault::late(20), sim::FaultScope::Persistent);
+    int ran = 0;
+    QTimer::singleShot(0, [&] { ++ran; });
+    EXPECT_TRUE(run(QStringLiteral("$012"))->replied()); // no pump test: never
+    EXPECT_EQ(ran, 0);
+
+    int asked = 0;
+    options.pumpMessages = [&] {
+        return ++asked > 0;
+    };
+    EXPECT_TRUE(run(QStringLiteral("$012"))->replied());
+    EXPECT_EQ(ran, 1);
+    EXPECT_GT(asked, 1); // asked on every pass
+
+    // The second wait lets none run, however long the reply takes to end.
+    ran = 0;
+    module->clearFaults();
+    module->injectFault(Fault::chunked(5, 30));
+    QTimer::singleShot(0, [&] { ++ran; });
+    options.pumpMessages = [&] {
+        return false;
+    };
+    EXPECT_TRUE(run(QStringLiteral("$012"))->replied());
+    EXPECT_EQ(ran, 0);
+}
+
+TEST_F(ExchangeTest, AbortTestEndsTheWaitAtOnce)
+{
+    // A window closed while its exchange waits: the handler that closes it runs in the wait.
+    module->injectFault(Fault::late(60));
+    bool open = true;
+    options.pumpMessages = [] {
+        return true;
+    };
+    options.aborted = [&] {
+        return !open;
+    };
+    QTimer::singleShot(0, [&] { open = false; });
+    const qint64 start = clock.nowMs();
+    EXPECT_EQ(run(QStringLiteral("$012"))->end, ExchangeEnd::Aborted);
+    EXPECT_LT(clock.nowMs() - start, 5);
+
+    // A window already closing still sends its command; the wait gives up at its first pass.
+    bus.clearLog();
+    EXPECT_EQ(run(QStringLiteral("$012"))->end, ExchangeEnd::Aborted);
+    EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$012")});
+}
+
+TEST_F(ExchangeTest, PortFailuresAreReportedWithTheirNumber)
+{
+    module->injectFault(Fault::late(40));
+    options.pumpMessages = [] {
+        return true;
+    };
+    QTimer::singleShot(0, [&] { lines.unplug(1); });
+    const commlink::ExchangeResult gone = *run(QStringLiteral("$012"));
+    EXPECT_EQ(gone.end, ExchangeEnd::PortFailed);
+    EXPECT_EQ(gone.portError, platform::kCommInvalidPort);
+    EXPECT_EQ(gone.reply, QString());
+
+    port.setPortOpen(false);
+    const commlink::ExchangeResult closed = *run(QStringLiteral("$012"));
+    EXPECT_EQ(closed.end, ExchangeEnd::PortFailed);
+    EXPECT_EQ(closed.portError, platform::kCommPortNotOpen);
+}
+
+} // namespace

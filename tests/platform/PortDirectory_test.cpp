@@ -1,0 +1,82 @@
+// COM numbers to devices: the port directory's entries, or the system's list taken once.
+
+#include "platform/PortDirectory.h"
+#include "support/CountingSystemPorts.h"
+#include "support/QtPrinters.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PortDirectoryTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(home.isValid());
+        system.devices = {QStringLiteral("/dev/ttyS0"), QStringLiteral("/dev/ttyUSB0")};
+        platform::setSystemPorts(&system);
+    }
+    void TearDown() override
+    {
+        platform::setSystemPorts(nullptr);
+        qunsetenv("ZOLT_PORTS");
+    }
+    void usePortDirectory(const QString &path) { qputenv("ZOLT_PORTS", path.toLocal8Bit()); }
+    void link(const QString &entry, const QString &target)
+    {
+        ASSERT_TRUE(QFile::link(target, QDir(dirPath()).filePath(entry)));
+    }
+    QString dirPath() const { return home.filePath(QStringLiteral("ports")); }
+
+    QTemporaryDir home;
+    CountingSystemPorts system;
+};
+
+TEST_F(PortDirectoryTest, EntriesOfTheDirectoryAreTheWholeMap)
+{
+    ASSERT_TRUE(QDir().mkpath(dirPath()));
+    usePortDirectory(dirPath());
+    const QString device = home.filePath(QStringLiteral("device"));
+    QFile file(device);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    link(QStringLiteral("COM3"), device);
+    link(QStringLiteral("COM4"), home.filePath(QStringLiteral("unplugged")));
+
+    EXPECT_EQ(platform::PortDirectory::deviceFor(3), device);
+    EXPECT_EQ(platform::PortDirectory::deviceFor(4), std::nullopt); // dangling: no such port
+    EXPECT_EQ(platform::PortDirectory::deviceFor(1), std::nullopt); // no entry: not a port
+    EXPECT_EQ(platform::PortDirectory::deviceFor(256), std::nullopt);
+    EXPECT_TRUE(platform::PortDirectory::inUse());
+    EXPECT_EQ(system.listings, 0); // the system's ports are never listed
+}
+
+TEST_F(PortDirectoryTest, WithoutADirectoryTheSystemsListIsTakenOnceUntilRefreshed)
+{
+    for (const QString &path : {home.filePath(QStringLiteral("none")), home.path()}) {
+        SCOPED_TRACE(path.toStdString()); // missing, or there but without an entry
+        usePortDirectory(path);
+        platform::PortDirectory::refreshSystemPorts();
+        system.listings = 0;
+        EXPECT_FALSE(platform::PortDirectory::inUse());
+        EXPECT_EQ(platform::PortDirectory::deviceFor(1), QStringLiteral("/dev/ttyS0"));
+        EXPECT_EQ(platform::PortDirectory::deviceFor(2), QStringLiteral("/dev/ttyUSB0"));
+        EXPECT_EQ(platform::PortDirectory::deviceFor(3), std::nullopt);
+        EXPECT_EQ(platform::PortDirectory::deviceFor(0), std::nullopt);
+        EXPECT_EQ(system.listings, 1);
+
+        // A device plugged in later gets no number until the next refresh.
+        system.devices << QStringLiteral("/dev/ttyUSB1");
+        EXPECT_EQ(platform::PortDirectory::deviceFor(3), std::nullopt);
+        platform::PortDirectory::refreshSystemPorts();
+        EXPECT_EQ(platform::PortDirectory::deviceFor(3), QStringLiteral("/dev/ttyUSB1"));
+        EXPECT_EQ(system.listings, 2);
+        system.devices.removeLast();
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+// The serial line over a real pseudo terminal served by zolt-modsim: what it leaves on the
+// device, and how it tells a free port from one that another program holds.
+
+#include "platform/TermiosLine.h"
+#include "support/ModsimProcess.h"
+
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+
+class TermiosLinePty : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(portDir.isValid());
+        ASSERT_TRUE(modsim.start(portDir.path(), 1,
+                                 {QStringLiteral("--module"), QStringLiteral("K343@01")}))
+            << qPrintable(modsim.error());
+    }
+
+    // A descriptor of the device of our own, as another program would have it.
+    int openDevice() const
+    {
+        return ::open(QFile::encodeName(modsim.devicePath()).constData(),
+                      O_RDWR | O_NOCTTY | O_NONBLOCK);
+    }
+
+    QTemporaryDir portDir;
+    ModsimProcess modsim;
+    platform::LineSettings settings; // 9600,N,8,1
+};
+
+TEST_F(TermiosLinePty, ExchangesRawBytesAndLeavesTheDeviceAsItFoundIt)
+{
+    const int other = openDevice();
+    ASSERT_GE(other, 0);
+    termios before{};
+    ASSERT_EQ(tcgetattr(other, &before), 0);
+    before.c_lflag |= ICANON | ECHO;
+    cfsetospeed(&before, B19200);
+    cfsetispeed(&before, B19200);
+    ASSERT_EQ(tcsetattr(other, TCSANOW, &before), 0);
+
+    platform::TermiosLine line(modsim.devicePath());
+    ASSERT_EQ(line.open(settings), 0);
+    termios during{};
+    ASSERT_EQ(tcgetattr(other, &during), 0);
+    EXPECT_EQ(cfgetospeed(&during), speed_t(B9600));
+    EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
+    int exclusive = 0;
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 1);
+
+    EXPECT_TRUE(line.write("$012\r"));
+    QByteArray reply;
+    while (!reply.endsWith('\r') && line.waitForInput(2000))
+        reply += line.readAll();
+    EXPECT_EQ(reply, "!01080600\r");
+
+    line.close();
+    termios after{};
+    ASSERT_EQ(tcgetattr(other, &after), 0);
+    EXPECT_EQ(cfgetospeed(&after), speed_t(B19200));
+    EXPECT_EQ(after.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0); // a pseudo terminal would otherwise keep it after the last close
+    ::close(other);
+}
+
+TEST_F(TermiosLinePty, PortHeldByAnotherProgramIsAlreadyOpen)
+{
+    platform::TermiosLine line(modsim.devicePath());
+    {
+        // Another instance of this program, or a terminal program that locks the device.
+        platform::TermiosLine otherInstance(modsim.devicePath());
+        ASSERT_EQ(otherInstance.open(settings), 0);
+        EXPECT_EQ(line.open(settings), platform::kCommPortAlreadyOpen);
+    }
+    EXPECT_EQ(line.open(settings), 0);
+    line.close();
+
+    const int locker = openDevice();
+    ASSERT_EQ(::flock(locker, LOCK_EX | LOCK_NB), 0);
+    EXPECT_EQ(line.open(settings), platform::kCommPortAlreadyOpen);
+    ::close(locker);
+
+    // A lock file of the UUCP convention names the holder; once it has ended the lock is stale.
+    const QString lockPath = QStringLiteral("/var/lock/LCK..") +
+                             modsim.devicePath().mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+    if (!QFileInfo(QStringLiteral("/var/lock")).isWritable())
+        GTEST_SKIP() << "no lock directory to write to";
+    struct Case
+    {
+        QByteArray text;
+        int expected;
+    } cases[] = {
+        {QByteArray::number(qint64(::getpid())).rightJustified(10) + '\n', 8005},
+        {QByteArray::number(qint64(::getpid())) + "\nzolt\nhost\n", 8005},
+        {"2147483646\n", 0}, // a process that does not exist
+        {"garbage", 8005},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        QFile lock(lockPath);
+        ASSERT_TRUE(lock.open(QIODevice::WriteOnly));
+        lock.write(c.text);
+        lock.close();
+        EXPECT_EQ(line.open(settings), c.expected);
+        line.close();
+        QFile::remove(lockPath);
+    }
+}
+
+TEST_F(TermiosLinePty, ReceiveEventComesFromTheEventLoop)
+{
+    platform::TermiosLine line(modsim.devicePath());
+    ASSERT_EQ(line.open(settings), 0);
+    QEventLoop loop;
+    QByteArray received;
+    QObject::connect(&line, &platform::SerialLine::readyRead, &loop, [&] {
+        received += line.readAll();
+        if (received.endsWith('\r'))
+            loop.quit();
+    });
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    ASSERT_TRUE(line.write("$012\r"));
+    loop.exec();
+    EXPECT_EQ(received, "!01080600\r");
+}
+
+TEST_F(TermiosLinePty, MissingDeviceIsAnInvalidPort)
+{
+    platform::TermiosLine line(portDir.filePath(QStringLiteral("no-such-device")));
+    EXPECT_EQ(line.open(settings), platform::kCommInvalidPort);
+    EXPECT_FALSE(line.isOpen());
+}
+
+TEST_F(TermiosLinePty, DeviceGoneWhileOpenFailsTheLine)
+{
+    platform::TermiosLine line(modsim.devicePath());
+    ASSERT_EQ(line.open(settings), 0);
+    modsim.stop();
+    EXPECT_FALSE(line.waitForInput(2000));
+    EXPECT_TRUE(line.hasFailed());
+    EXPECT_FALSE(line.write("$012\r"));
+}
+
+} // namespace
