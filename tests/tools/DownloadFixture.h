@@ -93,7 +93,7 @@ protected:
         return p.isEmpty() ? QString() : p.back();
     }
 
-    // Every block the unit heard, without resends of the same block in a row.
+    // What the unit heard that begins with prefix, in order.
     QStringList heardOf(const QString &prefix) const
     {
         QStringList out;
