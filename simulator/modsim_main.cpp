@@ -3,6 +3,7 @@
 
 #include "simulator/engine/Bus.h"
 #include "simulator/engine/BusSpec.h"
+#include "simulator/engine/DownloadUnit.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <sys/stat.h>
 #include <termios.h>
@@ -84,6 +86,9 @@ void printHelp()
         "  --port-dir DIR --com N          the same as --link DIR/COMN\n"
         "  --log FILE                      append every command line received to FILE\n"
         "  --latency MS                    reply delay in milliseconds (default 1)\n"
+        "  --download DIR                  the main unit at address 00 takes firmware\n"
+        "                                  downloads; each image it receives is written\n"
+        "                                  to DIR/loader.img or DIR/firmware.img\n"
         "  --help                          this text\n\n"
         "Example: zolt-modsim --module K343@01 --module K302@07:init \\\n"
         "                     --m500 0A:36,FF,41,64 --port-dir ~/.config/zolt/ports --com 3\n",
@@ -97,6 +102,7 @@ struct Options
     int com = 0;
     QString logFile;
     int latencyMs = 1;
+    QString downloadDir;
 };
 
 bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
@@ -131,6 +137,8 @@ bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
             error = QStringLiteral("--com needs a port number from 1");
         } else if (arg == QLatin1String("--log")) {
             options->logFile = value;
+        } else if (arg == QLatin1String("--download")) {
+            options->downloadDir = value;
         } else if (arg == QLatin1String("--latency")) {
             options->latencyMs = value.toInt(&ok);
             ok = ok && options->latencyMs >= 0;
@@ -213,6 +221,22 @@ int main(int argc, char **argv)
     if (!parseArguments(argc, argv, bus, &options))
         return 2;
     bus.setLatencyMs(options.latencyMs);
+
+    std::unique_ptr<sim::DownloadUnit> downloads;
+    if (!options.downloadDir.isEmpty()) {
+        sim::Module *unit = bus.module(0);
+        if (!unit || !unit->isMainUnit()) {
+            std::fprintf(stderr, "zolt-modsim: --download needs a main unit at address 00\n");
+            return 2;
+        }
+        downloads = std::make_unique<sim::DownloadUnit>(bus, *unit);
+        downloads->onImageEnd([dir = options.downloadDir](int image, const QByteArray &bytes) {
+            QFile file(dir + (image == 0 ? QStringLiteral("/loader.img")
+                                         : QStringLiteral("/firmware.img")));
+            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+                file.write(bytes);
+        });
+    }
 
     QByteArray slavePath;
     const int master = openPty(&slavePath);

@@ -54,9 +54,22 @@ std::vector<Module *> Bus::modules() const
 std::vector<Output> Bus::receive(const QByteArray &bytes, qint64 nowMs, int hostBaud)
 {
     std::vector<Output> outputs;
+    if (m_recordWrites)
+        m_writes.push_back({bytes, hostBaud, nowMs});
     m_partial += bytes;
     qsizetype end;
-    while ((end = m_partial.indexOf('\r')) >= 0) {
+    for (;;) {
+        if (m_byteTap && !m_partial.isEmpty()) {
+            const std::optional<qsizetype> taken = m_byteTap(m_partial, nowMs, hostBaud, outputs);
+            if (taken && *taken == 0)
+                break;
+            if (taken) {
+                m_partial.remove(0, *taken);
+                continue;
+            }
+        }
+        if ((end = m_partial.indexOf('\r')) < 0)
+            break;
         const QByteArray line = m_partial.left(end);
         m_partial.remove(0, end + 1);
         m_log.append(QString::fromLatin1(line));

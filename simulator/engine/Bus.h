@@ -9,7 +9,9 @@
 #include <QStringList>
 
 #include <deque>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace sim {
@@ -40,6 +42,24 @@ public:
     // hears it, whatever its rate). Bytes before a carriage return wait for the rest of
     // their line across calls.
     std::vector<Output> receive(const QByteArray &bytes, qint64 nowMs, int hostBaud);
+
+    // A device that takes raw bytes besides command lines (a main unit receiving firmware
+    // blocks) sees what the host sent before it is split into lines. It answers nullopt for
+    // bytes that are not its own, 0 for its own bytes that are not complete yet, or how many
+    // bytes from the front it took (its replies appended to replies).
+    using ByteTap = std::function<std::optional<qsizetype>(
+        const QByteArray &waiting, qint64 nowMs, int hostBaud, std::vector<Output> &replies)>;
+    void setByteTap(ByteTap tap) { m_byteTap = std::move(tap); }
+
+    // Every write of the host as it came, with its bit rate, while recording is on (tests).
+    struct Write
+    {
+        QByteArray bytes;
+        int baud = 0;
+        qint64 atMs = 0;
+    };
+    void setRecordWrites(bool on) { m_recordWrites = on; }
+    const std::vector<Write> &writes() const { return m_writes; }
 
     // Every line received, without its carriage return, exactly as it came (Latin-1).
     QStringList log() const { return m_log; }
@@ -72,6 +92,9 @@ private:
     Fault m_persistentFault;
     std::deque<Fault> m_onceFaults;
     QHash<QString, QByteArray> m_lineReplies;
+    ByteTap m_byteTap;
+    bool m_recordWrites = false;
+    std::vector<Write> m_writes;
 };
 
 } // namespace sim

@@ -47,6 +47,7 @@ FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
     createToolbar();
     wireSearch();
     wirePages();
+    wireDownload();
 }
 
 FormMain::~FormMain()

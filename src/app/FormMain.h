@@ -76,6 +76,10 @@ public:
     void trans(QString &str, bool CHKsum);
     // True when the last exchange ended in a serial port error that the user was shown.
     bool lastExchangePortFailed() const { return m_portFailed; }
+    // For an invalid port (8002) or a port already open (8005): ends what waits on the port
+    // (the terminal's sending, the progress dialog's operation) and shows the error's box.
+    // False, and nothing done, for any other error.
+    bool reportPortError(int error);
 
     // The key of the node whose page is shown.
     QString PageKey() const;
@@ -133,6 +137,11 @@ public:
     void CHANNELSETUP(QString &key);
     void Polling(QString &key);
 
+    // ---- Firmware download of an M500 main unit at address 00 (tools/download/) ----
+    void CmdDownLoadF_Click();
+    // The firmware image the technician picks, or the empty string when they give up.
+    QString OpenAfile();
+
     // ---- Controls ----
     platform::TreeView *TreeView1 = nullptr;
     QTreeWidget *ListView1 = nullptr;
@@ -179,6 +188,7 @@ private:
     // Signal connections of each subsystem's handlers, made once by the constructor.
     void wireSearch();
     void wirePages();
+    void wireDownload();
 
     void createControls();
     void createMenus();

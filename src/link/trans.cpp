@@ -94,19 +94,22 @@ void FormMain::trans(QString &str, bool CHKsum)
     Instring = result.reply;
 
     const int error = result.end == commlink::ExchangeEnd::PortFailed ? result.portError : 0;
-    if (error == platform::kCommInvalidPort || error == platform::kCommPortAlreadyOpen) {
-        m_portFailed = true;
-        FormFull_Screen::instance()->stopterminal = true;
-        FormScan::unloadIfLoaded();
-        StopScan = true;
-        transing = false;
-        if (error == platform::kCommPortAlreadyOpen)
-            platform::msgBox(QStringLiteral("Port already open !"), platform::MsgIcon::Critical,
-                             QStringLiteral("Port already open"));
-        else
-            platform::msgBox(QStringLiteral("Invalid Port Number !"), platform::MsgIcon::Critical,
-                             QStringLiteral("Invalid Port Number"));
-        return;
-    }
     transing = false;
+    m_portFailed = reportPortError(error);
+}
+
+bool FormMain::reportPortError(int error)
+{
+    if (error != platform::kCommInvalidPort && error != platform::kCommPortAlreadyOpen)
+        return false;
+    FormFull_Screen::instance()->stopterminal = true;
+    FormScan::unloadIfLoaded();
+    StopScan = true;
+    if (error == platform::kCommPortAlreadyOpen)
+        platform::msgBox(QStringLiteral("Port already open !"), platform::MsgIcon::Critical,
+                         QStringLiteral("Port already open"));
+    else
+        platform::msgBox(QStringLiteral("Invalid Port Number !"), platform::MsgIcon::Critical,
+                         QStringLiteral("Invalid Port Number"));
+    return true;
 }

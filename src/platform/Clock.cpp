@@ -44,6 +44,11 @@ void setClock(Clock *c)
     g_installed = c;
 }
 
+void Clock::pumpRepaints()
+{
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
 float secondsSince(float start, float now)
 {
     if (now < start)

@@ -14,6 +14,8 @@ public:
     virtual float secondsSinceMidnight() = 0;
     virtual void sleep(int ms) = 0;
     virtual void pumpMessages() = 0;
+    // Lets the windows repaint and their timers run, but no click or key reach a handler.
+    virtual void pumpRepaints();
 };
 
 Clock &clock();

@@ -145,6 +145,13 @@ void CommPort::output(const QByteArray &bytes)
     }
 }
 
+void CommPort::drain()
+{
+    requireOpen();
+    m_line->drain();
+    checkLine();
+}
+
 bool CommPort::waitForInput(int ms)
 {
     requireOpen();

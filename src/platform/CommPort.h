@@ -52,6 +52,8 @@ public:
     void output(const QByteArray &bytes);
     // Blocks until input arrives or ms milliseconds have passed; true when input arrived.
     bool waitForInput(int ms);
+    // Blocks until everything written has left the port.
+    void drain();
 
     // The line while the port is open (tests look at it).
     SerialLine *line() const { return m_line.get(); }

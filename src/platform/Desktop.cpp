@@ -28,6 +28,7 @@ namespace {
 
 QString g_lockPath;
 int g_platformId = 0;
+QString g_programFolder;
 HelpViewer *g_helpViewer = nullptr;
 
 class DesktopHelpViewer : public HelpViewer
@@ -80,7 +81,12 @@ void setPlatformIdForTest(int id)
 
 QString programFolder()
 {
-    return QCoreApplication::applicationDirPath();
+    return g_programFolder.isEmpty() ? QCoreApplication::applicationDirPath() : g_programFolder;
+}
+
+void setProgramFolderForTest(const QString &path)
+{
+    g_programFolder = path;
 }
 
 HelpViewer &helpViewer()

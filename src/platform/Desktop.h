@@ -34,8 +34,10 @@ bool anotherInstanceRunning();
 int platformId();
 void setPlatformIdForTest(int id); // 0 restores the real answer
 
-// The folder of the program (where the help file and the animations would lie).
+// The folder of the program (where the help file, the animations and the M500 loader images
+// lie). Tests may point it at a folder of their own; an empty path restores the real one.
 QString programFolder();
+void setProgramFolderForTest(const QString &path);
 
 // Opens a help file with the desktop's viewer when it exists; nothing happens otherwise.
 class HelpViewer

@@ -65,6 +65,7 @@ int QtSerialLine::open(const LineSettings &settings)
 
 void QtSerialLine::close()
 {
+    drain();
     if (m_port.isOpen())
         m_port.close();
 }
@@ -91,6 +92,17 @@ bool QtSerialLine::write(const QByteArray &bytes)
         return false;
     // Push the command out now: the reply time-out starts when the command has gone.
     return m_port.waitForBytesWritten(1000) || m_port.bytesToWrite() == 0;
+}
+
+void QtSerialLine::drain()
+{
+    // Qt hands the bytes to the system driver; flush() asks the driver to send them out.
+    while (m_port.isOpen() && !m_failed && m_port.bytesToWrite() > 0) {
+        if (!m_port.waitForBytesWritten(1000))
+            break;
+    }
+    if (m_port.isOpen())
+        m_port.flush();
 }
 
 void QtSerialLine::clearInput()

@@ -22,6 +22,7 @@ public:
     bool write(const QByteArray &bytes) override;
     void clearInput() override;
     bool waitForInput(int ms) override;
+    void drain() override;
     bool hasFailed() const override { return m_failed; }
 
 private:

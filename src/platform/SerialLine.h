@@ -51,6 +51,9 @@ public:
     virtual void clearInput() = 0;
     // Blocks until new input arrives or ms milliseconds pass; true when input arrived.
     virtual bool waitForInput(int ms) = 0;
+    // Blocks until every byte written has left the line, so that a change of its rate that
+    // follows cannot catch bytes still on their way.
+    virtual void drain() {}
     // True when the line failed since it was opened (the device disappeared).
     virtual bool hasFailed() const { return false; }
 

@@ -179,6 +179,9 @@ void TermiosLine::close()
         return;
     delete m_notifier;
     m_notifier = nullptr;
+    // What was written goes out at the rate it was written for, before the old settings are
+    // put back.
+    drain();
     // The next user of the port finds it as it was, and free: exclusive mode outlives the
     // last close of a pseudo terminal.
     ::tcsetattr(m_fd, TCSANOW, &m_original);
@@ -269,6 +272,16 @@ bool TermiosLine::write(const QByteArray &bytes)
         return false;
     }
     return true;
+}
+
+void TermiosLine::drain()
+{
+    if (m_fd < 0 || m_failed)
+        return;
+    int r;
+    do {
+        r = ::tcdrain(m_fd);
+    } while (r != 0 && errno == EINTR);
 }
 
 void TermiosLine::clearInput()

@@ -31,6 +31,7 @@ public:
     bool write(const QByteArray &bytes) override;
     void clearInput() override;
     bool waitForInput(int ms) override;
+    void drain() override;
     bool hasFailed() const override { return m_failed; }
 
     // True when a UUCP lock file names a process that still runs as the holder of the device.

@@ -9,6 +9,7 @@
 #include "search/ModuleKey.h"
 #include "search/SearchAnimation.h"
 #include "search/SearchReplies.h"
+#include "search/SlotNodes.h"
 #include "tools/FormFull_Screen.h"
 
 #include <QDir>
@@ -82,8 +83,6 @@ private:
                    const search::FoundAt &found, bool slotListDSuffix);
     void listSlots(const QString &address, const search::ModuleKey &mainKey, bool withChecksum,
                    bool dSuffixRule);
-    void addNode(const QString &parentKey, const QString &key, const QString &text,
-                 search::NodeKind kind);
     bool exchange(const QString &command, bool checksum);
     void finish();
 
@@ -250,8 +249,9 @@ void BusSearch::addDevice(const search::Identified &device, const search::Module
                           const search::FoundAt &found, bool slotListDSuffix)
 {
     const bool mainUnit = device.isMainUnit();
-    addNode(m_comKey, key.toString(), search::deviceNodeText(found, mainUnit, device.displayName),
-            mainUnit ? search::NodeKind::MainUnit : search::NodeKind::Module);
+    search::addTreeNode(*m_main.TreeView1, m_comKey, key.toString(),
+                        search::deviceNodeText(found, mainUnit, device.displayName),
+                        mainUnit ? search::NodeKind::MainUnit : search::NodeKind::Module);
     // The cards are listed before the next address is asked, so that each main unit is
     // followed by its slots in the tree.
     if (mainUnit)
@@ -262,34 +262,8 @@ void BusSearch::listSlots(const QString &address, const search::ModuleKey &mainK
                           bool withChecksum, bool dSuffixRule)
 {
     exchange(search::slotListingCommand(address), withChecksum);
-    const auto listing = search::parseSlotListing(m_main.Instring, withChecksum);
-    if (!listing)
-        return;
-    const QString mainKeyText = mainKey.toString();
-    for (const search::ListedSlot &slot : *listing) {
-        const search::ModuleKey slotKey = mainKey.slotKey(slot.slot, slot.card.model);
-        const QString slotKeyText = slotKey.toString();
-        addNode(mainKeyText, slotKeyText,
-                search::slotNodeText(slot.slot, slot.card.model,
-                                     dSuffixRule && slot.card.dSuffixUnderAddress00),
-                search::NodeKind::Slot);
-        for (int channel = 0; channel < slot.card.channelCount; ++channel)
-            addNode(slotKeyText, slotKey.channelKey(channel).toString(),
-                    search::channelNodeText(channel), search::NodeKind::Channel);
-    }
-}
-
-void BusSearch::addNode(const QString &parentKey, const QString &key, const QString &text,
-                        search::NodeKind kind)
-{
-    const search::NodeImages images = search::nodeImages(kind);
-    try {
-        m_main.TreeView1->add(parentKey, key, text, images.image, images.selectedImage);
-    } catch (const platform::TreeError &) {
-        // Two devices that give the same key (a name reply with another module's address)
-        // cannot both be told apart later: the first one keeps the node, and what was meant
-        // to go below the second goes below it.
-    }
+    if (const auto listing = search::parseSlotListing(m_main.Instring, withChecksum))
+        search::addSlotNodes(*m_main.TreeView1, mainKey, *listing, dSuffixRule);
 }
 
 void BusSearch::finish()

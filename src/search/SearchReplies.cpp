@@ -23,8 +23,8 @@ bool isHexDigit(QChar c)
            (c >= QLatin1Char('a') && c <= QLatin1Char('f'));
 }
 
-// The model part of a name reply: after "!AA" and the brand word when the reply holds it,
-// without the two checksum characters when the query carried a checksum.
+} // namespace
+
 QString modelPart(const QString &reply, bool withChecksum)
 {
     const int from = reply.contains(kBrandWord) ? 7 : 3; // 0-based: character 8 or 4
@@ -33,8 +33,6 @@ QString modelPart(const QString &reply, bool withChecksum)
         return QString();
     return reply.mid(from, length);
 }
-
-} // namespace
 
 QString nameQuery(const QString &address)
 {

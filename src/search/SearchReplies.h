@@ -21,6 +21,11 @@ namespace search {
 
 QString nameQuery(const QString &address);
 
+// The model part of a name reply: after "!AA" and the brand word when the reply holds it,
+// without the two checksum characters when the query carried a checksum. The name exactly as
+// the device gave it (M500E stays M500E); the caller has checked the reply's "!".
+QString modelPart(const QString &reply, bool withChecksum);
+
 struct Identified
 {
     QString address;     // the reply's own address characters: they go into the key

@@ -1,0 +1,306 @@
+// The firmware download of an M500 main unit, as the technician runs it from the unit's page:
+// the loader is chosen from the unit's answers, the technician confirms the preparations, picks
+// the rate and the firmware file, the download runs with the progress dialog showing, and the
+// result decides what becomes of the unit's node in the tree.
+
+#include "app/FormMain.h"
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/Dialogs.h"
+#include "protocol/FirmwareImage.h"
+#include "search/FormScan.h"
+#include "search/ModuleKey.h"
+#include "search/SearchAnimation.h"
+#include "search/SearchReplies.h"
+#include "search/SlotNodes.h"
+#include "tools/download/DownloadF.h"
+#include "tools/download/FirmwareSequence.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QStandardPaths>
+
+#include <optional>
+
+namespace {
+
+using Tree = platform::TreeView;
+using platform::MsgButtons;
+using platform::MsgIcon;
+using platform::MsgResult;
+
+const QString kTitle = QStringLiteral("ZOLT-M500 Download Firmware");
+const QLatin1Char CR('\r');
+
+MsgResult question(const QString &prompt)
+{
+    return platform::dialogs().msgBox(prompt, MsgButtons::YesNo, MsgIcon::Question, kTitle);
+}
+
+void critical(const QString &prompt)
+{
+    platform::msgBox(prompt, MsgIcon::Critical, kTitle);
+}
+
+QString preconditionsText(const QString &loader)
+{
+    return QStringLiteral("(1). Connect the COM port of the host computer with the") + CR +
+           QStringLiteral("       RS-232 port on the ZOLT-M500.") + CR + CR +
+           QStringLiteral("(2). Make sure the image file :   ") + loader + CR +
+           QStringLiteral("       has copied to current directory.") + CR + CR +
+           QStringLiteral("(3). Set address 0 in ZOLT-M500 and reset it.") + CR + CR +
+           QStringLiteral("     Do you want to entry download process?");
+}
+
+// The model in the unit's name reply, as the search reads it (after the brand word).
+QString modelName(const QString &reply)
+{
+    return reply.startsWith(QLatin1Char('!')) ? search::modelPart(reply, false) : QString();
+}
+
+// An image read whole and checked: its size must be exactly what the unit takes, so that no
+// block goes out with bytes that are not the image's and no part of the image is left behind.
+std::optional<QByteArray> readImage(const QString &path, const protocol::ImageSpec &spec)
+{
+    QFile file(path);
+    QString problem;
+    if (!file.open(QIODevice::ReadOnly)) {
+        problem = file.errorString();
+    } else if (const auto size = protocol::imageSizeProblem(file.size(), spec)) {
+        problem = *size;
+    } else {
+        QByteArray bytes = file.read(spec.bytes());
+        if (bytes.size() == spec.bytes() && file.error() == QFileDevice::NoError)
+            return bytes;
+        problem = file.errorString();
+    }
+    critical(QStringLiteral("The image file %1 cannot be downloaded:")
+                 .arg(QDir::toNativeSeparators(path)) +
+             CR + problem);
+    return std::nullopt;
+}
+
+// The node the tree shows as selected once the selected node has gone: the next sibling, else
+// the one before it, else the parent.
+QTreeWidgetItem *selectionAfterRemoving(QTreeWidgetItem *node)
+{
+    QTreeWidgetItem *parent = Tree::parentOf(node);
+    if (!parent)
+        return nullptr;
+    const int i = parent->indexOfChild(node);
+    if (i + 1 < parent->childCount())
+        return parent->child(i + 1);
+    if (i > 0)
+        return parent->child(i - 1);
+    return parent;
+}
+
+// The progress dialog while this download shows it; after a port error closed it, the
+// download goes on without showing it again.
+class Progress
+{
+public:
+    void open()
+    {
+        FormScan *scan = FormScan::instance();
+        m_dialog = scan;
+        scan->ProgressBar1->setMinimum(0);
+        scan->ProgressBar1->setMaximum(1300);
+        scan->setWindowTitle(QStringLiteral("Download Firmware"));
+        scan->Tag = QStringLiteral("Download");
+        FormMain::instance()->StopScan = false;
+        scan->show();
+        if (scan->Animation1->open(
+                QDir(platform::programFolder()).filePath(QStringLiteral("filedisk.avi"))))
+            scan->Animation1->play();
+        scan->repaint();
+    }
+    void set(int value)
+    {
+        if (FormScan *d = dialog())
+            d->ProgressBar1->setValue(value);
+    }
+    void close()
+    {
+        FormMain::instance()->StopScan = true;
+        if (FormScan *d = dialog()) {
+            d->Animation1->stop();
+            d->Animation1->close();
+            d->unload();
+        }
+    }
+
+private:
+    FormScan *dialog() const
+    {
+        return FormScan::isLoaded() && FormScan::instance() == m_dialog ? m_dialog.data() : nullptr;
+    }
+    QPointer<FormScan> m_dialog;
+};
+
+} // namespace
+
+void FormMain::wireDownload()
+{
+    connect(CmdDownLoadF, &QPushButton::clicked, this, &FormMain::CmdDownLoadF_Click);
+}
+
+void FormMain::CmdDownLoadF_Click()
+{
+    // A click that arrives while an exchange waits would find the port taken.
+    if (transing)
+        return;
+    StopPolling = true;
+    platform::clock().pumpMessages();
+    SaveLoadtoSet = true;
+
+    QString command = QStringLiteral("$00M");
+    trans(command, false);
+    const QString model = modelName(Instring);
+    QString firmware;
+    if (!protocol::takesExtendedLoader(model)) {
+        command = QStringLiteral("$00F");
+        trans(command, false);
+        firmware = Instring;
+    }
+    const protocol::ImageSpec loader = protocol::loaderFor(model, firmware);
+
+    auto endSteps = [this] {
+        unsetCursor();
+        CmbPBaudrate->setCurrentIndex(protocol::kHostEntry9600);
+        SaveLoadtoSet = false;
+        QTreeWidgetItem *unit = TreeView1->selectedNode();
+        if (!unit)
+            return;
+        TreeView1->setNodeExpanded(unit, false);
+        TreeView1->removeChildren(unit);
+        const QString unitKey = Tree::key(unit);
+        QString listing = QStringLiteral("$00T");
+        trans(listing, false);
+        const auto key = search::ModuleKey::parse(unitKey);
+        const auto listed = search::parseSlotListing(Instring, false);
+        if (key && listed && TreeView1->byKey(unitKey))
+            search::addSlotNodes(*TreeView1, *key, *listed, true);
+        LeftButton = true;
+        TreeView1_NodeClick(TreeView1->byKey(unitKey));
+    };
+    auto leave = [this] {
+        SaveLoadtoSet = false;
+        unsetCursor();
+    };
+
+    if (question(preconditionsText(loader.fileName)) != MsgResult::Yes) {
+        endSteps();
+        return;
+    }
+
+    std::optional<protocol::TransferRate> rate;
+    DownloadF rateDialog(this);
+    for (;;) {
+        platform::dialogs().showModal(rateDialog);
+        rate = protocol::transferRate(rateDialog.SelBaud);
+        if (rate)
+            break;
+        if (question(QStringLiteral("  Baudrate setting error ") + CR +
+                     QStringLiteral("Do you want to entry download process?")) != MsgResult::Yes) {
+            leave();
+            return;
+        }
+    }
+
+    const QString path = OpenAfile();
+    repaint();
+    const QString loaderPath = QDir(platform::programFolder()).filePath(loader.fileName);
+    if (!QFileInfo(loaderPath).isFile() || path.isEmpty() || !QFileInfo(path).isFile()) {
+        critical(QStringLiteral("File Not Found ") + CR + QStringLiteral("Please chick file name"));
+        leave();
+        return;
+    }
+    download::Plan plan{loader, {}, {}, *rate};
+    const protocol::ImageSpec firmwareSpec{QFileInfo(path).fileName(), protocol::kFirmwareBlocks};
+    const auto loaderImage = readImage(loaderPath, loader);
+    const auto firmwareImage = loaderImage ? readImage(path, firmwareSpec) : std::nullopt;
+    if (!loaderImage || !firmwareImage) {
+        leave();
+        return;
+    }
+    plan.loaderImage = *loaderImage;
+    plan.firmwareImage = *firmwareImage;
+
+    NowStatus(
+        QStringLiteral("Now Download Firmware Program is processing , Please wait moment...."));
+    setCursor(Qt::WaitCursor);
+    Progress progress;
+    progress.open();
+
+    download::Sequence sequence(*this, plan, [&progress](int value) { progress.set(value); });
+    const download::Outcome outcome = sequence.run();
+    // After a serial port error the user has seen its box; the failure's own box would be a
+    // second one for the same fault.
+    const bool boxShown = sequence.portErrorShown();
+
+    switch (outcome) {
+    case download::Outcome::Completed:
+        progress.close();
+        platform::msgBox(QStringLiteral("Firmware Download is completed "), MsgIcon::Information,
+                         kTitle);
+        endSteps();
+        return;
+    case download::Outcome::HandshakeFailed: {
+        progress.close();
+        CmbPBaudrate->setCurrentIndex(protocol::kHostEntry9600);
+        if (!boxShown)
+            critical(QStringLiteral("Download process setting error ") + CR +
+                     QStringLiteral("Please reset device and retry"));
+        leave();
+        QTreeWidgetItem *unit = TreeView1->selectedNode();
+        QTreeWidgetItem *next = selectionAfterRemoving(unit);
+        TreeView1->removeNode(unit);
+        if (next && !TreeView1->selectedNode())
+            TreeView1->setSelectedNode(next);
+        LeftButton = true;
+        TreeView1_NodeClick(TreeView1->selectedNode());
+        return;
+    }
+    case download::Outcome::TransferFailed:
+        progress.close();
+        if (!boxShown)
+            critical(QStringLiteral("Download process error ") + CR +
+                     QStringLiteral("Please reset device ans retry"));
+        CmbPBaudrate->setCurrentIndex(protocol::kHostEntry9600);
+        leave();
+        return;
+    }
+}
+
+QString FormMain::OpenAfile()
+{
+    QString command = QStringLiteral("$00M");
+    trans(command, false);
+    const bool extended = protocol::takesExtendedLoader(modelName(Instring));
+    const QString name = extended ? QStringLiteral("FWBINE.img") : QStringLiteral("FWBIN.img");
+    const QString filter = extended ? QStringLiteral("Download File (Fwbine.img)|*.img")
+                                    : QStringLiteral("Download File (Fwbin.img)|*.img");
+    // The technician's own files are kept in their documents folder.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    for (;;) {
+        const QString path =
+            platform::dialogs().openFileName(QString(), filter, QDir(folder).filePath(name));
+        if (path.isEmpty()) {
+            if (question(QStringLiteral("Do you want to quit download process?")) ==
+                MsgResult::Yes) {
+                critical(QStringLiteral("Exit Download process") + CR +
+                         QStringLiteral("Please reset device and retry"));
+                return QString();
+            }
+            continue;
+        }
+        if (protocol::isFirmwareFileName(path))
+            return path;
+        critical(QStringLiteral("Selected Download filename incorrect"));
+    }
+}

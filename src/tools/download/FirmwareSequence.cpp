@@ -1,0 +1,311 @@
+#include "tools/download/FirmwareSequence.h"
+
+#include "app/FormMain.h"
+#include "platform/Clock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace download {
+
+namespace {
+
+const Limits kLimits;
+const Limits *g_testLimits = nullptr;
+
+const QByteArray kReadyPoll("&00D\r");
+const QByteArray kImageEnd("&00E\r");
+const QLatin1String kAccepted("!00");
+
+// The waits are measured on the seconds-since-midnight clock, as the unit's loader was timed
+// against it; a reading past midnight continues the count.
+float reading()
+{
+    return platform::clock().secondsSinceMidnight();
+}
+
+float elapsedSince(float start)
+{
+    return platform::secondsSince(start, reading());
+}
+
+// How long to block in the line before the wait can next end: the rest of the window, at
+// least one millisecond so that no pass can spin.
+int blockMs(float start, float windowS)
+{
+    const double rest = double(windowS) - double(elapsedSince(start));
+    return int(std::clamp(std::ceil(rest * 1000.0) + 1.0, 1.0, 60000.0));
+}
+
+} // namespace
+
+const Limits &limits()
+{
+    return g_testLimits ? *g_testLimits : kLimits;
+}
+
+void setLimitsForTest(const Limits *limits)
+{
+    g_testLimits = limits;
+}
+
+Sequence::Sequence(FormMain &main, const Plan &plan, std::function<void(int)> progress)
+    : m_main(main), m_plan(plan), m_progress(std::move(progress)), m_limits(limits())
+{
+}
+
+Outcome Sequence::run()
+{
+    const Limits &l = m_limits;
+    // Into download mode, to the transfer rate, and wait for the loader's ready.
+    if (!exchangeUntilAccepted(QStringLiteral("$00D"), l.handshakeTries, Match::Exact))
+        return Outcome::HandshakeFailed;
+    if (!switchRate())
+        return Outcome::HandshakeFailed;
+    setProgress(10);
+    if (!exchangeUntilAccepted(QStringLiteral("&00A"), l.handshakeTries, Match::Exact))
+        return Outcome::HandshakeFailed;
+    setProgress(20);
+
+    // The loader; the unit restarts into it at 9600 bit/s.
+    if (!downlowfile(m_plan.loaderImage, m_plan.loader.blocks))
+        return Outcome::TransferFailed;
+    setProgress(186);
+    if (!endImage())
+        return Outcome::TransferFailed;
+    setProgress(221);
+    if (!exchangeUntilAccepted(QStringLiteral("&00A"), l.restartTries, Match::Prefix))
+        return Outcome::TransferFailed;
+
+    // The firmware, at the transfer rate again.
+    if (!switchRate())
+        return Outcome::HandshakeFailed;
+    setProgress(241);
+    if (!downlowfile(m_plan.firmwareImage, protocol::kFirmwareBlocks))
+        return Outcome::TransferFailed;
+    setProgress(1265);
+    if (!endImage())
+        return Outcome::TransferFailed;
+    setProgress(1300);
+    return Outcome::Completed;
+}
+
+bool Sequence::exchangeUntilAccepted(const QString &command, int tries, Match match)
+{
+    platform::Clock &clock = platform::clock();
+    for (int i = 0; i < tries; ++i) {
+        QString text = command;
+        m_main.trans(text, false);
+        if (m_main.lastExchangePortFailed()) {
+            m_portFailed = m_portErrorShown = true;
+            return false;
+        }
+        const QString &reply = m_main.Instring;
+        if (match == Match::Exact ? reply == kAccepted : reply.startsWith(kAccepted))
+            return true;
+        // An exchange that could not reach the line returns at once; the tries must not spin.
+        if (reply.isEmpty()) {
+            clock.sleep(5);
+            clock.pumpRepaints();
+        }
+    }
+    return false;
+}
+
+// The rate code goes out at the rate of the last exchange; the unit answers at the new rate.
+bool Sequence::switchRate()
+{
+    const QByteArray command = QByteArrayLiteral("&00S") + char(m_plan.rate.code.toLatin1());
+    if (!writeAndHold(command + '\r', m_limits.rateSwitchS, m_plan.rate.hostEntry))
+        return false;
+    return exchangeUntilAccepted(QString::fromLatin1(command), m_limits.handshakeTries,
+                                 Match::Exact);
+}
+
+// The end of an image goes out at the transfer rate; the unit then restarts at 9600 bit/s.
+bool Sequence::endImage()
+{
+    return writeAndHold(kImageEnd, m_limits.imageEndS, protocol::kHostEntry9600);
+}
+
+// A command that expects no answer. The port keeps the rate the bytes were written at until
+// the unit has had its time to act on them: bytes still in a buffer between the two sides (a
+// USB adapter's, a pseudo terminal's) must not be caught by the next rate.
+bool Sequence::writeAndHold(const QByteArray &bytes, float holdS, int hostEntryAfter)
+{
+    if (!openPort())
+        return false;
+    try {
+        m_main.MSComm1->output(bytes);
+        m_main.MSComm1->drain();
+    } catch (const platform::CommError &error) {
+        closePort();
+        portError(error.code());
+        return false;
+    }
+    m_main.CmbPBaudrate->setCurrentIndex(hostEntryAfter);
+    waitSeconds(holdS);
+    closePort();
+    return true;
+}
+
+bool Sequence::downlowfile(const QByteArray &image, int blocks)
+{
+    if (!openPort())
+        return false;
+    for (int n = 0; n < blocks; ++n) {
+        setProgress(blocks == protocol::kFirmwareBlocks ? n + 241 : n + 20);
+
+        Wait ready = Wait::TimedOut;
+        for (int poll = 0; poll < m_limits.readyPolls && ready == Wait::TimedOut; ++poll)
+            ready = waitReady(kReadyPoll);
+        if (ready != Wait::Ready) {
+            closePort();
+            return false;
+        }
+
+        // Built once; every resend repeats it byte for byte.
+        const QByteArray block = protocol::downloadBlock(image, n);
+        for (int sent = 0;; ++sent) {
+            if (sent == m_limits.sends) {
+                closePort();
+                return false;
+            }
+            const Echo echo = sendBlock(block);
+            if (echo == Echo::Accepted)
+                break;
+            if (echo == Echo::PortFailed)
+                return false;
+            if (echo == Echo::Silent && (!recover() || !openPort()))
+                return false;
+        }
+    }
+    closePort();
+    return true;
+}
+
+// One ready poll. What arrives without "!00" first is read and dropped, and the poll waits out
+// its window. The read takes what the port's input length allows: everything before the first
+// block, four bytes after it.
+Sequence::Wait Sequence::waitReady(const QByteArray &poll)
+{
+    platform::CommPort &port = *m_main.MSComm1;
+    try {
+        port.output(poll);
+        const float start = reading();
+        for (;;) {
+            if (elapsedSince(start) > m_limits.replyWindowS)
+                break;
+            if (port.inBufferCount() >= 2) {
+                if (port.input().startsWith("!00"))
+                    return Wait::Ready;
+                continue;
+            }
+            port.waitForInput(blockMs(start, m_limits.replyWindowS));
+        }
+    } catch (const platform::CommError &error) {
+        closePort();
+        portError(error.code());
+        return Wait::PortFailed;
+    }
+    platform::clock().pumpRepaints();
+    return Wait::TimedOut;
+}
+
+// Sends one block and reads its echo four bytes at a time. An echo that has not ended when the
+// window closes refuses the block; no echo at all calls for a recovery.
+Sequence::Echo Sequence::sendBlock(const QByteArray &block)
+{
+    platform::CommPort &port = *m_main.MSComm1;
+    try {
+        port.output(block);
+        port.setInputLen(4);
+        const float start = reading();
+        QByteArray echo;
+        for (;;) {
+            const int waiting = port.inBufferCount();
+            if (waiting >= 2 || (!echo.isEmpty() && waiting >= 1)) {
+                echo += port.input();
+                const protocol::EchoVerdict verdict = protocol::checkEcho(echo, block);
+                if (verdict == protocol::EchoVerdict::Accepted)
+                    return Echo::Accepted;
+                if (verdict == protocol::EchoVerdict::Rejected)
+                    return Echo::Rejected;
+                continue;
+            }
+            if (elapsedSince(start) > m_limits.replyWindowS)
+                return echo.isEmpty() ? Echo::Silent : Echo::Rejected;
+            port.waitForInput(blockMs(start, m_limits.replyWindowS));
+        }
+    } catch (const platform::CommError &error) {
+        closePort();
+        portError(error.code());
+        return Echo::PortFailed;
+    }
+}
+
+// After a block that got no echo: ask the unit through the exchange whether it is ready, for an
+// hour at most, then send the block again.
+bool Sequence::recover()
+{
+    closePort();
+    const float start = reading();
+    for (;;) {
+        const float now = reading();
+        if (exchangeUntilAccepted(QStringLiteral("&00D"), 1, Match::Prefix))
+            return true;
+        if (m_portFailed || platform::secondsSince(start, now) > m_limits.recoveryS)
+            return false;
+    }
+}
+
+bool Sequence::openPort()
+{
+    try {
+        if (!m_main.MSComm1->portOpen())
+            m_main.MSComm1->setPortOpen(true);
+        return true;
+    } catch (const platform::CommError &error) {
+        portError(error.code());
+        return false;
+    }
+}
+
+void Sequence::closePort()
+{
+    platform::CommPort &port = *m_main.MSComm1;
+    if (!port.portOpen())
+        return;
+    try {
+        port.drain();
+    } catch (const platform::CommError &) {
+        // A line that has gone has nothing left to send.
+    }
+    port.setPortOpen(false);
+}
+
+void Sequence::portError(int code)
+{
+    m_portFailed = true;
+    if (m_main.reportPortError(code))
+        m_portErrorShown = true;
+}
+
+void Sequence::waitSeconds(float seconds)
+{
+    platform::Clock &clock = platform::clock();
+    const float start = reading();
+    while (elapsedSince(start) <= seconds) {
+        clock.sleep(std::min(blockMs(start, seconds), 50));
+        clock.pumpRepaints();
+    }
+}
+
+void Sequence::setProgress(int value)
+{
+    if (m_progress)
+        m_progress(value);
+    platform::clock().pumpRepaints();
+}
+
+} // namespace download

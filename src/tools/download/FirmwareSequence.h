@@ -1,0 +1,89 @@
+#pragma once
+
+#include "protocol/FirmwareImage.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <functional>
+
+class FormMain;
+
+namespace download {
+
+// How a download ended. A handshake failure leaves the unit where it refused to go on; a
+// transfer failure leaves it with part of an image.
+enum class Outcome { Completed, HandshakeFailed, TransferFailed };
+
+// The counts and waits of the download. The unit's loader expects exactly these; tests shorten
+// them only to measure the waits on a real clock.
+struct Limits
+{
+    int handshakeTries = 11;   // "$00D", "&00S<c>", "&00A"
+    int restartTries = 129;    // "&00A" while the loader restarts
+    int readyPolls = 13201;    // "&00D" polls before one block
+    int sends = 133;           // sends of one block
+    float replyWindowS = 0.5f; // one ready poll, one echo
+    float rateSwitchS = 1.0f;  // for the unit to take up a new rate
+    float imageEndS = 3.0f;    // for the unit to take an image's end
+    float recoveryS = 3600.0f; // "&00D" exchanges after a block went unanswered
+};
+const Limits &limits();
+void setLimitsForTest(const Limits *limits); // nullptr restores the real ones
+
+// What one download sends: both images, read whole and checked before the first command.
+struct Plan
+{
+    protocol::ImageSpec loader;
+    QByteArray loaderImage;
+    QByteArray firmwareImage;
+    protocol::TransferRate rate;
+};
+
+// The download on the wire: the handshake at address 00, the switch to the transfer rate, the
+// loader and the firmware as acknowledged blocks, each followed by its end. It talks through
+// the main window's exchange and, between exchanges, writes to the main window's port directly
+// with the port number and settings the last exchange left on it.
+//
+// Every wait blocks in the line or sleeps; the windows repaint meanwhile, but no click or key
+// reaches a handler outside the exchanges (where the exchange lets them run as always). The
+// first serial port error ends the step it happens in, with the failure class of that step.
+class Sequence
+{
+public:
+    Sequence(FormMain &main, const Plan &plan, std::function<void(int)> progress);
+
+    Outcome run();
+    // True when the download ended on a serial port error whose box the user has seen.
+    bool portErrorShown() const { return m_portErrorShown; }
+
+    // One image as blocks 0 to blocks - 1; false unless every block was taken.
+    bool downlowfile(const QByteArray &image, int blocks);
+
+private:
+    enum class Match { Exact, Prefix };
+    bool exchangeUntilAccepted(const QString &command, int tries, Match match);
+    bool switchRate();
+    bool endImage();
+    bool writeAndHold(const QByteArray &bytes, float holdS, int hostEntryAfter);
+    enum class Wait { Ready, TimedOut, PortFailed };
+    Wait waitReady(const QByteArray &poll);
+    enum class Echo { Accepted, Rejected, Silent, PortFailed };
+    Echo sendBlock(const QByteArray &block);
+    bool recover();
+
+    bool openPort();
+    void closePort();
+    void portError(int code);
+    void waitSeconds(float seconds);
+    void setProgress(int value);
+
+    FormMain &m_main;
+    const Plan &m_plan;
+    std::function<void(int)> m_progress;
+    const Limits &m_limits;
+    bool m_portFailed = false;
+    bool m_portErrorShown = false;
+};
+
+} // namespace download

@@ -1,0 +1,153 @@
+// The firmware download over the real serial line: once end to end against zolt-modsim on a
+// pseudo terminal, and the share of the processor that a long wait for the unit takes.
+
+#include "app/FormMain.h"
+#include "platform/Clock.h"
+#include "platform/Desktop.h"
+#include "platform/SerialLine.h"
+#include "search/FormScan.h"
+#include "support/ModsimProcess.h"
+#include "support/ScriptedDialogs.h"
+#include "tools/download/DownloadF.h"
+#include "tools/download/FirmwareSequence.h"
+
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdlib.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+namespace {
+
+QString q(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+QByteArray pattern(int size, int seed)
+{
+    QByteArray bytes(size, '\0');
+    for (int i = 0; i < size; ++i)
+        bytes[i] = char((i * seed + i / 128) & 0xFF);
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+class DownloadPty : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZOLT_PORTS", dir.path().toLocal8Bit());
+        platform::setClock(nullptr);
+        platform::setLineProvider(nullptr);
+        platform::setProgramFolderForTest(dir.path());
+    }
+    void TearDown() override
+    {
+        FormScan::unloadIfLoaded();
+        platform::setProgramFolderForTest(QString());
+    }
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+};
+
+TEST_F(DownloadPty, DownloadsLoaderAndFirmwareToTheSimulatedUnit)
+{
+    const QByteArray loader = pattern(166 * 128, 5);
+    const QByteArray firmware = pattern(1024 * 128, 9);
+    writeFile(dir.filePath(q("Download.img")), loader);
+    const QString firmwarePath = dir.filePath(q("FWBIN.img"));
+    writeFile(firmwarePath, firmware);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(q("received")));
+
+    ModsimProcess modsim;
+    ASSERT_TRUE(
+        modsim.start(dir.path(), 1,
+                     {q("--m500"), q("00:36,FF,47"), q("--download"), dir.filePath(q("received"))}))
+        << qPrintable(modsim.error());
+
+    auto main = std::make_unique<FormMain>();
+    ASSERT_TRUE(main->Form_Load());
+    main->TreeView1->add(q("KeyCOM001"), q("_0001!!00M500"), q("(00 ) M500"), q("zoltMico"));
+    // The technician opens the unit's page, where the download button is.
+    main->TreeView1->setSelectedNode(main->TreeView1->byKey(q("_0001!!00M500")));
+    main->LeftButton = true;
+    main->TreeView1_NodeClick(main->TreeView1->selectedNode());
+    ASSERT_TRUE(main->CmdDownLoadF->isEnabled());
+
+    dialogs.answerMsgBox(platform::MsgResult::Yes);
+    dialogs.answerModal([](QDialog &d) { static_cast<DownloadF &>(d).Command1->click(); });
+    dialogs.answerFile(firmwarePath);
+    dialogs.answerMsgBox();
+    main->CmdDownLoadF->click();
+
+    EXPECT_EQ(dialogs.prompts().back(), q("Firmware Download is completed "));
+    modsim.stop();
+    QFile received(dir.filePath(q("received/loader.img")));
+    ASSERT_TRUE(received.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(received.readAll() == loader);
+    QFile flashed(dir.filePath(q("received/firmware.img")));
+    ASSERT_TRUE(flashed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(flashed.readAll() == firmware);
+    QTreeWidgetItem *unit = main->TreeView1->byKey(q("_0001!!00M500"));
+    ASSERT_TRUE(unit);
+    EXPECT_EQ(unit->childCount(), 2);
+}
+
+// A unit that never says it is ready: the polls wait in the line, not on the processor.
+TEST_F(DownloadPty, WaitingForAnAbsentUnitLeavesTheProcessorIdle)
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(master, 0);
+    ASSERT_EQ(grantpt(master), 0);
+    ASSERT_EQ(unlockpt(master), 0);
+    ASSERT_EQ(symlink(ptsname(master), qPrintable(dir.filePath(q("COM5")))), 0);
+
+    auto main = std::make_unique<FormMain>();
+    main->MSComm1->setCommPort(5);
+    main->MSComm1->setSettings(q("57600,N,8,1"));
+    download::Limits limits;
+    limits.readyPolls = 6;
+    download::setLimitsForTest(&limits);
+    const download::Plan plan{{q("Download.img"), 166}, pattern(166 * 128, 1), {}, {}};
+    download::Sequence sequence(*main, plan, {});
+
+    QElapsedTimer wall;
+    wall.start();
+    const double cpuBefore = processorSeconds();
+    const bool sent = sequence.downlowfile(plan.loaderImage, 166);
+    const double cpu = processorSeconds() - cpuBefore;
+    const double seconds = double(wall.elapsed()) / 1000.0;
+    download::setLimitsForTest(nullptr);
+    ::close(master);
+
+    EXPECT_FALSE(sent);
+    EXPECT_FALSE(main->MSComm1->portOpen());
+    EXPECT_GE(seconds, 2.9);
+    EXPECT_LT(cpu / seconds, 0.1) << cpu << " s of processor in " << seconds << " s";
+}
+
+} // namespace

@@ -1,0 +1,404 @@
+// The firmware download of an M500 main unit, driven from the main window against the
+// simulated unit on the test clock.
+
+#include "DownloadFixture.h"
+
+#include "protocol/FirmwareImage.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+using platform::MsgIcon;
+using platform::MsgResult;
+
+QString q(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+const QString kSuccess = q("Firmware Download is completed ");
+const QString kHandshakeFailure =
+    q("Download process setting error \rPlease reset device and retry");
+const QString kTransferFailure = q("Download process error \rPlease reset device ans retry");
+const QString kMissingFile = q("File Not Found \rPlease chick file name");
+const QString kRateError = q("  Baudrate setting error \rDo you want to entry download process?");
+
+QStringList childTexts(QTreeWidgetItem *node)
+{
+    QStringList out;
+    for (int i = 0; node && i < node->childCount(); ++i)
+        out << node->child(i)->text(0) + QStringLiteral(" +%1").arg(node->child(i)->childCount());
+    return out;
+}
+
+// What the unit hears of one image at the given rate: a ready poll before every block.
+QStringList imageOnTheWire(int blocks, int baud)
+{
+    QStringList out;
+    for (int n = 0; n < blocks; ++n)
+        out << QStringLiteral("&00D@%1").arg(baud)
+            << QStringLiteral("block %1@%2").arg(n).arg(baud);
+    out << QStringLiteral("&00E@%1").arg(baud);
+    return out;
+}
+
+class Download : public DownloadFixture
+{
+};
+
+TEST_F(Download, SendsLoaderAndFirmwareInOrderAtTheirRatesAndTheUnitHoldsBothImages)
+{
+    main->CmbPBaudrate->setCurrentIndex(3);
+    FormScan *scan = FormScan::instance();
+    QList<int> progress;
+    QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged,
+                     [&progress](int v) { progress << v; });
+    answerStart(3);
+    dialogs.answerMsgBox(); // success
+    main->CmdDownLoadF->click();
+
+    EXPECT_EQ(dialogs.shown().back().prompt, kSuccess);
+    EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Information);
+    EXPECT_EQ(dialogs.shown().back().title, q("ZOLT-M500 Download Firmware"));
+    EXPECT_EQ(downloads->loaderImage(), loader);
+    EXPECT_EQ(downloads->firmwareImage(), firmware);
+    EXPECT_EQ(downloads->completedImages(), 2);
+
+    // The handshake at 9600, the rate code once at the old rate and then at the new one, the
+    // loader at 57600, the restart at 9600, the rate code again, the firmware at 57600.
+    QStringList expected{q("$00D@9600"), q("&00S4@9600"), q("&00S4@57600"), q("&00A@57600")};
+    expected << imageOnTheWire(166, 57600);
+    expected << q("&00A@9600") << q("&00S4@9600") << q("&00S4@57600");
+    expected << imageOnTheWire(1024, 57600);
+    EXPECT_EQ(downloads->heard(), expected);
+    // Every block goes out whole, in one write at the transfer rate.
+    int blockWrites = 0;
+    for (const sim::Bus::Write &w : bus.writes()) {
+        if (w.bytes.size() == protocol::kBlockSize) {
+            ++blockWrites;
+            EXPECT_EQ(w.baud, 57600);
+        }
+    }
+    EXPECT_EQ(blockWrites, 166 + 1024);
+
+    QList<int> expectedProgress{10};
+    for (int v = 20; v <= 185; ++v)
+        expectedProgress << v;
+    expectedProgress << 186 << 221;
+    for (int v = 241; v <= 1264; ++v)
+        expectedProgress << v;
+    expectedProgress << 1265 << 1300;
+    while (!progress.isEmpty() && progress.front() < 10)
+        progress.removeFirst();
+    EXPECT_EQ(progress, expectedProgress);
+
+    // The end: 9600 again, the slots listed anew, the page rebuilt, the dialog gone.
+    EXPECT_EQ(main->CmbPBaudrate->currentIndex(), 3);
+    EXPECT_FALSE(main->SaveLoadtoSet);
+    EXPECT_TRUE(main->StopScan);
+    EXPECT_FALSE(FormScan::isLoaded());
+    EXPECT_EQ(childTexts(main->TreeView1->byKey(q(kUnitKey))),
+              (QStringList{q("(S0) M536 +8"), q("(S2) M564/D +0")}));
+    EXPECT_EQ(main->PageKey(), q(kUnitKey));
+    EXPECT_EQ(main->StatusPanel1->text(),
+              q("Now Download Firmware Program is processing , Please wait moment...."));
+}
+
+TEST_F(Download, ChoosesTheLoaderFromTheNameAndFirmwareReplies)
+{
+    struct Case
+    {
+        const char *name;
+        const char *reportedName; // nullptr: the unit does not answer the name query
+        const char *firmware;     // nullptr: the firmware query is refused
+        const char *loader;
+        const char *fileName;
+    };
+    const Case cases[] = {
+        {"extended unit, brand word in its name", "M500E", "A9.99", "DnP700e.img", "FWBINE.img"},
+        {"later firmware", "M500", "A2.10", "DnP700h.img", "FWBIN.img"},
+        {"firmware A2.00", "M500", "A2.00", "Download.img", "FWBIN.img"},
+        {"older firmware", "M500", "A1.20", "Download.img", "FWBIN.img"},
+        {"refused firmware query", "M500", nullptr, "DnP700h.img", "FWBIN.img"},
+        {"no name reply", nullptr, "A1.20", "Download.img", "FWBIN.img"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        unit->clearReplies();
+        if (c.reportedName)
+            unit->setReportedName(q(c.reportedName));
+        else
+            unit->setSilent(q("$M"));
+        if (c.firmware)
+            unit->setFirmwareVersion(q(c.firmware));
+        else
+            unit->setReply(q("$F"), q("?00"));
+        dialogs.clear();
+        // Yes, the rate dialog, then a file dialog that is given up.
+        dialogs.answerMsgBox(MsgResult::Yes);
+        answerRate(0);
+        dialogs.answerFile(QString());
+        dialogs.answerMsgBox(MsgResult::Yes);
+        dialogs.answerMsgBox();
+        dialogs.answerMsgBox();
+        main->CmdDownLoadF_Click();
+
+        const auto &shown = dialogs.shown();
+        ASSERT_GE(shown.size(), 6);
+        EXPECT_TRUE(shown[0].prompt.contains(q("image file :   ") + q(c.loader) + q("\r")))
+            << qPrintable(shown[0].prompt);
+        EXPECT_TRUE(shown[2].prompt.endsWith(q(c.fileName))) << qPrintable(shown[2].prompt);
+        EXPECT_EQ(shown[5].prompt, kMissingFile);
+    }
+}
+
+TEST_F(Download, TheBoxesAndEveryWayOutBeforeTheTransfer)
+{
+    const QString preconditions = q("(1). Connect the COM port of the host computer with the\r"
+                                    "       RS-232 port on the ZOLT-M500.\r\r"
+                                    "(2). Make sure the image file :   Download.img\r"
+                                    "       has copied to current directory.\r\r"
+                                    "(3). Set address 0 in ZOLT-M500 and reset it.\r\r"
+                                    "     Do you want to entry download process?");
+
+    // No at the preparations: 9600, a fresh slot listing and the page.
+    main->CmbPBaudrate->setCurrentIndex(6);
+    dialogs.answerMsgBox(MsgResult::No);
+    main->CmdDownLoadF_Click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].prompt, preconditions);
+    EXPECT_EQ(dialogs.shown()[0].icon, MsgIcon::Question);
+    EXPECT_EQ(dialogs.shown()[0].buttons, platform::MsgButtons::YesNo);
+    EXPECT_EQ(main->CmbPBaudrate->currentIndex(), 3);
+    EXPECT_TRUE(bus.log().contains(q("$00T")));
+    EXPECT_EQ(childTexts(main->TreeView1->byKey(q(kUnitKey))),
+              (QStringList{q("(S0) M536 +8"), q("(S2) M564/D +0")}));
+    EXPECT_EQ(main->PageKey(), q(kUnitKey));
+    EXPECT_FALSE(main->SaveLoadtoSet);
+
+    // Cancel, and a rate dialog closed by its frame, both end in the rate error box; its No
+    // leaves everything as it was. The dialog opens at 57600 every time.
+    main->CmbPBaudrate->setCurrentIndex(6);
+    bus.clearLog();
+    dialogs.clear();
+    QStringList preselected;
+    dialogs.answerMsgBox(MsgResult::Yes);
+    dialogs.answerModal([&preselected](QDialog &d) {
+        auto &rate = static_cast<DownloadF &>(d);
+        preselected << rate.Combo1->currentText();
+        rate.Command2->click();
+    });
+    dialogs.answerMsgBox(MsgResult::Yes);
+    dialogs.answerModal([&preselected](QDialog &d) {
+        auto &rate = static_cast<DownloadF &>(d);
+        preselected << rate.Combo1->currentText();
+        rate.Combo1->setCurrentIndex(0);
+        rate.close();
+    });
+    dialogs.answerMsgBox(MsgResult::No);
+    main->CmdDownLoadF_Click();
+    EXPECT_EQ(preselected, (QStringList{q(" 57600  bps"), q(" 57600  bps")}));
+    EXPECT_EQ(dialogs.prompts(), (QStringList{preconditions, kRateError, kRateError}));
+    EXPECT_EQ(main->CmbPBaudrate->currentIndex(), 6);
+    EXPECT_EQ(bus.log(), (QStringList{q("$00M"), q("$00F")}));
+    EXPECT_FALSE(main->SaveLoadtoSet);
+    EXPECT_EQ(main->TreeView1->byKey(q(kUnitKey))->childCount(), 2);
+
+    // The file dialog: a wrong name asks again, Cancel asks whether to quit, No asks again,
+    // Yes ends in three boxes. Nothing goes to the unit.
+    dialogs.clear();
+    dialogs.answerMsgBox(MsgResult::Yes);
+    answerRate(2);
+    dialogs.answerFile(files.filePath(q("firmware.img")));
+    dialogs.answerMsgBox();
+    dialogs.answerFile(QString());
+    dialogs.answerMsgBox(MsgResult::No);
+    dialogs.answerFile(QString());
+    dialogs.answerMsgBox(MsgResult::Yes);
+    dialogs.answerMsgBox();
+    dialogs.answerMsgBox();
+    main->CmdDownLoadF_Click();
+    EXPECT_EQ(
+        dialogs.prompts(),
+        (QStringList{preconditions, q("Selected Download filename incorrect"),
+                     q("Do you want to quit download process?"),
+                     q("Do you want to quit download process?"),
+                     q("Exit Download process\rPlease reset device and retry"), kMissingFile}));
+    const auto &shown = dialogs.shown();
+    EXPECT_EQ(shown[2].extra, q("Download File (Fwbin.img)|*.img"));
+    EXPECT_TRUE(shown[2].prompt.endsWith(q("/FWBIN.img")));
+    EXPECT_TRUE(downloads->heard().isEmpty());
+    EXPECT_FALSE(main->SaveLoadtoSet);
+}
+
+TEST_F(Download, FileNamesAndFilesThatAreRefusedBeforeAnythingIsSent)
+{
+    struct Case
+    {
+        const char *name;
+        const char *file;
+        int size;           // -1: not created
+        bool loaderMissing; // "Download.img" removed
+        const char *box;    // the box that ends it (its start)
+    };
+    const Case cases[] = {
+        {"missing firmware file", "FWBIN.img", -1, false, "File Not Found "},
+        {"missing loader", "FWBIN.img", 131072, true, "File Not Found "},
+        {"short image", "FWBIN.img", 131071, false, "The image file "},
+        {"image longer than the unit takes", "FWBIN.img", 131073, false, "The image file "},
+        {"empty image", "fwbin.img", 0, false, "The image file "},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir folder(files.path());
+        folder.remove(q(c.file));
+        if (c.size >= 0)
+            writeFile(q(c.file), QByteArray(c.size, 'x'));
+        if (c.loaderMissing)
+            folder.rename(q("Download.img"), q("Download.bak"));
+        dialogs.clear();
+        answerStart(3, files.filePath(q(c.file)));
+        dialogs.answerMsgBox();
+        main->CmdDownLoadF_Click();
+        EXPECT_TRUE(lastPrompt().startsWith(q(c.box))) << qPrintable(lastPrompt());
+        EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Critical);
+        EXPECT_TRUE(downloads->heard().isEmpty());
+        EXPECT_FALSE(FormScan::isLoaded());
+        EXPECT_FALSE(main->SaveLoadtoSet);
+        if (c.loaderMissing)
+            folder.rename(q("Download.bak"), q("Download.img"));
+    }
+
+    // Either separator before FWBIN, any letter case: the name as the dialog gave it.
+    dialogs.clear();
+    dialogs.answerFile(q("C:\\Images\\fwbin.IMG"));
+    EXPECT_EQ(main->OpenAfile(), q("C:\\Images\\fwbin.IMG"));
+    dialogs.answerFile(q("/home/tech/x.img/FWBIN.bin"));
+    EXPECT_EQ(main->OpenAfile(), q("/home/tech/x.img/FWBIN.bin"));
+}
+
+// How each fault ends: a failure class with one box, or a download that still completes.
+TEST_F(Download, FaultsEndInTheirFailureClassWithOneBoxAndNeverInSuccess)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<void(sim::DownloadUnit::Faults &)> fault;
+        QString box;
+        bool unitNodeRemains;
+    };
+    const Case cases[] = {
+        {"lost echo: recovery, resend", [](auto &f) { f.lostEcho = {5}; }, kSuccess, true},
+        {"wrong echo: resend", [](auto &f) { f.wrongEcho = {7}; }, kSuccess, true},
+        {"echo in pieces", [](auto &f) { f.echoChunk = 1, f.echoGapMs = 30; }, kSuccess, true},
+        {"unanswered ready polls", [](auto &f) { f.unansweredPolls = 3; }, kSuccess, true},
+        {"silence from a block, then answers",
+         [](auto &f) { f.silentFromBlock = 40, f.silenceMs = 20000; }, kSuccess, true},
+        {"restart reply with more after !00", [](auto &f) { f.extra[q("&00A/restart")] = "X"; },
+         kSuccess, true},
+        {"ready reply with more after !00", [](auto &f) { f.extra[q("&00D")] = "Z"; }, kSuccess,
+         true},
+        {"133 refusals of one block", [](auto &f) { f.refuse[3] = 133; }, kTransferFailure, true},
+        {"late restart", [](auto &f) { f.restartDelayMs = 60000; }, kTransferFailure, true},
+        {"handshake reply with more after !00", [](auto &f) { f.extra[q("$00D")] = "X"; },
+         kHandshakeFailure, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        dialogs.clear();
+        c.fault(downloads->faults());
+        answerStart(3);
+        dialogs.answerMsgBox();
+        main->CmdDownLoadF_Click();
+
+        const QStringList boxes = dialogs.prompts();
+        ASSERT_EQ(boxes.size(), 2) << qPrintable(boxes.join(q(" | ")));
+        EXPECT_EQ(boxes.back(), c.box);
+        EXPECT_EQ(main->CmbPBaudrate->currentIndex(), 3);
+        EXPECT_FALSE(main->SaveLoadtoSet);
+        EXPECT_FALSE(FormScan::isLoaded());
+        EXPECT_EQ(main->TreeView1->byKey(q(kUnitKey)) != nullptr, c.unitNodeRemains);
+        if (c.box == kSuccess) {
+            EXPECT_EQ(downloads->loaderImage(), loader);
+            EXPECT_EQ(downloads->firmwareImage(), firmware);
+        }
+    }
+}
+
+TEST_F(Download, RefusedBlocksAreResentAtOnceAndExactRepliesAreTried11Times)
+{
+    downloads->faults().refuse[3] = 133;
+    answerStart(3);
+    dialogs.answerMsgBox();
+    main->CmdDownLoadF_Click();
+    // One ready poll, then 133 sends of the same block without a poll between them.
+    QStringList expected{q("&00D@57600")};
+    for (int i = 0; i < 133; ++i)
+        expected << q("block 3@57600");
+    const QStringList heard = downloads->heard();
+    const qsizetype from = heard.indexOf(q("block 2@57600")) + 1;
+    EXPECT_EQ(heard.mid(from), expected);
+
+    TearDown();
+    SetUp();
+    dialogs.clear();
+    downloads->faults().extra[q("$00D")] = "X";
+    answerStart(3);
+    dialogs.answerMsgBox();
+    main->CmdDownLoadF_Click();
+    EXPECT_EQ(heardOf(q("$00D@9600")).size(), 11);
+    EXPECT_EQ(lastPrompt(), kHandshakeFailure);
+    // The unit's node is gone, and the page of the node selected in its place is shown.
+    EXPECT_EQ(main->PageKey(), q("KeyCOM001"));
+}
+
+TEST_F(Download, AnUnansweredRecoveryGivesUpAfterAnHourOfTestClockInLittleRealTime)
+{
+    downloads->faults().silentFromBlock = 10;
+    answerStart(3);
+    dialogs.answerMsgBox();
+    const qint64 startedMs = clock.nowMs();
+    QElapsedTimer real;
+    real.start();
+    main->CmdDownLoadF_Click();
+    EXPECT_EQ(lastPrompt(), kTransferFailure);
+    EXPECT_GE(clock.nowMs() - startedMs, 3600 * 1000);
+    EXPECT_LT(clock.nowMs() - startedMs, 3700 * 1000);
+    EXPECT_LT(real.elapsed(), 60000);
+    // The recovery asked through the exchange (at the transfer rate) until it gave up.
+    EXPECT_GT(heardOf(q("&00D@57600")).size(), 10000);
+}
+
+TEST_F(Download, APortErrorEndsTheStepWithItsOwnBoxOnly)
+{
+    // The port disappears while the unit restarts after its loader: the restart's exchange
+    // meets the invalid port; that box is the only one, and the download counts as failed.
+    downloads->onImageEnd([this](int image, const QByteArray &) {
+        if (image == 0)
+            lines.unplug(1);
+    });
+    answerStart(3);
+    dialogs.answerMsgBox();
+    main->CmdDownLoadF_Click();
+    EXPECT_EQ(dialogs.prompts(),
+              (QStringList{dialogs.prompts().front(), q("Invalid Port Number !")}));
+    EXPECT_FALSE(FormScan::isLoaded());
+    EXPECT_EQ(main->CmbPBaudrate->currentIndex(), 3);
+    EXPECT_FALSE(main->SaveLoadtoSet);
+    EXPECT_EQ(bus.log().count(q("&00A")), 0);
+    EXPECT_NE(main->TreeView1->byKey(q(kUnitKey)), nullptr); // a transfer failure
+}
+
+TEST_F(Download, AClickWhileAnExchangeWaitsDoesNothing)
+{
+    main->transing = true;
+    main->CmdDownLoadF_Click();
+    main->transing = false;
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(bus.log().isEmpty());
+}
+
+} // namespace
