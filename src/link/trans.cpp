@@ -1,11 +1,11 @@
 // The main window's one command/reply exchange with a module.
 
 #include "app/FormMain.h"
-#include "link/Checksum.h"
-#include "link/Rounding.h"
-#include "pages/KeyText.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "protocol/Checksum.h"
+#include "protocol/NodeKey.h"
+#include "protocol/Rounding.h"
 #include "search/FormScan.h"
 #include "tools/FormFull_Screen.h"
 
@@ -88,17 +88,14 @@ void FormMain::trans(QString &str, bool CHKsum)
         FormFull_Screen *terminal =
             FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
         if (terminal && terminal->Terminalstr) {
-            comport = pages::leadingNumber(QStringView(terminal->windowTitle()).mid(3, 3));
+            comport = protocol::leadingNumber(QStringView(terminal->windowTitle()).mid(3, 3));
         } else {
             platform::TreeView::Node *selected = TreeView1->selectedNode();
             platform::TreeView::Node *parent = platform::TreeView::parentOf(selected);
             if (!selected || !parent)
                 throw ExchangeFailed{};
             const QString key = platform::TreeView::key(selected);
-            if (platform::TreeView::key(parent) == QLatin1String("KeyPC"))
-                comport = pages::leadingNumber(QStringView(key).mid(6));
-            else
-                comport = pages::leadingNumber(QStringView(key).mid(2, 3));
+            comport = protocol::NodeKey(key).port(); // a COM node's, or its module's
         }
 
         MSComm1->setCommPort(comport);

@@ -1,7 +1,7 @@
 #include "support/AppFixture.h"
 
 #include "platform/SerialLine.h"
-#include "search/ModuleKey.h"
+#include "protocol/NodeKey.h"
 
 #include <QTimer>
 
@@ -24,10 +24,10 @@ void AppFixture::TearDown()
 
 void AppFixture::addPortNodes(std::initializer_list<int> ports)
 {
-    main->TreeView1->add(QString(), QStringLiteral("KeyPC"), QStringLiteral("PC"),
+    main->TreeView1->add(QString(), protocol::kPcNodeKey, QStringLiteral("PC"),
                          QStringLiteral("pc"));
     for (int p : ports)
-        main->TreeView1->add(QStringLiteral("KeyPC"), search::comNodeKey(p),
+        main->TreeView1->add(protocol::kPcNodeKey, protocol::comNodeKey(p),
                              QStringLiteral("COM%1").arg(p), QStringLiteral("close"),
                              QStringLiteral("Terminal"));
 }

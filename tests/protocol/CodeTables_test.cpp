@@ -1,4 +1,4 @@
-#include "pages/CodeTables.h"
+#include "protocol/CodeTables.h"
 
 #include "support/QtPrinters.h"
 
