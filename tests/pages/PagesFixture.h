@@ -123,8 +123,6 @@ protected:
         return key;
     }
 
-    QTreeWidgetItem *node(const QString &key) const { return main->TreeView1->byKey(key); }
-
     // A data scope window listening on the port, as its command opens it.
     void openScope(int port)
     {

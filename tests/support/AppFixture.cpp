@@ -5,6 +5,8 @@
 
 #include <QTimer>
 
+#include <stdexcept>
+
 void AppFixture::SetUp()
 {
     qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
@@ -38,9 +40,19 @@ QTreeWidgetItem *AppFixture::addNode(const QString &parentKey, const QString &ke
     return main->TreeView1->add(parentKey, key, text, QStringLiteral("zoltKico"));
 }
 
+QTreeWidgetItem *AppFixture::node(const QString &key) const
+{
+    QTreeWidgetItem *found = main->TreeView1->byKey(key);
+    if (!found) {
+        ADD_FAILURE() << "the tree has no node " << key.toStdString();
+        throw std::runtime_error("missing node");
+    }
+    return found;
+}
+
 void AppFixture::select(const QString &key)
 {
-    main->TreeView1->setSelectedNode(main->TreeView1->byKey(key));
+    main->TreeView1->setSelectedNode(node(key));
 }
 
 QString AppFixture::exchange(QString command, bool checksum)
