@@ -168,7 +168,15 @@ TEST(ModelInfo, EveryColumnCoversEveryModelOrSaysWhyNot)
         std::map<F, const char *> familiesWithout;
         std::map<std::string_view, const char *> modelsWithout;
     };
-    const char *notACard = "not a card";
+    std::map<F, const char *> notACard;
+    for (F family : {F::SingleInput, F::EightInputs, F::AnalogOutput, F::DigitalIo, F::Counter,
+                     F::OwnWindow, F::MainUnit})
+        notACard[family] = "not a card";
+    auto andFor = [&notACard](F family, const char *why) {
+        std::map<F, const char *> families = notACard;
+        families[family] = why;
+        return families;
+    };
     const Column columns[] = {
         {"description",
          [](const ModelInfo &m) { return !m.description.empty(); },
@@ -224,37 +232,14 @@ TEST(ModelInfo, EveryColumnCoversEveryModelOrSaysWhyNot)
           {F::OutputCard, "analog"},
           {F::CounterCard, "counter"}},
          {}},
-        {"slot code",
-         [](const ModelInfo &m) { return !m.slotCode.empty(); },
-         {{F::SingleInput, notACard},
-          {F::EightInputs, notACard},
-          {F::AnalogOutput, notACard},
-          {F::DigitalIo, notACard},
-          {F::Counter, notACard},
-          {F::OwnWindow, notACard},
-          {F::MainUnit, notACard}},
-         {}},
+        {"slot code", [](const ModelInfo &m) { return !m.slotCode.empty(); }, notACard, {}},
         {"channel nodes",
          [](const ModelInfo &m) { return m.channels > 0; },
-         {{F::SingleInput, notACard},
-          {F::EightInputs, notACard},
-          {F::AnalogOutput, notACard},
-          {F::DigitalIo, notACard},
-          {F::Counter, notACard},
-          {F::OwnWindow, notACard},
-          {F::MainUnit, notACard},
-          {F::DigitalCard, "one page of lamp rows for the whole card"}},
+         andFor(F::DigitalCard, "one page of lamp rows for the whole card"),
          {}},
         {"channel alarm types",
          [](const ModelInfo &m) { return !m.alarmTypes.empty(); },
-         {{F::SingleInput, notACard},
-          {F::EightInputs, notACard},
-          {F::AnalogOutput, notACard},
-          {F::DigitalIo, notACard},
-          {F::Counter, notACard},
-          {F::OwnWindow, notACard},
-          {F::MainUnit, notACard},
-          {F::DigitalCard, "no channel pages"}},
+         andFor(F::DigitalCard, "no channel pages"),
          {}},
     };
     for (const Column &column : columns) {
