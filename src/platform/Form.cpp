@@ -34,9 +34,6 @@ Form::Form(QWidget *ownerWindow, Ownership ownership)
     // it goes with the owner all the same.
     if (ownership == Ownership::OwnWindow && ownerWindow)
         connect(ownerWindow, &QObject::destroyed, this, [this] { delete this; });
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
 }
 
 Form::~Form() = default;
@@ -48,9 +45,20 @@ void Form::load()
     Tag.clear();
     m_surface = new QWidget(this);
     m_surface->setObjectName(QStringLiteral("surface"));
-    m_layout->addWidget(m_surface);
     ++m_loads;
     createControls(m_surface);
+    if (QLayout *design = m_surface->layout()) {
+        // A design laid out by a layout sizes the window, as a layout on the window would; the
+        // window's own layout keeps a window's margins.
+        if (!m_layout)
+            m_layout = new QVBoxLayout(this);
+        design->setContentsMargins(0, 0, 0, 0);
+        m_layout->addWidget(m_surface);
+    } else {
+        // A design placed control by control fills the window as it is.
+        m_surface->setGeometry(rect());
+        m_surface->show();
+    }
     Form_Load();
 }
 
@@ -64,7 +72,8 @@ void Form::unload()
     // The controls go later: this may run inside one of their handlers.
     QWidget *controls = m_surface;
     m_surface = nullptr;
-    m_layout->removeWidget(controls);
+    if (m_layout)
+        m_layout->removeWidget(controls);
     controls->hide();
     controls->setParent(nullptr);
     controls->deleteLater();
@@ -82,6 +91,13 @@ void Form::setVisible(bool visible)
     if (visible && !loaded())
         load();
     QDialog::setVisible(visible);
+}
+
+void Form::resizeEvent(QResizeEvent *event)
+{
+    QDialog::resizeEvent(event);
+    if (m_surface && !m_layout)
+        m_surface->setGeometry(rect());
 }
 
 void Form::closeEvent(QCloseEvent *event)

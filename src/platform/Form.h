@@ -47,14 +47,17 @@ public:
     static void setOwnerWindow(QWidget *owner);
     static QWidget *ownerWindow();
 
-protected:
     enum class Ownership {
         Child,     // a dialog of the owner window, disabled with it
         OwnWindow, // a window of its own that stays usable while the owner is disabled
     };
+
+protected:
     explicit Form(QWidget *owner, Ownership ownership = Ownership::Child);
 
     // Builds the design's controls on `surface`, the parent of every control of this load.
+    // Controls placed one by one lie on a surface that fills the window; a design that puts a
+    // layout on the surface is laid out, and sizes the window, as a layout on the window would.
     virtual void createControls(QWidget *surface) = 0;
     virtual void Form_Load() {}
     virtual void Form_Unload() {}
@@ -64,9 +67,10 @@ protected:
     void setVisible(bool visible) override;
     void closeEvent(QCloseEvent *event) override;
     void done(int result) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
-    QVBoxLayout *m_layout = nullptr;
+    QVBoxLayout *m_layout = nullptr; // made for a design laid out by a layout of its own
     QWidget *m_surface = nullptr;
     bool m_unloading = false;
     int m_loads = 0;
