@@ -20,8 +20,8 @@
 
 namespace protocol {
 
-// Which page (or window) serves a model. The K300 modules come first, then the main unit and the
-// backplane cards.
+// Which page (or window) serves a model. The order matters: the K300 modules' families come
+// first, then the main unit, then the backplane cards' (ModelInfo::isModule and isCard).
 enum class ModelFamily {
     SingleInput,   // one analog reading with its lamps and alarm (K302, K302D, K306, K309, ...)
     EightInputs,   // eight analog inputs (K343, K348, K348M)
@@ -68,9 +68,11 @@ struct LampRows
 {
     std::array<std::optional<LampRun>, 2> lower; // DIOL
     std::array<std::optional<LampRun>, 2> upper; // DIOH
-    const char *lowerTitle;                      // LabDL's caption; nullptr hides LabDL
-    const char *upperTitle; // LabDH's caption (LabDH shown); nullptr leaves LabDH hidden
-    bool upperValue;        // LabDHv, the upper row's value, shown
+    // LabDL's caption (nullptr hides LabDL), LabDH's caption (LabDH shown; nullptr leaves it
+    // hidden), and whether LabDHv, the upper row's value, shows.
+    const char *lowerTitle;
+    const char *upperTitle;
+    bool upperValue;
 };
 
 struct ModelInfo
