@@ -8,14 +8,13 @@ namespace sim {
 
 namespace {
 
-bool isOneOf(const QString &model, std::initializer_list<const char *> names)
-{
-    for (const char *name : names) {
-        if (model == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
+// The models that answer each group of reads.
+using Models = QStringList;
+const Models kAlarmModels{"K302", "K302D", "K306", "K325D", "K337"};
+const Models kOneReadingModels{"K302", "K302D", "K306", "K309", "K325D", "K337"};
+const Models kEightChannelModels{"K343", "K348", "K348M"};
+const Models kDigitalModels{"K372", "K376", "K378", "K387"};
+const Models kCounterModels{"K394", "K394D", "K394N"};
 
 } // namespace
 
@@ -28,14 +27,14 @@ void installModelDefaults(Module &module)
     }
 
     // Single-channel analog inputs: alarm state and limits, event counter, the reading.
-    if (isOneOf(model, {"K302", "K302D", "K306", "K325D", "K337"})) {
+    if (kAlarmModels.contains(model)) {
         // "@AADI": alarm mode, output byte, a spare digit, input state.
         module.setRead(QStringLiteral("@DI"), QStringLiteral("00000"));
         module.setRead(QStringLiteral("@RH"), QStringLiteral("+10.000"));
         module.setRead(QStringLiteral("@RL"), QStringLiteral("-10.000"));
         module.setRead(QStringLiteral("@RE"), QStringLiteral("00000"));
     }
-    if (isOneOf(model, {"K302", "K302D", "K306", "K309", "K325D", "K337"}))
+    if (kOneReadingModels.contains(model))
         module.setRead(QStringLiteral("#"), QStringLiteral("+01.234"));
     if (model == QLatin1String("K337"))
         module.setRead(QStringLiteral("$6"), QStringLiteral("+05.000"));
@@ -48,7 +47,7 @@ void installModelDefaults(Module &module)
     }
 
     // Eight-channel analog inputs: enable mask and one reading per channel.
-    if (isOneOf(model, {"K343", "K348", "K348M"})) {
+    if (kEightChannelModels.contains(model)) {
         module.setRead(QStringLiteral("$6"), QStringLiteral("FF"));
         for (int channel = 0; channel < 8; ++channel)
             module.setRead(QStringLiteral("#%1").arg(channel), QStringLiteral("+01.000"));
@@ -61,11 +60,11 @@ void installModelDefaults(Module &module)
     }
 
     // Digital I/O: "!" followed directly by the state bytes, no address.
-    if (isOneOf(model, {"K372", "K376", "K378", "K387"}))
+    if (kDigitalModels.contains(model))
         module.defineRead(QStringLiteral("$6"), QLatin1Char('!'), false, QStringLiteral("000000"));
 
     // Counter/frequency modules.
-    if (isOneOf(model, {"K394", "K394D", "K394N"})) {
+    if (kCounterModels.contains(model)) {
         module.setRead(QStringLiteral("$8"), QStringLiteral("0"));  // LED display source
         module.setRead(QStringLiteral("$A"), QStringLiteral("0"));  // gate mode
         module.setRead(QStringLiteral("$50"), QStringLiteral("0")); // run state of counter 0

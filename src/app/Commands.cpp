@@ -2,18 +2,12 @@
 
 #include "app/FormMain.h"
 #include "app/frmAbout.h"
-#include "link/Module1.h"
-#include "pages/KeyText.h"
 #include "platform/Desktop.h"
-#include "platform/Dialogs.h"
+#include "protocol/NodeKey.h"
 #include "tools/FormFull_Screen.h"
 #include "tools/FormScope.h"
 
 #include <QDir>
-
-namespace {
-
-} // namespace
 
 void FormMain::Tools_Click()
 {
@@ -23,8 +17,8 @@ void FormMain::Tools_Click()
     if (!node || kind == QLatin1String("PC")) {
         // nothing applies to the PC
     } else if (kind == QLatin1String("CO")) {
-        const int p = pages::leadingNumber(QStringView(platform::TreeView::key(node)).mid(6));
-        if (!scopeOpenOn(p)) {
+        const int p = protocol::NodeKey(platform::TreeView::key(node)).port();
+        if (!ScopeOpen(p)) {
             search = terminal = true;
             scope = !TreeView1->isExpanded(node);
         }
@@ -48,8 +42,8 @@ void FormMain::Toolbar1_ButtonClick(QAction *Button)
     } else if (key == QLatin1String("TTerminal")) {
         Terminal_Click();
     } else if (key == QLatin1String("TScope")) {
-        toolbarButton(3)->setEnabled(false);
-        toolbarButton(4)->setEnabled(false);
+        toolbarButton(TSearch)->setEnabled(false);
+        toolbarButton(TTerminal)->setEnabled(false);
         Data_Scope_Click();
     } else if (key == QLatin1String("TSaveSet")) {
         ZOLTSaveSet_Click();
@@ -65,18 +59,20 @@ void FormMain::Terminal_Click()
     // Always a fresh terminal, on the port of the COM node clicked last.
     FormFull_Screen *terminal = FormFull_Screen::instance();
     terminal->unload();
-    terminal->showTerminal();
+    terminal->show();
 }
 
 void FormMain::Data_Scope_Click()
 {
     const int p = PopFormComPort;
-    if (p < 0 || p > 255 || scopeOpenOn(p))
+    if (p < 0 || p > 255 || ScopeOpen(p))
         return;
+    // The port's entry holds the window created last for it; a closed one is replaced.
+    if (FormScope *closed = ScopeWindows[size_t(p)])
+        closed->deleteLater();
     auto *scope = new FormScope(this);
     ScopeWindows[size_t(p)] = scope;
-    scope->showScope();
-    ScopeOpen[size_t(p)] = -1;
+    scope->show();
 }
 
 void FormMain::ZOLTHelp_Click()
@@ -87,6 +83,5 @@ void FormMain::ZOLTHelp_Click()
 
 void FormMain::ZOLTabout_Click()
 {
-    frmAbout about(this);
-    platform::dialogs().showModal(about);
+    frmAbout::instance()->showModal();
 }

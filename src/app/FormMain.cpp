@@ -2,8 +2,8 @@
 
 #include "app/ImageList1.h"
 #include "app/SplitterLabel.h"
-#include "link/Module1.h"
-#include "pages/CodeTables.h"
+#include "platform/Form.h"
+#include "protocol/CodeTables.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,7 +18,7 @@ namespace {
 // The toolbar: key, tooltip and image key by position; an empty key is a separator.
 struct ToolbarEntry
 {
-    const char *key;
+    std::string_view key;
     const char *tooltip;
     const char *image;
 };
@@ -35,12 +35,22 @@ constexpr std::array<ToolbarEntry, 10> kToolbar{{
     {"THelp", "Help", "Help"},
 }};
 
+// Each named position holds the button of its name.
+constexpr bool holds(FormMain::ToolbarPosition position, std::string_view key)
+{
+    return kToolbar[size_t(position) - 1].key == key;
+}
+static_assert(holds(FormMain::TSaveFile, "TSaveFile") && holds(FormMain::TSearch, "TSearch") &&
+              holds(FormMain::TTerminal, "TTerminal") && holds(FormMain::TScope, "TScope") &&
+              holds(FormMain::TSaveSet, "TSaveSet") && holds(FormMain::TLoadSet, "TLoadSet") &&
+              holds(FormMain::THelp, "THelp"));
+
 } // namespace
 
 FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
 {
     s_instance = this;
-    ScopeOpen.fill(0);
+    platform::Form::setOwnerWindow(this);
     MSComm1 = new platform::CommPort(this);
     createControls();
     createMenus();
@@ -54,6 +64,8 @@ FormMain::~FormMain()
 {
     if (s_instance == this)
         s_instance = nullptr;
+    if (platform::Form::ownerWindow() == this)
+        platform::Form::setOwnerWindow(nullptr);
 }
 
 int FormMain::hostBaudRate(int listIndex)
@@ -174,14 +186,14 @@ void FormMain::createToolbar()
 {
     for (const ToolbarEntry &e : kToolbar) {
         QAction *a = nullptr;
-        if (*e.key == '\0') {
+        if (e.key.empty()) {
             a = Toolbar1->addSeparator();
         } else {
             a = Toolbar1->addAction(ImageList1(QString::fromLatin1(e.image)),
                                     QString::fromLatin1(e.tooltip));
-            a->setObjectName(QString::fromLatin1(e.key));
+            a->setObjectName(protocol::toQString(e.key));
             a->setToolTip(QString::fromLatin1(e.tooltip));
-            a->setData(QString::fromLatin1(e.key));
+            a->setData(protocol::toQString(e.key));
         }
     }
     connect(Toolbar1, &QToolBar::actionTriggered, this, &FormMain::Toolbar1_ButtonClick);

@@ -51,7 +51,11 @@ public:
     int PageNodeIndex = 0;   // tree index of the node whose page is shown
     bool LeftButton = false; // the next node click builds its page (false: right-click path)
     QStringList PortTable;   // [0] unused; per usable port: baud list index digit + port number
+    // The data-scope window last created for each COM port, by port number.
     std::array<QPointer<FormScope>, 256> ScopeWindows{};
+    // True while a data-scope window is loaded on the port (any number outside 0..255 has
+    // none): the port's search, terminal and data scope wait until it closes.
+    bool ScopeOpen(int port) const;
     bool StopPolling = false;
     bool PollingActive = false;
     bool PollingPaused = false;
@@ -114,6 +118,16 @@ public:
     void Tools_Click();
     void Help_Click() {}
     void Toolbar1_ButtonClick(QAction *Button);
+    // The toolbar's buttons by position, separators counted, as the handlers address them.
+    enum ToolbarPosition {
+        TSaveFile = 1,
+        TSearch = 3,
+        TTerminal = 4,
+        TScope = 5,
+        TSaveSet = 7,
+        TLoadSet = 8,
+        THelp = 10,
+    };
     // The toolbar button at position index (1 to 10, separators counted).
     QAction *toolbarButton(int index) const;
 

@@ -4,8 +4,10 @@
 #include "app/Layout.h"
 #include "app/FormMain.h"
 #include "app/SplitterLabel.h"
-#include "link/Rounding.h"
 #include "platform/Twips.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
+#include "protocol/Rounding.h"
 
 #include <QStatusBar>
 #include <QTabBar>
@@ -124,7 +126,12 @@ void FormMain::ArrangePages()
     const int H1 = Tw::height(Frame1);
     const int WL = Tw::width(FrameLSet);
     const int HL = Tw::height(FrameLSet);
-    const QString model = platform::TreeView::key(TreeView1->selectedNode()).mid(9);
+    const protocol::ModelInfo *model = protocol::modelInfo(
+        protocol::NodeKey(platform::TreeView::key(TreeView1->selectedNode())).model());
+    using protocol::ModelFamily;
+    auto family = [model](ModelFamily f) {
+        return model && model->family == f;
+    };
 
     const auto [dx, dy, x2, y2] = pageGrid(W1, H1, WL, HL);
 
@@ -136,15 +143,15 @@ void FormMain::ArrangePages()
     moveTo(FrameFCdata, x2, dy + 60);
     moveTo(FrameLSet, x2, y2);
 
-    if (model == QLatin1String("K361")) {
+    if (family(ModelFamily::AnalogOutput)) {
         place(FrameMSet, dx, dy + 60, 3225, 3045);
         moveTo(CmdMUpdate, 1775, 2655);
         moveTo(FrameAOut, x2, dy + 60);
-    } else if (model == QLatin1String("M500")) {
+    } else if (family(ModelFamily::MainUnit)) {
         place(FrameMSet, dx, dy + 60, 6450, 1650);
         moveTo(CmdMUpdate, 3285, 540);
         place(ListViewM500, dx, Tw::bottom(FrameMSet), 6450, 3900);
-    } else if (model == QLatin1String("K348M")) {
+    } else if (model && model->dataLogger) {
         place(FrameMSet, dx + 50, dy + 500, 3255, 2775);
         moveTo(CmdMUpdate, 1775, 2340);
         moveTo(FrameAIn, x2 - 50, dy + 500);
@@ -164,16 +171,12 @@ void FormMain::ArrangePages()
     }
 
     moveTo(FrameSlot, dx, dy + 60);
-    if (model == QLatin1String("M547"))
+    if (family(ModelFamily::OutputCard))
         moveTo(FrameSlotIO, dx, dy + 60);
     else
         place(FrameSlotIO, dx, Tw::bottom(FrameSlot), 6450, 3900);
 
-    static const QStringList digitalCards{QStringLiteral("M562"), QStringLiteral("M564"),
-                                          QStringLiteral("M567"), QStringLiteral("M571"),
-                                          QStringLiteral("M573"), QStringLiteral("M582"),
-                                          QStringLiteral("M585")};
-    if (digitalCards.contains(model))
+    if (family(ModelFamily::DigitalCard))
         moveTo(FrameDIO, dx, dy + 60);
     else
         moveTo(FrameDIO, dx, y2);

@@ -5,7 +5,7 @@
 #include "platform/Dialogs.h"
 #include "platform/PortDirectory.h"
 #include "platform/Twips.h"
-#include "search/ModuleKey.h"
+#include "protocol/NodeKey.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -107,7 +107,7 @@ bool FormMain::Form_Load()
     ZOLTHelp->setText(QStringLiteral("&On Line Help"));
     ZOLTabout->setText(QStringLiteral("&About ZOLT Utility.."));
 
-    TreeView1->add(QString(), QStringLiteral("KeyPC"), QStringLiteral("PC"), QStringLiteral("pc"));
+    TreeView1->add(QString(), protocol::kPcNodeKey, QStringLiteral("PC"), QStringLiteral("pc"));
 
     addColumns(
         ListView1,
@@ -134,7 +134,7 @@ bool FormMain::Form_Load()
         if (!checkcomm(p))
             continue;
         PortTable << QStringLiteral("3%1").arg(p);
-        TreeView1->add(QStringLiteral("KeyPC"), search::comNodeKey(p),
+        TreeView1->add(protocol::kPcNodeKey, protocol::comNodeKey(p),
                        QStringLiteral("COM%1").arg(p), QStringLiteral("close"),
                        QStringLiteral("Terminal"));
     }

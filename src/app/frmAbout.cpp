@@ -9,14 +9,18 @@
 using platform::twipsRect;
 using platform::twipsToPixels;
 
-frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
+frmAbout::frmAbout(QWidget *owner) : SingleForm(owner)
 {
     setObjectName(QStringLiteral("frmAbout"));
-    setFixedSize(twipsToPixels(5190), twipsToPixels(1590));
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
 
-    auto label = [this](const char *name, const QRect &geometry) {
-        auto *l = new QLabel(this);
+void frmAbout::createControls(QWidget *surface)
+{
+    setFixedSize(twipsToPixels(5190), twipsToPixels(1590));
+
+    auto label = [surface](const char *name, const QRect &geometry) {
+        auto *l = new QLabel(surface);
         l->setObjectName(QString::fromLatin1(name));
         l->setTextFormat(Qt::PlainText);
         l->setGeometry(geometry);
@@ -36,12 +40,11 @@ frmAbout::frmAbout(QWidget *parent) : QDialog(parent)
     lblDescription->setWordWrap(true);
     lblDescription->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    cmdOK = new QPushButton(this);
+    cmdOK = new QPushButton(surface);
     cmdOK->setObjectName(QStringLiteral("cmdOK"));
     cmdOK->setGeometry(twipsRect(3960, 1200, 1140, 345));
     cmdOK->setDefault(true); // Enter presses it; Escape closes the box as well
     connect(cmdOK, &QPushButton::clicked, this, &frmAbout::cmdOK_Click);
-    Form_Load();
 }
 
 void frmAbout::Form_Load()
@@ -56,5 +59,5 @@ void frmAbout::Form_Load()
 
 void frmAbout::cmdOK_Click()
 {
-    accept();
+    unload();
 }

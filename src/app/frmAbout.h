@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Form.h"
 
 class QLabel;
 class QPushButton;
 
 // The About box: program name, version and a short description.
-class frmAbout : public QDialog
+class frmAbout : public platform::SingleForm<frmAbout>
 {
     Q_OBJECT
 public:
-    explicit frmAbout(QWidget *parent = nullptr);
+    explicit frmAbout(QWidget *owner);
 
     QLabel *lblTitle = nullptr;
     QLabel *lblVersion = nullptr;
@@ -19,6 +19,9 @@ public:
     QLabel *Image1 = nullptr;
     QLabel *Image2 = nullptr;
 
-    void Form_Load();
     void cmdOK_Click();
+
+protected:
+    void createControls(QWidget *surface) override;
+    void Form_Load() override;
 };

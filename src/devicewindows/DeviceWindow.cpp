@@ -1,21 +1,16 @@
 #include "devicewindows/DeviceWindow.h"
 
 #include "app/FormMain.h"
-#include "pages/KeyText.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHash>
 #include <QLabel>
-#include <QShowEvent>
 #include <QVBoxLayout>
 
-#include <array>
-#include <string_view>
-
 namespace {
-
-constexpr std::array<std::string_view, 8> kDedicatedModels{"K331", "K343P", "K348P", "K357",
-                                                           "K366", "K374",  "K383",  "K389"};
 
 QLabel *valueLabel(QWidget *parent)
 {
@@ -27,74 +22,50 @@ QLabel *valueLabel(QWidget *parent)
 
 } // namespace
 
-DeviceWindow::DeviceWindow(const QString &model, QWidget *parent) : QDialog(parent), m_model(model)
+DeviceWindow::DeviceWindow(const QString &model, QWidget *owner) : Form(owner), m_model(model)
 {
     setObjectName(QStringLiteral("Form") + model);
-    setWindowTitle(QStringLiteral("ZOLT-") + model);
     setModal(true);
+}
 
-    m_module = valueLabel(this);
-    m_line = valueLabel(this);
+DeviceWindow *DeviceWindow::instance(const QString &model)
+{
+    const protocol::ModelInfo *info = protocol::modelInfo(model);
+    if (!info || !info->hasOwnWindow())
+        return nullptr;
+    static QHash<QString, QPointer<DeviceWindow>> windows;
+    QPointer<DeviceWindow> &window = windows[model];
+    if (!window)
+        window = new DeviceWindow(model, ownerWindow());
+    return window;
+}
+
+void DeviceWindow::createControls(QWidget *surface)
+{
+    setWindowTitle(QStringLiteral("ZOLT-") + m_model);
+
+    m_module = valueLabel(surface);
+    m_line = valueLabel(surface);
     auto *form = new QFormLayout;
     form->addRow(QStringLiteral("Module :"), m_module);
     form->addRow(QStringLiteral("Port :"), m_line);
 
-    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, surface);
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
 
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(surface);
     layout->addLayout(form);
     layout->addWidget(buttons);
 }
 
-void DeviceWindow::showEvent(QShowEvent *event)
-{
-    // A window coming back from the task bar is not loaded again.
-    if (!event->spontaneous())
-        Form_Load();
-    QDialog::showEvent(event);
-}
-
-void DeviceWindow::hideEvent(QHideEvent *event)
-{
-    if (!event->spontaneous())
-        m_active = false; // closing unloads the window
-    QDialog::hideEvent(event);
-}
-
 void DeviceWindow::Form_Load()
 {
-    m_active = true;
-    ++m_loads;
     const FormMain *main = FormMain::instance();
     m_key = main ? main->DeviceStatus : QString();
-    m_port = pages::leadingNumber(QStringView(m_key).mid(2, 3), 999);
+    const protocol::NodeKey key(m_key);
+    m_port = key.port();
     m_settings = BBBB + QStringLiteral(",N,8,1");
 
-    m_module->setText(QStringLiteral("%1  (address %2)")
-                          .arg(pages::keyModel(m_key), pages::keyCommandAddress(m_key)));
+    m_module->setText(QStringLiteral("%1  (address %2)").arg(key.model(), key.commandAddress()));
     m_line->setText(QStringLiteral("COM%1  %2").arg(m_port).arg(m_settings));
 }
-
-namespace devicewindows {
-
-bool hasDedicatedWindow(QStringView model)
-{
-    for (std::string_view name : kDedicatedModels) {
-        if (model == QLatin1String(name.data(), qsizetype(name.size())))
-            return true;
-    }
-    return false;
-}
-
-DeviceWindow *form(const QString &model, QWidget *owner)
-{
-    if (!hasDedicatedWindow(model) || !owner)
-        return nullptr;
-    const QString name = QStringLiteral("Form") + model;
-    if (auto *existing = owner->findChild<DeviceWindow *>(name, Qt::FindDirectChildrenOnly))
-        return existing;
-    return new DeviceWindow(model, owner);
-}
-
-} // namespace devicewindows

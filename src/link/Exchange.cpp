@@ -1,7 +1,7 @@
 #include "link/Exchange.h"
 
-#include "link/Checksum.h"
 #include "platform/Clock.h"
+#include "protocol/Checksum.h"
 
 #include <algorithm>
 #include <climits>

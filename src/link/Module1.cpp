@@ -1,187 +1,9 @@
 #include "link/Module1.h"
 
 #include "app/FormMain.h"
-#include "link/ReplyFields.h"
 #include "platform/Clock.h"
-
-#include <cmath>
-#include <cstdio>
-
-std::array<int, 256> ScopeOpen{};
-
-namespace {
-
-// The numeric value of the number at the start of a text, as the old Val() read it: blanks
-// skipped, an optional sign, digits and at most one point; nothing readable gives 0.
-double leadingValue(const QString &text)
-{
-    QString number;
-    bool point = false;
-    for (QChar c : text.trimmed()) {
-        if (c.isDigit() && c.unicode() < 128)
-            number += c;
-        else if (c == QLatin1Char('.') && !point)
-            number += c, point = true;
-        else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && number.isEmpty())
-            number += c;
-        else
-            break;
-    }
-    bool ok = false;
-    const double v = number.toDouble(&ok);
-    return ok ? v : 0.0;
-}
-
-} // namespace
-
-QString HexToBin(const QString &h)
-{
-    if (h.size() < 2)
-        return QString();
-    const std::optional<quint32> byte = protocol::parseHexText(QStringView(h).left(2));
-    if (!byte)
-        return QString();
-    return QStringLiteral("%1").arg(*byte, 8, 2, QLatin1Char('0'));
-}
-
-QString BinToHex(QString &b)
-{
-    if (b.isEmpty())
-        return QString();
-    b = (QStringLiteral("00000000") + b).right(8);
-    QString hex;
-    for (int group = 0; group < 2; ++group) {
-        int v = 0;
-        for (int i = 0; i < 4; ++i) {
-            const QChar c = b[group * 4 + i];
-            if (c != QLatin1Char('0') && c != QLatin1Char('1'))
-                return QStringLiteral("INPUT ERROR");
-            v = v * 2 + (c == QLatin1Char('1') ? 1 : 0);
-        }
-        hex += QString::number(v, 16).toUpper();
-    }
-    return hex;
-}
-
-QString DecToHex32(const QString &d)
-{
-    if (d.isEmpty())
-        return QString();
-    const QString t = d.trimmed();
-    if (t.isEmpty() || t.size() > 10)
-        return QString();
-    for (QChar c : t)
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return QString();
-    const qulonglong v = t.toULongLong();
-    if (v > 0xFFFFFFFFull)
-        return QString();
-    return QStringLiteral("%1").arg(v, 8, 16, QLatin1Char('0')).toUpper();
-}
-
-QString Hex32ToDec(const QString &h)
-{
-    if (h.size() != 8)
-        return QString();
-    const std::optional<quint32> value = protocol::parseHexText(h);
-    return value ? QString::number(*value) : QString();
-}
-
-QString singleToText(float value)
-{
-    if (!std::isfinite(value) || value == 0.0f)
-        return QStringLiteral("0");
-    char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%.7G", double(value));
-    return QString::fromLatin1(buffer);
-}
-
-QString FormatSignedValue(int digits, float value)
-{
-    const QString text = singleToText(value);
-    QString integerPart;
-    QString fractionPart;
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0 && point < 4) {
-        integerPart = text.left(point);
-        fractionPart = text.mid(point);
-    } else {
-        integerPart = text;
-        fractionPart = QStringLiteral(".");
-    }
-    QString sign;
-    if (!integerPart.isEmpty() && integerPart[0].isDigit()) {
-        sign = QStringLiteral("+");
-    } else {
-        sign = QStringLiteral("-");
-        integerPart.remove(0, 1);
-    }
-    if (leadingValue(integerPart) <= std::pow(10.0, digits)) {
-        while (integerPart.size() < digits)
-            integerPart.prepend(QLatin1Char('0'));
-    } else {
-        sign = QStringLiteral("0");
-    }
-    QString field = sign + integerPart + fractionPart;
-    if (field.size() > 7)
-        field.truncate(7);
-    while (field.size() < 7)
-        field += QLatin1Char('0');
-    return field;
-}
-
-QString FormatAOValue(QString &s)
-{
-    const QString type = FormMain::instance() ? FormMain::instance()->AOtype : QString();
-    const QChar format = type.isEmpty() ? QChar() : type[0];
-    const qsizetype p = s.indexOf(QLatin1Char('.')) + 1; // 1-based, 0 when none
-    if (format == QLatin1Char('0')) {
-        if (p == 0) {
-            if (s.size() == 1)
-                s.prepend(QLatin1Char('0'));
-            s += QLatin1Char('.');
-        } else if (p == 1) {
-            s.prepend(QStringLiteral("00"));
-        } else if (p == 2) {
-            s.prepend(QLatin1Char('0'));
-        }
-        while (s.size() < 6)
-            s += QLatin1Char('0');
-    } else if (format == QLatin1Char('1')) {
-        if (p == 0) {
-            if (s.size() == 1)
-                s.prepend(QStringLiteral("00"));
-            else if (s.size() == 2)
-                s.prepend(QLatin1Char('0'));
-            s += QLatin1Char('.');
-        } else if (p == 1) {
-            s.prepend(QStringLiteral("000"));
-        } else if (p == 2) {
-            s.prepend(QStringLiteral("00"));
-        } else if (p == 3) {
-            s.prepend(QLatin1Char('0'));
-        }
-        while (s.size() < 6)
-            s += QLatin1Char('0');
-        s.prepend(QLatin1Char('+'));
-    } else if (format == QLatin1Char('2')) {
-        while (s.size() < 3)
-            s.prepend(QLatin1Char('0'));
-    }
-    return s;
-}
-
-QString DecimalTextToCode(const QString &s)
-{
-    QString r;
-    for (qsizetype i = 0; i < s.size(); ++i) {
-        if (i == 0)
-            r += s[0] == QLatin1Char('.') ? QLatin1Char('0') : s[0];
-        else if (s[i] != QLatin1Char('.'))
-            r += s[i];
-    }
-    return r.size() == 2 ? r : r + QLatin1Char('0');
-}
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 
 // The waits below sleep a millisecond between readings of the clock instead of spinning.
 void Delay(float seconds)
@@ -253,10 +75,12 @@ void ReadCJCUntilReply(const QString &address, bool chk)
 {
     repeatUntilReply([] { return true; }, chk,
                      [&] {
-                         const QString key = FormMain::instance()->PageKey();
-                         if (key.mid(9) == QLatin1String("M541"))
-                             return QStringLiteral("$") + address + QLatin1Char('S') +
-                                    key.mid(5, 1) + QLatin1Char('3');
+                         // A card's cold junction is read through its slot.
+                         const protocol::NodeKey key(FormMain::instance()->PageKey());
+                         const protocol::ModelInfo *model = protocol::modelInfo(key.model());
+                         if (model && model->isCard() && model->hasCjc())
+                             return QStringLiteral("$") + address + QLatin1Char('S') + key.slot() +
+                                    QLatin1Char('3');
                          return QStringLiteral("$") + address + QLatin1Char('3');
                      });
 }

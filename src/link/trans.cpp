@@ -3,9 +3,10 @@
 
 #include "app/FormMain.h"
 #include "link/Exchange.h"
-#include "link/Rounding.h"
-#include "pages/KeyText.h"
 #include "platform/Dialogs.h"
+#include "protocol/Checksum.h"
+#include "protocol/NodeKey.h"
+#include "protocol/Rounding.h"
 #include "search/FormScan.h"
 #include "tools/FormFull_Screen.h"
 
@@ -40,15 +41,13 @@ int FormMain::portOfExchange()
 {
     FormFull_Screen *terminal = FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
     if (terminal && terminal->Terminalstr)
-        return pages::leadingNumber(QStringView(terminal->windowTitle()).mid(3, 3));
+        return protocol::leadingNumber(QStringView(terminal->windowTitle()).mid(3, 3));
     platform::TreeView::Node *selected = TreeView1->selectedNode();
     platform::TreeView::Node *parent = platform::TreeView::parentOf(selected);
     if (!selected || !parent)
         throw ExchangeFailed{};
-    const QString key = platform::TreeView::key(selected);
-    if (platform::TreeView::key(parent) == QLatin1String("KeyPC"))
-        return pages::leadingNumber(QStringView(key).mid(6));
-    return pages::leadingNumber(QStringView(key).mid(2, 3));
+    // A COM node's port, or that of the module, slot or channel below it.
+    return protocol::NodeKey(platform::TreeView::key(selected)).port();
 }
 
 void FormMain::trans(QString &str, bool CHKsum)

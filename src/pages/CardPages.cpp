@@ -3,8 +3,9 @@
 // settings below. The digital cards have one page for both: their lamp rows.
 
 #include "app/FormMain.h"
-#include "pages/KeyText.h"
 #include "pages/PageSetup.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "widgets/DIO.h"
 
 #include <QCheckBox>
@@ -14,26 +15,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <initializer_list>
-
 namespace pages {
 
 namespace {
 
-void setShown(std::initializer_list<QWidget *> widgets, bool shown)
-{
-    for (QWidget *w : widgets)
-        w->setVisible(shown);
-}
-
-bool isDigitalCard(const QString &card)
-{
-    for (const char *name : {"M562", "M564", "M567", "M571", "M573", "M582", "M585"}) {
-        if (card == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
+using protocol::ModelFamily;
+using protocol::ModelInfo;
 
 // Channel rows 0 to count - 1 of an input card: the value only displays, with its alarm lamps.
 void showReadOnlyRows(PageControls &p, int count)
@@ -60,17 +47,14 @@ void showOutputRows(PageControls &p, int count)
     }
 }
 
-// M503, M536, M541.
-void composeAnalogInputCard(PageControls &p, const QString &card, bool channelNode)
+// M503, M536, M541: one row per channel.
+void composeAnalogInputCard(PageControls &p, const ModelInfo &card, bool channelNode)
 {
-    const bool engineeringOnly = card != QLatin1String("M503"); // no format list to choose from
+    const bool engineeringOnly = card.fixedEngineeringFormat(); // no format list to choose from
     if (!channelNode) {
-        if (card == QLatin1String("M503")) {
+        if (!engineeringOnly)
             p.CmbSFormat->show();
-            showReadOnlyRows(p, 3);
-        } else {
-            showReadOnlyRows(p, card == QLatin1String("M541") ? 7 : 8);
-        }
+        showReadOnlyRows(p, card.channels);
         if (engineeringOnly) {
             p.LabSDataFormatLab->setText(QStringLiteral("Engineering unit"));
             p.LabSDataFormatLab->show();
@@ -87,10 +71,10 @@ void composeAnalogInputCard(PageControls &p, const QString &card, bool channelNo
 }
 
 // M536H: the range is set per channel, so the slot page offers only the data format.
-void composeHighSpeedCard(PageControls &p, bool channelNode)
+void composeHighSpeedCard(PageControls &p, const ModelInfo &card, bool channelNode)
 {
     if (!channelNode) {
-        showReadOnlyRows(p, 8);
+        showReadOnlyRows(p, card.channels);
         setShown({p.FrameSlotIO, p.CmbSFormat}, true);
         setShown({p.LabSRange, p.LabSTimeSlewrate}, false);
         p.FrameSlot->show();
@@ -105,10 +89,10 @@ void composeHighSpeedCard(PageControls &p, bool channelNode)
 
 // M547: the slot page is the four output values with their Send button; a channel page holds
 // the channel's output range and slew rate.
-void composeOutputCard(PageControls &p, bool channelNode)
+void composeOutputCard(PageControls &p, const ModelInfo &card, bool channelNode)
 {
     if (!channelNode) {
-        showOutputRows(p, 4);
+        showOutputRows(p, card.channels);
         setShown({p.CmdSlotSendAO, p.FrameSlotIO}, true);
         return;
     }
@@ -123,10 +107,10 @@ void composeOutputCard(PageControls &p, bool channelNode)
 }
 
 // M592: counters have no calibration, no integration time and no channel enable.
-void composeCounterCard(PageControls &p, bool channelNode)
+void composeCounterCard(PageControls &p, const ModelInfo &card, bool channelNode)
 {
     if (!channelNode) {
-        showReadOnlyRows(p, 4);
+        showReadOnlyRows(p, card.channels);
         setShown({p.FrameSlotIO, p.CmbSFormat, p.LabSRange, p.CmbSRange}, true);
     } else {
         setShown({p.LabSDataFormatLab, p.LabSRangeLab, p.FrameChannel}, true);
@@ -138,22 +122,27 @@ void composeCounterCard(PageControls &p, bool channelNode)
 
 } // namespace
 
-bool composeCardPage(FormMain &main, const QString &card, const QString &key)
+bool composeCardPage(FormMain &main, const ModelInfo &card, const QString &key)
 {
-    const bool channelNode = keyChannel(key) != QLatin1String("!");
-    if (isDigitalCard(card)) {
+    const bool channelNode = protocol::NodeKey(key).hasChannel();
+    switch (card.family) {
+    case ModelFamily::DigitalCard:
         setUpDigitalLamps(main, card);
         main.FrameDIO->show();
-    } else if (card == QLatin1String("M503") || card == QLatin1String("M536") ||
-               card == QLatin1String("M541")) {
+        break;
+    case ModelFamily::InputCard:
         composeAnalogInputCard(main, card, channelNode);
-    } else if (card == QLatin1String("M536H")) {
-        composeHighSpeedCard(main, channelNode);
-    } else if (card == QLatin1String("M547")) {
-        composeOutputCard(main, channelNode);
-    } else if (card == QLatin1String("M592")) {
-        composeCounterCard(main, channelNode);
-    } else {
+        break;
+    case ModelFamily::HighSpeedCard:
+        composeHighSpeedCard(main, card, channelNode);
+        break;
+    case ModelFamily::OutputCard:
+        composeOutputCard(main, card, channelNode);
+        break;
+    case ModelFamily::CounterCard:
+        composeCounterCard(main, card, channelNode);
+        break;
+    default:
         return false; // no card: the page stays as the reset left it
     }
     main.ListView1->hide();

@@ -6,10 +6,11 @@
 // and nothing is sent that changes the device.
 
 #include "app/FormMain.h"
-#include "link/ReplyFields.h"
-#include "pages/CodeTables.h"
-#include "pages/KeyText.h"
 #include "pages/PageSetup.h"
+#include "protocol/CodeTables.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
+#include "protocol/ReplyFields.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,25 +27,18 @@
 
 namespace {
 
+using protocol::ModelFamily;
+using protocol::ModelInfo;
+using protocol::NodeKey;
 using protocol::Reply;
-
-bool isOneOf(const QString &model, std::initializer_list<const char *> names)
-{
-    for (const char *name : names) {
-        if (model == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
 
 // The exchanges of one read-back: every command goes to the key's address, with a checksum
 // when the key asks for one.
 class DeviceReads
 {
 public:
-    DeviceReads(FormMain &main, const QString &key)
-        : m_main(main), m_address(pages::keyCommandAddress(key)),
-          m_checksum(pages::keyUsesChecksum(key))
+    DeviceReads(FormMain &main, const NodeKey &key)
+        : m_main(main), m_address(key.commandAddress()), m_checksum(key.usesChecksum())
     {
     }
 
@@ -96,22 +90,22 @@ void setTexts(std::initializer_list<QLabel *> labels, const QString &text)
 // The address, and which general settings the user may change: baud rate and checksum only
 // while the module is in its INIT state (a module answers at its new rate only after a restart);
 // a main unit's address is fixed, and its settings open only at address 00.
-void showAddress(FormMain &main, const QString &key, const QString &model)
+void showAddress(FormMain &main, const NodeKey &key, const ModelInfo *model)
 {
-    if (const auto address = protocol::parseHexText(pages::keyAddressText(key)))
+    if (const auto address = protocol::parseHexText(key.address()))
         main.TextAddress->setText(QString::number(*address));
-    main.LabAddr->setText(pages::keyAddressText(key) + QStringLiteral(" (Hex)"));
+    main.LabAddr->setText(key.address() + QStringLiteral(" (Hex)"));
 
-    const bool init = key.startsWith(QLatin1Char('*'));
+    const bool init = key.isInit();
     for (QWidget *w :
          {static_cast<QWidget *>(main.CmbBaudrate), static_cast<QWidget *>(main.CheckChecksum),
           static_cast<QWidget *>(main.CmdDownLoadF)})
         w->setEnabled(init);
 
-    if (model == QLatin1String("M500")) {
+    if (model && model->isMainUnit()) {
         main.TextAddress->setEnabled(false);
         pages::setBoxBackground(main.TextAddress, QPalette::Button);
-        const bool atZero = pages::keyCommandAddress(key) == QLatin1String("00");
+        const bool atZero = key.commandAddress() == QLatin1String("00");
         main.CmbBaudrate->setEnabled(atZero);
         main.CheckChecksum->setEnabled(atZero);
         main.CmdDownLoadF->setEnabled(atZero);
@@ -123,7 +117,7 @@ void showAddress(FormMain &main, const QString &key, const QString &model)
     }
 }
 
-void showRange(FormMain &main, const Reply &config, const QString &model)
+void showRange(FormMain &main, const Reply &config, const QString &model, const ModelInfo *info)
 {
     const std::optional<QString> tt = config.mid(4, 2);
     if (!tt)
@@ -145,19 +139,20 @@ void showRange(FormMain &main, const Reply &config, const QString &model)
             break;
         }
     }
-    if (model == QLatin1String("K325D")) {
+    // The linear mapping's limits are in the reading's unit.
+    if (info && info->linearScaling) {
         for (QLabel *unitLabel : main.LabLunit)
             unitLabel->setText(main.LabRdu->text());
     }
     // Millivolt, volt and current ranges have no cold junction to calibrate.
-    if (isOneOf(model, {"K302", "K302D", "K348", "K348M"}) && config.hexByte(4) &&
-        *tt < QLatin1String("0E")) {
+    if (info && info->hasCjc() && config.hexByte(4) && *tt < QLatin1String("0E")) {
         main.CmdGCJC->hide();
         main.CmdAICJC->hide();
     }
 }
 
-void showFormatBits(FormMain &main, const QString &bits, const QString &model)
+void showFormatBits(FormMain &main, const QString &bits, const QString &model,
+                    const ModelInfo *info)
 {
     main.CheckChecksum->setChecked(bits.at(1) == QLatin1Char('1'));
 
@@ -167,7 +162,7 @@ void showFormatBits(FormMain &main, const QString &bits, const QString &model)
         if (const auto unit = protocol::dataFormatUnitCaption(formatBits))
             setTexts({main.LabRdu, main.LabAOS[0], main.LabAOS[1]}, *unit);
     }
-    if (isOneOf(model, {"K343", "K348", "K348M"}))
+    if (info && info->format.integrationTime)
         selectEntry(main.CmbDataFormat, protocol::decodeIntegrationTime(bits.left(1)));
 }
 
@@ -227,9 +222,9 @@ void readCounterPage(FormMain &main)
     main.FrameFCf->show();
 }
 
-void readFurtherSettings(FormMain &main, DeviceReads &device, const QString &model)
+void readFurtherSettings(FormMain &main, DeviceReads &device, const ModelInfo &model)
 {
-    if (isOneOf(model, {"K343", "K348", "K348M"})) {
+    if (model.family == ModelFamily::EightInputs) {
         if (const auto reply = device.read(QLatin1Char('$'), QStringLiteral("6"))) {
             if (const auto enabled = reply->hexByte(4)) {
                 for (int i = 0; i < 8; ++i)
@@ -237,7 +232,7 @@ void readFurtherSettings(FormMain &main, DeviceReads &device, const QString &mod
             }
         }
     }
-    if (isOneOf(model, {"K302", "K302D", "K306", "K325D", "K337"})) {
+    if (model.alarm) {
         if (const auto mode = device.readData(QLatin1Char('@'), QStringLiteral("DI")))
             selectEntry(main.CmdAlarmsetting, protocol::decodeModuleAlarmMode(mode->left(1)));
         if (const auto high = device.readData(QLatin1Char('@'), QStringLiteral("RH")))
@@ -245,7 +240,7 @@ void readFurtherSettings(FormMain &main, DeviceReads &device, const QString &mod
         if (const auto low = device.readData(QLatin1Char('@'), QStringLiteral("RL")))
             main.TextLowValue->setText(*low);
     }
-    if (model == QLatin1String("K325D")) {
+    if (model.linearScaling) {
         if (const auto mapping = device.readData(QLatin1Char('$'), QStringLiteral("B")))
             main.CheckLinearScaling->setChecked(mapping->front() == QLatin1Char('1'));
         // Source range, then target range: two seven-character limits each.
@@ -266,12 +261,13 @@ void readFurtherSettings(FormMain &main, DeviceReads &device, const QString &mod
     }
 }
 
-void readModule(FormMain &main, const QString &key, const QString &model)
+void readModule(FormMain &main, const NodeKey &key, const QString &model)
 {
+    const ModelInfo *info = protocol::modelInfo(model);
     DeviceReads device(main, key);
-    const bool mainUnit = model == QLatin1String("M500");
+    const bool mainUnit = info && info->isMainUnit();
 
-    showAddress(main, key, model);
+    showAddress(main, key, info);
 
     if (const auto firmware = device.readData(QLatin1Char('$'), QStringLiteral("F")))
         main.LabMFVv->setText(*firmware);
@@ -281,7 +277,7 @@ void readModule(FormMain &main, const QString &key, const QString &model)
         const int baudAt = mainUnit ? 4 : 6;
         const int formatAt = mainUnit ? 6 : 8;
         if (!mainUnit)
-            showRange(main, *config, model);
+            showRange(main, *config, model, info);
         if (const auto cc = config->mid(baudAt, 2))
             selectEntry(main.CmbBaudrate, protocol::decodeBaudCode(*cc));
         std::optional<QString> bits;
@@ -290,21 +286,24 @@ void readModule(FormMain &main, const QString &key, const QString &model)
                 bits = formatByte->bitText();
         }
         if (bits)
-            showFormatBits(main, *bits, model);
-        if (model == QLatin1String("K361"))
+            showFormatBits(main, *bits, model, info);
+        if (info && info->family == ModelFamily::AnalogOutput)
             setUpAnalogOutput(main, bits);
-        if (isOneOf(model, {"K394", "K394D", "K394N"}))
+        if (info && info->family == ModelFamily::Counter)
             readCounterPage(main);
     }
 
-    readFurtherSettings(main, device, model);
+    if (info)
+        readFurtherSettings(main, device, *info);
 }
 
-// A card's settings on a slot or channel page where no list offers them: as text.
+// A card's settings on a slot or channel page where no list offers them: as text. A card whose
+// format is always engineering units keeps the text its page gave it.
 void showCardSettingsAsText(FormMain &main, const QString &card)
 {
     main.LabSRangeLab->setText(main.CmbSRange->currentText());
-    if (!isOneOf(card, {"M541", "M536", "M547"}))
+    const ModelInfo *info = protocol::modelInfo(card);
+    if (!(info && info->fixedEngineeringFormat()))
         main.LabSDataFormatLab->setText(main.CmbSFormat->currentText());
     main.LabS_time_slewrate->setText(main.CmbSTimeSlewRate->currentText());
 }
@@ -316,19 +315,20 @@ void FormMain::MODULESETUP(QString &key)
     setCursor(Qt::WaitCursor);
     const auto pointerBack = qScopeGuard([this] { unsetCursor(); });
 
-    const QString model = pages::keyModel(key);
+    const NodeKey node(key);
+    const QString model = node.model();
     SETUPINIT(model);
 
-    if (pages::keyChannel(key) != QLatin1String("!")) {
+    if (node.hasChannel()) {
         SLOTSETUP(key);
         showCardSettingsAsText(*this, model);
         CHANNELSETUP(key);
         return;
     }
-    if (pages::keySlot(key) != QLatin1String("!")) {
+    if (node.hasSlot()) {
         SLOTSETUP(key);
         showCardSettingsAsText(*this, model);
         return;
     }
-    readModule(*this, key, model);
+    readModule(*this, node, model);
 }

@@ -9,11 +9,11 @@
 // a node across those points.
 
 #include "app/FormMain.h"
-#include "devicewindows/DeviceWindow.h"
 #include "link/Module1.h"
-#include "pages/KeyText.h"
 #include "pages/PageSetup.h"
 #include "pages/PopupMenus.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "widgets/FrameTitle.h"
 
 #include <QGroupBox>
@@ -22,38 +22,36 @@
 namespace {
 
 using Tree = platform::TreeView;
-
-// Toolbar positions (separators counted) that the node click sets.
-enum ToolbarButton { TSearch = 3, TTerminal = 4, TScope = 5, TSaveSet = 7, TLoadSet = 8 };
+using protocol::NodeKey;
 
 // A port's own tools (search, terminal, data scope) are offered on its COM node unless a data
 // scope listens on it; the data scope not while the port's module list is open either. A
 // module's configuration files are offered on the module's node.
 void setToolbar(FormMain &main, const QString &kind, const QString &key)
 {
-    auto set = [&main](int position, bool enabled) {
+    auto set = [&main](FormMain::ToolbarPosition position, bool enabled) {
         if (QAction *button = main.toolbarButton(position))
             button->setEnabled(enabled);
     };
     QTreeWidgetItem *selected = main.TreeView1->selectedNode();
-    if (kind == QLatin1String("COM")) {
-        main.PopFormComPort = pages::leadingNumber(QStringView(key).mid(6));
-        const int byText = pages::leadingNumber(QStringView(Tree::text(selected)).mid(3));
-        const int byKey = pages::leadingNumber(QStringView(Tree::key(selected)).mid(6));
-        set(TScope, !scopeOpenOn(byText) && !main.TreeView1->isExpanded(selected));
-        set(TSearch, !scopeOpenOn(byKey));
-        set(TTerminal, !scopeOpenOn(byKey));
-        set(TSaveSet, false);
-        set(TLoadSet, false);
+    if (kind == pages::kComKind) {
+        main.PopFormComPort = NodeKey(key).port();
+        const int byText = protocol::leadingNumber(QStringView(Tree::text(selected)).mid(3));
+        const int byKey = NodeKey(Tree::key(selected)).port();
+        set(FormMain::TScope, !main.ScopeOpen(byText) && !main.TreeView1->isExpanded(selected));
+        set(FormMain::TSearch, !main.ScopeOpen(byKey));
+        set(FormMain::TTerminal, !main.ScopeOpen(byKey));
+        set(FormMain::TSaveSet, false);
+        set(FormMain::TLoadSet, false);
         return;
     }
-    const bool device = kind != QLatin1String("PC") &&
+    const bool device = kind != pages::kPcKind &&
                         Tree::text(Tree::parentOf(selected)).left(3) == QLatin1String("COM");
-    set(TSearch, false);
-    set(TTerminal, false);
-    set(TScope, false);
-    set(TSaveSet, device);
-    set(TLoadSet, device);
+    set(FormMain::TSearch, false);
+    set(FormMain::TTerminal, false);
+    set(FormMain::TScope, false);
+    set(FormMain::TSaveSet, device);
+    set(FormMain::TLoadSet, device);
 }
 
 // The right-click path: the pop-up menu of a COM node or of a module or main unit.
@@ -68,11 +66,11 @@ void showNodeMenu(FormMain &main, QTreeWidgetItem *node)
     if (kind == QLatin1String("PC"))
         return;
     if (kind == QLatin1String("CO")) {
-        main.PopFormComPort = pages::leadingNumber(QStringView(key).mid(6));
-        const int port = pages::leadingNumber(QStringView(text).mid(3));
-        main.CData_Scope->setEnabled(!scopeOpenOn(port) && !main.TreeView1->isExpanded(node));
-        main.CTerminal->setEnabled(!scopeOpenOn(port));
-        main.CSearch->setEnabled(!scopeOpenOn(port));
+        main.PopFormComPort = NodeKey(key).port();
+        const int port = protocol::leadingNumber(QStringView(text).mid(3));
+        main.CData_Scope->setEnabled(!main.ScopeOpen(port) && !main.TreeView1->isExpanded(node));
+        main.CTerminal->setEnabled(!main.ScopeOpen(port));
+        main.CSearch->setEnabled(!main.ScopeOpen(port));
         // The slot rows' boxes would stand over the menu.
         const bool slotRowsShown = !main.FrameSlotIO->isHidden();
         if (slotRowsShown)
@@ -136,7 +134,8 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
     pages::composePage(*this, Node, kind); // Node is not used after this: it may be gone
     repaint(); // the page is drawn before its values are read, which takes a while
 
-    const bool ownWindow = devicewindows::hasDedicatedWindow(kind);
+    const protocol::ModelInfo *model = protocol::modelInfo(kind);
+    const bool ownWindow = model && model->hasOwnWindow();
     if (index > 1 && parentIndex != 1 && !ownWindow) {
         QString readKey = key;
         MODULESETUP(readKey);
@@ -145,8 +144,8 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
     NodeClickBusy = false;
 
     // No live data on the PC, COM and main-unit pages.
-    if (LeftButton && kind != QLatin1String("PC") && !kind.startsWith(QLatin1String("CO")) &&
-        kind != QLatin1String("M500")) {
+    if (LeftButton && kind != pages::kPcKind && !kind.startsWith(QLatin1String("CO")) &&
+        !protocol::isMainUnit(kind)) {
         StopPolling = false;
         QString pollKey = key;
         Polling(pollKey);
@@ -170,7 +169,7 @@ void FormMain::Timer1_Timer()
     const QString key = Tree::key(selected);
     const QString text = Tree::text(selected);
     if (key == PageKey() && !PollingActive && !text.startsWith(QLatin1String("PC")) &&
-        !text.startsWith(QLatin1String("COM")) && pages::keyModel(key) != QLatin1String("M500")) {
+        !text.startsWith(QLatin1String("COM")) && !protocol::isMainUnit(NodeKey(key).model())) {
         StopPolling = false;
         QString pollKey = key;
         Polling(pollKey);

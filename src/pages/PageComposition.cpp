@@ -5,11 +5,10 @@
 
 #include "app/FormMain.h"
 #include "devicewindows/DeviceWindow.h"
-#include "pages/CodeTables.h"
-#include "pages/KeyText.h"
 #include "pages/PageSetup.h"
-#include "platform/Dialogs.h"
-#include "search/ModelTables.h"
+#include "protocol/CodeTables.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "search/ModuleList.h"
 #include "widgets/DIO.h"
 #include "widgets/FrameTitle.h"
@@ -20,38 +19,21 @@
 #include <QTabBar>
 #include <QTreeWidget>
 
-#include <array>
-#include <functional>
-#include <initializer_list>
-#include <vector>
-
 namespace pages {
 
 namespace {
 
 using Tree = platform::TreeView;
+using protocol::ModelFamily;
+using protocol::ModelInfo;
+using protocol::Sensor;
 
-bool isOneOf(const QString &model, std::initializer_list<const char *> names)
+// ---- Set-up of the controls inside the frames, per model family -----------------------------
+
+// One reading with its lamps, counter and calibration buttons.
+void setUpSingleReading(PageControls &p, const ModelInfo &model)
 {
-    for (const char *name : names) {
-        if (model == QLatin1String(name))
-            return true;
-    }
-    return false;
-}
-
-void setShown(std::initializer_list<QWidget *> widgets, bool shown)
-{
-    for (QWidget *w : widgets)
-        w->setVisible(shown);
-}
-
-// ---- Set-up of the controls inside the frames, per model group ------------------------------
-
-// K302, K302D, K306, K309, K337: one reading with its lamps, counter and calibration buttons.
-void setUpSingleReading(PageControls &p, const QString &model)
-{
-    if (model == QLatin1String("K337")) {
+    if (model.sensor == Sensor::StrainGauge) {
         // The strain gauge module has an excitation output: all four lamps are outputs, and
         // the event counter's row carries the output value instead.
         p.ADIO[2]->show();
@@ -61,103 +43,61 @@ void setUpSingleReading(PageControls &p, const QString &model)
         setShown({p.LabACt, p.LabACtv}, false);
         p.CmdClearCount->hide();
     }
-    if (isOneOf(model, {"K302", "K302D"}))
+    if (model.hasCjc())
         p.CmdGCJC->show(); // thermocouple inputs have a cold junction to calibrate
-    if (model == QLatin1String("K309")) {
+    if (model.sensor == Sensor::Rtd) {
         // The RTD module has no lamps and no event counter; its zero is an offset.
         setShown({p.ADIO[0], p.ADIO[1], p.ADIO[3]}, false);
         p.CmdGZero->setText(QStringLiteral("  &Offset Calibration"));
         setShown({p.LabACt, p.LabACtv, p.CmdClearCount, p.CmdClearLatch}, false);
     }
+    if (model.led)
+        p.CmdLED->show();
 }
 
-void setUpLedModule(PageControls &p, const QString &)
-{
-    p.CmdLED->show();
-}
-
-// K343, K348, K348M: the data-format list offers the integration times.
-void setUpEightChannels(PageControls &p, const QString &model)
+// The data-format list offers the integration times.
+void setUpEightChannels(PageControls &p, const ModelInfo &model)
 {
     p.LabDataformat->setText(QStringLiteral("In&tegration time :"));
-    if (isOneOf(model, {"K348", "K348M"}))
+    if (model.hasCjc())
         p.CmdAICJC->show();
-    if (model == QLatin1String("K348M")) {
+    if (model.dataLogger) {
         // The data logger's page opens on its first view every time it is built.
         p.TabStrip1->setCurrentIndex(0);
         p.TabStrip1->show();
     }
 }
 
-void setUpAnalogOutput(PageControls &p, const QString &)
+void setUpAnalogOutput(PageControls &p)
 {
     setShown({p.CmbSlowRate, p.LabSlewRate}, true);
     p.LabRange->setText(QStringLiteral("&Output range"));
 }
 
-void setUpDigitalModule(PageControls &p, const QString &model)
+void setUpDigitalModule(PageControls &p, const ModelInfo &model)
 {
     setUpDigitalLamps(p, model);
     // A digital module has no range and no data format.
     setShown({p.CmbDataFormat, p.LabDataformat, p.LabRange, p.CmbRange}, false);
 }
 
-// K394, K394D, K394N: the range and format lists serve for the input mode and the gate.
-void setUpCounter(PageControls &p, const QString &model)
+// The range and format lists serve for the input mode and the gate.
+void setUpCounter(PageControls &p, const ModelInfo &model)
 {
     p.LabRange->setText(QStringLiteral("&Input mode"));
     p.LabDataformat->setText(QStringLiteral("&Enable Gate"));
     p.CmbRange->show();
     setShown({p.LabRd, p.LabRdv, p.LabRdu, p.LabACt, p.LabACtv, p.CmdGZero, p.CmdGSpan}, false);
-    if (model == QLatin1String("K394")) {
-        p.CounterDO[0]->setCaption(QStringLiteral("DO &0"));
-        p.CounterDO[1]->setCaption(QStringLiteral("DO &1"));
-        p.CmdCClearLatch->hide();
-    } else {
+    if (model.led) {
         // The models with an LED display choose what it shows.
         p.LabLED->show();
         for (QRadioButton *option : p.OptionLED)
             option->show();
+    } else {
+        p.CounterDO[0]->setCaption(QStringLiteral("DO &0"));
+        p.CounterDO[1]->setCaption(QStringLiteral("DO &1"));
+        p.CmdCClearLatch->hide();
     }
-}
-
-using Frame = QGroupBox *PageControls::*;
-
-struct ModulePage
-{
-    std::vector<const char *> models;
-    std::function<void(PageControls &, const QString &)> setUp;
-    std::vector<Frame> frames; // shown in this order after the set-up
-};
-
-const std::vector<ModulePage> &modulePages()
-{
-    using P = PageControls;
-    static const std::vector<ModulePage> pages{
-        {{"K302", "K302D", "K306", "K337"},
-         setUpSingleReading,
-         {&P::FrameMSet, &P::FrameGen, &P::FrameASet}},
-        {{"K309"}, setUpSingleReading, {&P::FrameMSet, &P::FrameGen}},
-        {{"K325D"}, setUpLedModule, {&P::FrameMSet, &P::FrameGen, &P::FrameASet, &P::FrameLSet}},
-        {{"K343", "K348", "K348M"}, setUpEightChannels, {&P::FrameMSet, &P::FrameAIn}},
-        // The output frame follows from the read-back, which knows the output range.
-        {{"K361"}, setUpAnalogOutput, {&P::FrameMSet}},
-        {{"K372", "K376", "K378", "K387"}, setUpDigitalModule, {&P::FrameMSet, &P::FrameDIO}},
-        // The counter frames follow from the read-back, which knows the input mode.
-        {{"K394", "K394D", "K394N"}, setUpCounter, {&P::FrameMSet}},
-    };
-    return pages;
-}
-
-const ModulePage *modulePageOf(const QString &model)
-{
-    for (const ModulePage &page : modulePages()) {
-        for (const char *name : page.models) {
-            if (model == QLatin1String(name))
-                return &page;
-        }
-    }
-    return nullptr;
 }
 
 void showPageArea(FormMain &main)
@@ -191,11 +131,47 @@ void composeComPage(FormMain &main, QTreeWidgetItem *node)
     main.NowStatus(QStringLiteral("COM Port status"));
 }
 
-void composeModulePage(FormMain &main, const ModulePage &page, const QString &model)
+// The K300 module pages: the set-up of the family, then the general settings and the family's
+// data area. The analog output's data area and the counter frames follow from the read-back,
+// which knows the output range and the input mode.
+void composeModulePage(FormMain &main, const ModelInfo &model)
 {
-    page.setUp(main, model);
-    for (Frame frame : page.frames)
-        (main.*frame)->show();
+    QGroupBox *dataArea = nullptr;
+    switch (model.family) {
+    case ModelFamily::SingleInput:
+        setUpSingleReading(main, model);
+        dataArea = main.FrameGen;
+        break;
+    case ModelFamily::EightInputs:
+        setUpEightChannels(main, model);
+        dataArea = main.FrameAIn;
+        break;
+    case ModelFamily::AnalogOutput:
+        setUpAnalogOutput(main);
+        break;
+    case ModelFamily::DigitalIo:
+        setUpDigitalModule(main, model);
+        dataArea = main.FrameDIO;
+        break;
+    case ModelFamily::Counter:
+        setUpCounter(main, model);
+        break;
+    case ModelFamily::OwnWindow:
+    case ModelFamily::MainUnit:
+    case ModelFamily::InputCard:
+    case ModelFamily::HighSpeedCard:
+    case ModelFamily::OutputCard:
+    case ModelFamily::CounterCard:
+    case ModelFamily::DigitalCard:
+        return; // served by their own window or page
+    }
+    main.FrameMSet->show();
+    if (dataArea)
+        dataArea->show();
+    if (model.alarm)
+        main.FrameASet->show();
+    if (model.linearScaling)
+        main.FrameLSet->show();
     showPageArea(main);
 }
 
@@ -207,9 +183,10 @@ void composeMainUnitPage(FormMain &main, QTreeWidgetItem *node)
     main.ListViewM500->clear();
     for (int i = 0; i < Tree::childCount(node) && i < kMaxRows; ++i) {
         const QString slotKey = Tree::key(node->child(i));
-        const search::CardDescription card = search::cardDescription(keyModel(slotKey));
+        const protocol::NodeKey slot(slotKey);
+        const protocol::CardDescription card = protocol::cardDescription(slot.model());
         auto *row = new QTreeWidgetItem(main.ListViewM500);
-        row->setText(0, QStringLiteral("  ") + keySlot(slotKey));
+        row->setText(0, QStringLiteral("  ") + slot.slot());
         row->setText(1, card.moduleText);
         row->setText(2, card.description);
         search::setRowKey(row, slotKey);
@@ -227,14 +204,14 @@ void composeMainUnitPage(FormMain &main, QTreeWidgetItem *node)
 // counts as polling (so that no loop of its own starts) until the window is closed.
 void openDedicatedWindow(FormMain &main, const QString &model, const QString &key)
 {
-    DeviceWindow *window = devicewindows::form(model, &main);
+    DeviceWindow *window = DeviceWindow::instance(model);
     main.PollingActive = true;
     main.ListView1->show();
     const int rate = main.CmbPBaudrate->currentIndex();
     if (rate >= 0 && rate < int(protocol::kBaudCodeTable.size()))
-        window->BBBB = QString::number(protocol::kBaudCodeTable[size_t(rate)].bitsPerSecond);
+        window->BBBB = QString::number(FormMain::hostBaudRate(rate));
     main.DeviceStatus = key;
-    platform::dialogs().showModal(*window);
+    window->showModal();
     main.PollingActive = false;
 }
 
@@ -243,18 +220,25 @@ void openDedicatedWindow(FormMain &main, const QString &model, const QString &ke
 void composePage(FormMain &main, QTreeWidgetItem *node, const QString &kind)
 {
     const QString key = Tree::key(node);
-    if (kind == QLatin1String("PC"))
+    if (kind == kPcKind) {
         composePcPage(main);
-    else if (kind == QLatin1String("COM"))
+        return;
+    }
+    if (kind == kComKind) {
         composeComPage(main, node);
-    else if (const ModulePage *page = modulePageOf(kind))
-        composeModulePage(main, *page, kind);
-    else if (devicewindows::hasDedicatedWindow(kind))
+        return;
+    }
+    const ModelInfo *model = protocol::modelInfo(kind);
+    if (!model)
+        return; // a model the program does not know: the page area stays as the reset left it
+    if (model->hasOwnWindow())
         openDedicatedWindow(main, kind, key);
-    else if (kind == QLatin1String("M500"))
+    else if (model->isMainUnit())
         composeMainUnitPage(main, node);
+    else if (model->isCard())
+        composeCardPage(main, *model, key);
     else
-        composeCardPage(main, kind, key);
+        composeModulePage(main, *model);
 }
 
 } // namespace pages

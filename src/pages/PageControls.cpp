@@ -1,7 +1,7 @@
 #include "pages/PageControls.h"
 
-#include "pages/CodeTables.h"
 #include "platform/Twips.h"
+#include "protocol/CodeTables.h"
 #include "widgets/DIO.h"
 #include "widgets/FrameTitle.h"
 

@@ -2,7 +2,7 @@
 // module alarm, linear scaling, analog output, the eight-channel inputs and the digital lamps.
 #include "pages/PageControls.h"
 
-#include "pages/CodeTables.h"
+#include "protocol/CodeTables.h"
 #include "widgets/DIO.h"
 
 #include <QCheckBox>

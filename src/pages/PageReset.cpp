@@ -1,9 +1,10 @@
 // The parts of every left click that do not depend on the page: the node's kind, the caption of
 // the page area and the reset of every page control to the state each page starts from.
 
-#include "pages/KeyText.h"
 #include "pages/PageControls.h"
 #include "pages/PageSetup.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "widgets/DIO.h"
 
 #include <QApplication>
@@ -17,11 +18,7 @@
 #include <QTableWidget>
 #include <QTreeWidget>
 
-#include <initializer_list>
-
 namespace pages {
-
-namespace {
 
 void setShown(std::initializer_list<QWidget *> widgets, bool shown)
 {
@@ -29,31 +26,27 @@ void setShown(std::initializer_list<QWidget *> widgets, bool shown)
         w->setVisible(shown);
 }
 
-} // namespace
-
 QString nodeKind(int nodeIndex, const QString &parentKey, const QString &key)
 {
     if (nodeIndex == 1)
-        return QStringLiteral("PC");
-    if (parentKey == QLatin1String("KeyPC"))
-        return QStringLiteral("COM");
-    return keyModel(key);
+        return kPcKind;
+    if (parentKey == protocol::kPcNodeKey)
+        return kComKind;
+    return protocol::NodeKey(key).model();
 }
 
 QString frameCaption(const QString &kind, const QString &key)
 {
     // The root's and the COM nodes' keys are no module keys: their seventh character is no
     // channel digit, so their pages keep an empty caption.
-    if (kind == QLatin1String("PC") || kind.startsWith(QLatin1String("CO")))
+    if (kind == kPcKind || kind.startsWith(QLatin1String("CO")))
         return QString();
-    QString caption = QStringLiteral("ZOLT-") + kind;
-    if (kind == QLatin1String("M564") || kind == QLatin1String("M573"))
-        caption += QStringLiteral("/D");
-    else if (kind == QLatin1String("M571"))
-        caption += QLatin1Char('S');
-    const QString channel = keyChannel(key);
-    if (channel != QLatin1String("!"))
-        caption += QStringLiteral(" Channel ") + channel;
+    // The cards sold under a longer name are captioned by it.
+    const protocol::ModelInfo *model = protocol::modelInfo(kind);
+    QString caption = QStringLiteral("ZOLT-") + (model ? model->soldName() : kind);
+    const protocol::NodeKey node(key);
+    if (node.hasChannel())
+        caption += QStringLiteral(" Channel ") + node.channel();
     return caption;
 }
 

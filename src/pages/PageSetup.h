@@ -3,8 +3,13 @@
 #include <QPalette>
 #include <QString>
 
+#include <initializer_list>
+
 class FormMain;
 class PageControls;
+namespace protocol {
+struct ModelInfo;
+}
 class QTreeWidgetItem;
 class QWidget;
 
@@ -15,8 +20,10 @@ class QWidget;
 namespace pages {
 
 // The kind of a clicked node: "PC" for the root (index 1), "COM" for a node under the root,
-// otherwise the model in its key (position 10 on; the card's model on slot and channel nodes).
+// otherwise the model in its key (the card's model on slot and channel nodes).
 QString nodeKind(int nodeIndex, const QString &parentKey, const QString &key);
+inline constexpr QLatin1String kPcKind("PC");
+inline constexpr QLatin1String kComKind("COM");
 
 // The caption of Frame1 for a page: empty for the PC and the COM pages, "ZOLT-" and the model
 // otherwise (with "/D" after M564 and M573 and "S" after M571, as the cards are sold), and
@@ -35,11 +42,14 @@ void composePage(FormMain &main, QTreeWidgetItem *node, const QString &kind);
 
 // The pages of the backplane cards (slot and channel nodes). False when `card` is no card model
 // (nothing is composed then).
-bool composeCardPage(FormMain &main, const QString &card, const QString &key);
+bool composeCardPage(FormMain &main, const protocol::ModelInfo &card, const QString &key);
 
 // The lamp rows of the digital modules and cards: captions, which lamps show, the row titles.
 // False when the model has no lamp rows.
-bool setUpDigitalLamps(PageControls &page, const QString &model);
+bool setUpDigitalLamps(PageControls &page, const protocol::ModelInfo &model);
+
+// Shows or hides every one of the widgets.
+void setShown(std::initializer_list<QWidget *> widgets, bool shown);
 
 // Paints a text box on one of the desktop's colours: QPalette::Button for a box that only shows
 // a value, QPalette::Base for one the user types into.

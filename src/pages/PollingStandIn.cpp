@@ -5,8 +5,8 @@
 // lists without values.
 
 #include "app/FormMain.h"
-#include "pages/KeyText.h"
 #include "platform/Clock.h"
+#include "protocol/NodeKey.h"
 
 #include <QComboBox>
 
@@ -28,7 +28,7 @@ void FormMain::Polling(QString &key)
 
     constexpr int kPassMs = 5; // a pass sleeps this long so that an idle loop does not spin
     platform::Clock &clock = platform::clock();
-    const int port = pages::leadingNumber(QStringView(key).mid(2, 3), 999);
+    const int port = protocol::NodeKey(key).port();
     NowStatus(QStringLiteral("COM %1  %2    Polling current data....")
                   .arg(port)
                   .arg(CmbPBaudrate->currentText()));

@@ -3,7 +3,7 @@
 // entries in table order. Lists that a model does not use keep what an earlier page left.
 
 #include "app/FormMain.h"
-#include "pages/CodeTables.h"
+#include "protocol/CodeTables.h"
 
 #include <QComboBox>
 #include <QSignalBlocker>

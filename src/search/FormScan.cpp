@@ -4,7 +4,6 @@
 #include "platform/Twips.h"
 #include "search/SearchAnimation.h"
 
-#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,8 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-
-FormScan *FormScan::s_instance = nullptr;
 
 namespace {
 
@@ -46,32 +43,36 @@ constexpr char kWidestValue[] = "00000";
 
 } // namespace
 
-FormScan::FormScan(QWidget *parent) : QDialog(parent)
+FormScan::FormScan(QWidget *owner) : SingleForm(owner, Ownership::OwnWindow)
 {
     setObjectName(QStringLiteral("FormScan"));
     // A fixed tool window without minimise and maximise buttons that stays on top.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                    Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint);
+}
+
+void FormScan::createControls(QWidget *surface)
+{
     setWindowTitle(QString());
 
-    Animation1 = new SearchAnimation(this);
+    Animation1 = new SearchAnimation(surface);
     Animation1->setObjectName(QStringLiteral("Animation1"));
-    LabScnMsg = addLabel("LabScnMsg", QStringLiteral("Scanned address ="));
-    LabScaningH = addLabel("LabScaningH", QString());
-    Label8 = addLabel("Label8", QStringLiteral("(Hex)"));
-    LabScaningD = addLabel("LabScaningD", QString());
-    Label9 = addLabel("Label9", QStringLiteral("(Dec)"));
-    ProgressBar1 = new QProgressBar(this);
+    LabScnMsg = addLabel(surface, "LabScnMsg", QStringLiteral("Scanned address ="));
+    LabScaningH = addLabel(surface, "LabScaningH", QString());
+    Label8 = addLabel(surface, "Label8", QStringLiteral("(Hex)"));
+    LabScaningD = addLabel(surface, "LabScaningD", QString());
+    Label9 = addLabel(surface, "Label9", QStringLiteral("(Dec)"));
+    ProgressBar1 = new QProgressBar(surface);
     ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
     ProgressBar1->setTextVisible(false);
     ProgressBar1->setAccessibleName(QStringLiteral("Progress"));
-    Command1 = new QPushButton(QStringLiteral("Stop Transfer"), this);
+    Command1 = new QPushButton(QStringLiteral("Stop Transfer"), surface);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setAutoDefault(false);
-    Label1[0] = addLabel("Label1_0", QStringLiteral("Length :"));
-    LabTog = addLabel("LabTog", QString());
-    Label1[1] = addLabel("Label1_1", QStringLiteral("Index   :"));
-    LabIndex = addLabel("LabIndex", QString());
+    Label1[0] = addLabel(surface, "Label1_0", QStringLiteral("Length :"));
+    LabTog = addLabel(surface, "LabTog", QString());
+    Label1[1] = addLabel(surface, "Label1_1", QStringLiteral("Index   :"));
+    LabIndex = addLabel(surface, "LabIndex", QString());
     // The value labels are read with their captions.
     LabScnMsg->setBuddy(LabScaningH);
     Label1[0]->setBuddy(LabTog);
@@ -99,6 +100,7 @@ FormScan::FormScan(QWidget *parent) : QDialog(parent)
         {LabTog, kLabTog, QString::fromLatin1(kWidestValue)},
     };
     const QFontMetrics metrics(font());
+    m_scale = 1.0;
     for (const auto &c : captions) {
         const double needed = metrics.horizontalAdvance(c.text) + 2;
         m_scale = std::max(m_scale, needed / platform::twipsToPixels(c.design.width));
@@ -126,34 +128,9 @@ FormScan::FormScan(QWidget *parent) : QDialog(parent)
     setFixedSize(scaled(kClientWidthTwips), scaled(kClientHeightTwips));
 }
 
-FormScan::~FormScan()
+QLabel *FormScan::addLabel(QWidget *surface, const char *name, const QString &text)
 {
-    if (s_instance == this)
-        s_instance = nullptr;
-}
-
-FormScan *FormScan::instance()
-{
-    if (!s_instance) {
-        s_instance = new FormScan;
-        // The dialog outlives no main window.
-        if (FormMain *main = FormMain::instance()) {
-            FormScan *dialog = s_instance;
-            connect(main, &QObject::destroyed, dialog, [dialog] { delete dialog; });
-        }
-    }
-    return s_instance;
-}
-
-void FormScan::unloadIfLoaded()
-{
-    if (s_instance)
-        s_instance->unload();
-}
-
-QLabel *FormScan::addLabel(const char *name, const QString &text)
-{
-    auto *label = new QLabel(text, this);
+    auto *label = new QLabel(text, surface);
     label->setObjectName(QString::fromLatin1(name));
     label->setTextFormat(Qt::PlainText);
     return label;
@@ -184,19 +161,7 @@ void FormScan::Command1_Click()
 void FormScan::Form_Unload()
 {
     Command1_Click();
-}
-
-void FormScan::unload()
-{
-    if (m_unloading)
-        return;
-    m_unloading = true;
-    Form_Unload();
     Animation1->close();
-    hide();
-    if (s_instance == this)
-        s_instance = nullptr;
-    deleteLater();
 }
 
 void FormScan::showRecordCount(bool shown)
@@ -255,17 +220,6 @@ void FormScan::showEvent(QShowEvent *event)
 void FormScan::resizeEvent(QResizeEvent *event)
 {
     QDialog::resizeEvent(event);
-    if (isVisible())
+    if (isVisible() && loaded())
         Form_Resize();
-}
-
-void FormScan::closeEvent(QCloseEvent *event)
-{
-    event->ignore();
-    unload();
-}
-
-void FormScan::reject()
-{
-    unload();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Form.h"
+
 #include <QString>
 
 #include <array>
@@ -18,28 +19,20 @@ class SearchAnimation;
 // of closing the dialog sets (its Stop button, its close box, Escape, or the operation that
 // unloads it when done).
 //
-// One instance exists at a time. It is a window of its own rather than a child of the main
-// window, because the operations disable the main window and the dialog must stay the one
-// window that takes input; it stays on top of every other window while shown.
-class FormScan : public QDialog
+// It is a window of its own rather than a child of the main window, because the operations
+// disable the main window and the dialog must stay the one window that takes input; it stays on
+// top of every other window while shown. Each load starts from the design values of its
+// controls; its unload (every closing) runs Command1_Click, so StopScan is set.
+class FormScan : public platform::SingleForm<FormScan>
 {
     Q_OBJECT
 public:
-    // The dialog, created when first referred to. Each new instance starts from the design
-    // values of its controls.
-    static FormScan *instance();
-    static bool isLoaded() { return s_instance != nullptr; }
-    // Closes the dialog when it exists (sets StopScan like every closing).
-    static void unloadIfLoaded();
+    explicit FormScan(QWidget *owner);
 
     // The Stop button: the main window's StopScan is set, then the dialog unloads.
     void Command1_Click();
-    // Closes and releases the dialog; it runs Command1_Click, so StopScan is set.
-    void unload();
     // Arranges the dialog for the mode in Tag.
     void Form_Resize();
-
-    QString Tag;
 
     SearchAnimation *Animation1 = nullptr;
     QLabel *LabScnMsg = nullptr;
@@ -66,22 +59,17 @@ public:
     int scaled(int twips) const;
 
 protected:
+    void createControls(QWidget *surface) override;
+    void Form_Unload() override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
-    explicit FormScan(QWidget *parent = nullptr);
-    ~FormScan() override;
-    void Form_Unload();
-    QLabel *addLabel(const char *name, const QString &text);
+    QLabel *addLabel(QWidget *surface, const char *name, const QString &text);
     void place(QWidget *w, int left, int top, int width, int height);
     void setWindowWidth(int twips);
     void showRecordCount(bool shown);
 
-    static FormScan *s_instance;
     double m_scale = 1.0;
-    bool m_unloading = false;
     bool m_arranging = false;
 };

@@ -1,6 +1,7 @@
 #include "search/ModuleList.h"
 
-#include "search/ModelTables.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 
 #include <QHeaderView>
 #include <QTreeWidget>
@@ -41,12 +42,12 @@ void setRowKey(QTreeWidgetItem *row, const QString &key)
 
 QString initStateCell(const QString &key)
 {
-    return key.startsWith(QLatin1Char('*')) ? QStringLiteral("*") : QStringLiteral(" ");
+    return protocol::NodeKey(key).isInit() ? QStringLiteral("*") : QStringLiteral(" ");
 }
 
 QString addressCell(const QString &key)
 {
-    const QString hex = key.mid(7, 2);
+    const QString hex = protocol::NodeKey(key).address();
     int value = 0;
     for (QChar c : hex) {
         const int digit = hexValue(c);
@@ -63,18 +64,19 @@ QString addressCell(const QString &key)
 
 QString slotRowDescription(const QString &key)
 {
-    return QStringLiteral("Slot ") + key.mid(5, 1) + QStringLiteral(" ZOLT-") + key.mid(9);
+    const protocol::NodeKey slot(key);
+    return QStringLiteral("Slot ") + slot.slot() + QStringLiteral(" ZOLT-") + slot.model();
 }
 
 QTreeWidgetItem *addModuleRow(QTreeWidget *list, const QString &key)
 {
     auto *row = new QTreeWidgetItem(list);
     setRowKey(row, key);
-    const QString model = key.mid(9);
+    const QString model = protocol::NodeKey(key).model();
     row->setText(0, initStateCell(key));
     row->setText(1, addressCell(key));
     row->setText(kModelColumn, model);
-    row->setText(kDescriptionColumn, modelDescription(model));
+    row->setText(kDescriptionColumn, protocol::modelDescription(model));
     return row;
 }
 

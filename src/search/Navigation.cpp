@@ -8,8 +8,8 @@
 // step that can run another handler.
 
 #include "app/FormMain.h"
-#include "link/Module1.h"
-#include "search/ModuleKey.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "search/ModuleList.h"
 #include "tools/FormScope.h"
 
@@ -18,9 +18,6 @@
 #include <functional>
 
 namespace {
-
-const QLatin1String kRootKey("KeyPC");
-const QLatin1String kMainUnitModel("M500");
 
 using Tree = platform::TreeView;
 
@@ -77,7 +74,7 @@ void FormMain::TreeView1_Expand(QTreeWidgetItem *Node)
     TreeView1->setSelectedNode(Node);
     PageNodeIndex = TreeView1->indexOf(Node);
 
-    if (Tree::key(Tree::parentOf(Node)) != kRootKey) {
+    if (Tree::key(Tree::parentOf(Node)) != protocol::kPcNodeKey) {
         // A main unit or a slot: its own page.
         LeftButton = true;
         TreeView1_NodeClick(Node);
@@ -90,11 +87,11 @@ void FormMain::TreeView1_Expand(QTreeWidgetItem *Node)
     NowStatus(QStringLiteral("Display information about the connected modules."));
 
     // The list's port is talked to by the program now; a data scope listening on it closes.
-    const int port = search::comNodePort(key).value_or(0);
-    if (port > 0 && port < int(ScopeOpen.size()) && ScopeOpen[size_t(port)]) {
-        if (FormScope *scope = ScopeWindows[size_t(port)])
-            scope->unload();
-        ScopeOpen[size_t(port)] = 0;
+    const int port = protocol::comNodePort(key).value_or(0);
+    if (port > 0 && ScopeOpen(port)) {
+        FormScope *scope = ScopeWindows[size_t(port)];
+        scope->unload();
+        scope->deleteLater();
         ScopeWindows[size_t(port)] = nullptr;
     }
 
@@ -128,7 +125,7 @@ void FormMain::TreeView1_Expand(QTreeWidgetItem *Node)
         QTreeWidgetItem *device = com->child(i);
         const QString deviceKey = Tree::key(device);
         search::addModuleRow(ListView1, deviceKey);
-        if (deviceKey.mid(9) == kMainUnitModel) {
+        if (protocol::isMainUnit(protocol::NodeKey(deviceKey).model())) {
             for (int s = 0; s < Tree::childCount(device); ++s)
                 search::addSlotRow(ListView1, Tree::key(device->child(s)));
         }
@@ -203,7 +200,8 @@ void FormMain::ListViewM500_ItemClick(QTreeWidgetItem *Item)
     if (PageKey() == key)
         return;
     QTreeWidgetItem *selected = TreeView1->selectedNode();
-    if (Tree::key(selected).mid(9) == kMainUnitModel && !TreeView1->isExpanded(selected))
+    if (protocol::isMainUnit(protocol::NodeKey(Tree::key(selected)).model()) &&
+        !TreeView1->isExpanded(selected))
         TreeView1->setNodeExpanded(selected, true);
     const int last = TreeView1->count();
     for (int i = TreeView1->indexOf(TreeView1->selectedNode()) + 1; i <= last; ++i) {

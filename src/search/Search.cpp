@@ -5,23 +5,22 @@
 #include "link/Module1.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "protocol/NodeKey.h"
+#include "protocol/SearchCommands.h"
 #include "search/FormScan.h"
-#include "search/ModuleKey.h"
+#include "search/NodeTexts.h"
 #include "search/SearchAnimation.h"
-#include "search/SearchReplies.h"
 #include "search/SlotNodes.h"
 #include "tools/FormFull_Screen.h"
 
 #include <QDir>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 
 #include <optional>
 
 namespace {
 
-const QLatin1String kRootKey("KeyPC");
 constexpr int kLastAddress = 0xFF;
 
 // The start address as the box asks for it: a whole decimal number from 0 to 255.
@@ -70,7 +69,8 @@ private:
     // runs on without showing it again.
     FormScan *dialog() const
     {
-        return FormScan::isLoaded() && FormScan::instance() == m_dialog ? m_dialog.data() : nullptr;
+        FormScan *scan = FormScan::instance();
+        return scan->loaded() && scan->loadCount() == m_dialogLoad ? scan : nullptr;
     }
 
     void prepare();
@@ -78,10 +78,10 @@ private:
     // False when the search must stop at once (after the first exchange at address 00).
     bool searchAddressZero();
     void searchAddress(int address);
-    bool probeInitState(const search::StoredConfig &config);
-    void addDevice(const search::Identified &device, const search::ModuleKey &key,
+    bool probeInitState(const protocol::StoredConfig &config);
+    void addDevice(const protocol::Identified &device, const protocol::ModuleKey &key,
                    const search::FoundAt &found, bool slotListDSuffix);
-    void listSlots(const QString &address, const search::ModuleKey &mainKey, bool withChecksum,
+    void listSlots(const QString &address, const protocol::ModuleKey &mainKey, bool withChecksum,
                    bool dSuffixRule);
     bool exchange(const QString &command, bool checksum);
     void finish();
@@ -89,7 +89,7 @@ private:
     FormMain &m_main;
     const QString m_comKey;
     const int m_port;
-    QPointer<FormScan> m_dialog;
+    int m_dialogLoad = 0; // the dialog's load that shows this search
 };
 
 void BusSearch::run(int startAddress)
@@ -112,7 +112,8 @@ void BusSearch::run(int startAddress)
 void BusSearch::prepare()
 {
     FormScan *scan = FormScan::instance();
-    m_dialog = scan;
+    scan->load();
+    m_dialogLoad = scan->loadCount();
     scan->Tag = QStringLiteral("Scan");
     scan->show();
     m_main.StopScan = false;
@@ -147,7 +148,7 @@ void BusSearch::prepare()
 void BusSearch::showAddress(int address)
 {
     if (FormScan *d = dialog()) {
-        d->LabScaningH->setText(search::addressText(address));
+        d->LabScaningH->setText(protocol::addressText(address));
         d->LabScaningD->setText(QString::number(address));
         d->ProgressBar1->setValue(address);
     }
@@ -168,7 +169,7 @@ bool BusSearch::searchAddressZero()
     // Address 00 is where a module in its INIT state answers, whatever it has stored, and
     // where a module with stored address 00 answers. The configuration read tells them apart
     // where it can; a probe decides where it cannot.
-    const bool answered = exchange(QString::fromLatin1(search::kReadConfigAt00), false);
+    const bool answered = exchange(QString::fromLatin1(protocol::kReadConfigAt00), false);
     if (m_main.StopScan)
         return false;
 
@@ -178,7 +179,7 @@ bool BusSearch::searchAddressZero()
         // A reply that is not a well-formed configuration says only that a device answers
         // without checksum; nothing of it is written back, and the device counts as one
         // outside its INIT state.
-        if (const auto config = search::parseConfigReply(m_main.Instring)) {
+        if (const auto config = protocol::parseConfigReply(m_main.Instring)) {
             if (config->storedAddress() != QLatin1String("00")) {
                 // Only the INIT state makes a device answer away from its stored address.
                 init = true;
@@ -194,12 +195,12 @@ bool BusSearch::searchAddressZero()
     }
 
     const bool withChecksum = !answered;
-    if (!exchange(search::nameQuery(QStringLiteral("00")), withChecksum))
+    if (!exchange(protocol::nameQuery(QStringLiteral("00")), withChecksum))
         return true;
-    const auto device = search::identifyNameReply(m_main.Instring, withChecksum);
+    const auto device = protocol::identifyNameReply(m_main.Instring, withChecksum);
     if (!device)
         return true;
-    search::ModuleKey key;
+    protocol::ModuleKey key;
     key.init = init;
     key.checksumDigit = init ? checksumDigit : withChecksum;
     key.port = m_port;
@@ -210,7 +211,7 @@ bool BusSearch::searchAddressZero()
     return true;
 }
 
-bool BusSearch::probeInitState(const search::StoredConfig &config)
+bool BusSearch::probeInitState(const protocol::StoredConfig &config)
 {
     // Only a module in its INIT state takes a change of its checksum setting. The probe turns
     // checksums on; if the module then answers a read with checksum, it is in its INIT state.
@@ -226,18 +227,18 @@ bool BusSearch::probeInitState(const search::StoredConfig &config)
 
 void BusSearch::searchAddress(int address)
 {
-    const QString aa = search::addressText(address);
+    const QString aa = protocol::addressText(address);
     bool withChecksum = false;
-    if (!exchange(search::nameQuery(aa), false)) {
+    if (!exchange(protocol::nameQuery(aa), false)) {
         // Silence or a refusal may be a module that expects checksums.
         withChecksum = true;
-        if (!exchange(search::nameQuery(aa), true))
+        if (!exchange(protocol::nameQuery(aa), true))
             return;
     }
-    const auto device = search::identifyNameReply(m_main.Instring, withChecksum);
+    const auto device = protocol::identifyNameReply(m_main.Instring, withChecksum);
     if (!device)
         return;
-    search::ModuleKey key;
+    protocol::ModuleKey key;
     key.checksumDigit = withChecksum;
     key.port = m_port;
     key.address = device->address;
@@ -245,24 +246,24 @@ void BusSearch::searchAddress(int address)
     addDevice(*device, key, search::FoundAt{address, false, withChecksum}, false);
 }
 
-void BusSearch::addDevice(const search::Identified &device, const search::ModuleKey &key,
+void BusSearch::addDevice(const protocol::Identified &device, const protocol::ModuleKey &key,
                           const search::FoundAt &found, bool slotListDSuffix)
 {
     const bool mainUnit = device.isMainUnit();
     search::addTreeNode(*m_main.TreeView1, m_comKey, key.toString(),
                         search::deviceNodeText(found, mainUnit, device.displayName),
-                        mainUnit ? search::NodeKind::MainUnit : search::NodeKind::Module);
+                        mainUnit ? protocol::NodeKind::MainUnit : protocol::NodeKind::Module);
     // The cards are listed before the next address is asked, so that each main unit is
     // followed by its slots in the tree.
     if (mainUnit)
-        listSlots(search::addressText(found.address), key, found.withChecksum, slotListDSuffix);
+        listSlots(protocol::addressText(found.address), key, found.withChecksum, slotListDSuffix);
 }
 
-void BusSearch::listSlots(const QString &address, const search::ModuleKey &mainKey,
+void BusSearch::listSlots(const QString &address, const protocol::ModuleKey &mainKey,
                           bool withChecksum, bool dSuffixRule)
 {
-    exchange(search::slotListingCommand(address), withChecksum);
-    if (const auto listing = search::parseSlotListing(m_main.Instring, withChecksum))
+    exchange(protocol::slotListingCommand(address), withChecksum);
+    if (const auto listing = protocol::parseSlotListing(m_main.Instring, withChecksum))
         search::addSlotNodes(*m_main.TreeView1, mainKey, *listing, dSuffixRule);
 }
 
@@ -312,8 +313,8 @@ void FormMain::Search_Click()
     // The search belongs to a COM node: its key names the port that is searched.
     QTreeWidgetItem *com = TreeView1->selectedNode();
     const QString comKey = platform::TreeView::key(com);
-    const auto port = search::comNodePort(comKey);
-    if (!port || platform::TreeView::key(platform::TreeView::parentOf(com)) != kRootKey)
+    const auto port = protocol::comNodePort(comKey);
+    if (!port || platform::TreeView::key(platform::TreeView::parentOf(com)) != protocol::kPcNodeKey)
         return;
 
     NowStatus(QStringLiteral("Searching module, Please wait moment...."));
@@ -340,7 +341,7 @@ void FormMain::Search_Click()
 
 bool FormMain::CheckModelName(QString &model)
 {
-    const auto displayName = search::supportedDisplayName(model);
+    const auto displayName = protocol::supportedDisplayName(model);
     if (!displayName)
         return false;
     model = *displayName;

@@ -1,11 +1,12 @@
 #include "search/SlotNodes.h"
 
 #include "platform/TreeView.h"
+#include "search/NodeTexts.h"
 
 namespace search {
 
 void addTreeNode(platform::TreeView &tree, const QString &parentKey, const QString &key,
-                 const QString &text, NodeKind kind)
+                 const QString &text, protocol::NodeKind kind)
 {
     const NodeImages images = nodeImages(kind);
     try {
@@ -14,20 +15,20 @@ void addTreeNode(platform::TreeView &tree, const QString &parentKey, const QStri
     }
 }
 
-void addSlotNodes(platform::TreeView &tree, const ModuleKey &mainKey,
-                  const QList<ListedSlot> &listed, bool dSuffixRule)
+void addSlotNodes(platform::TreeView &tree, const protocol::ModuleKey &mainKey,
+                  const QList<protocol::ListedSlot> &listed, bool dSuffixRule)
 {
     const QString mainKeyText = mainKey.toString();
-    for (const ListedSlot &slot : listed) {
-        const ModuleKey slotKey = mainKey.slotKey(slot.slot, slot.card.model);
+    for (const protocol::ListedSlot &slot : listed) {
+        const protocol::ModuleKey slotKey = mainKey.slotKey(slot.slot, slot.card.model);
         const QString slotKeyText = slotKey.toString();
         addTreeNode(tree, mainKeyText, slotKeyText,
                     slotNodeText(slot.slot, slot.card.model,
                                  dSuffixRule && slot.card.dSuffixUnderAddress00),
-                    NodeKind::Slot);
+                    protocol::NodeKind::Slot);
         for (int channel = 0; channel < slot.card.channelCount; ++channel)
             addTreeNode(tree, slotKeyText, slotKey.channelKey(channel).toString(),
-                        channelNodeText(channel), NodeKind::Channel);
+                        channelNodeText(channel), protocol::NodeKind::Channel);
     }
 }
 

@@ -1,24 +1,16 @@
 #include "tools/FormScope.h"
 
 #include "app/FormMain.h"
-#include "link/Module1.h"
 #include "platform/CommPort.h"
 
-#include <QCloseEvent>
-
-FormScope::FormScope(QWidget *parent) : QDialog(parent)
+FormScope::FormScope(QWidget *owner) : Form(owner)
 {
     setObjectName(QStringLiteral("FormScope"));
-    setAttribute(Qt::WA_DeleteOnClose);
-    MSComm1 = new platform::CommPort(this);
 }
 
-FormScope::~FormScope() = default;
-
-void FormScope::showScope()
+void FormScope::createControls(QWidget *surface)
 {
-    Form_Load();
-    show();
+    MSComm1 = new platform::CommPort(surface);
 }
 
 void FormScope::Form_Load()
@@ -39,24 +31,18 @@ void FormScope::Form_Load()
 
 void FormScope::Form_Unload()
 {
-    if (m_unloaded)
-        return;
-    m_unloaded = true;
-    const int port = MSComm1->commPort();
-    if (port >= 0 && port < int(ScopeOpen.size()))
-        ScopeOpen[size_t(port)] = 0;
     if (MSComm1->portOpen())
         MSComm1->setPortOpen(false);
     if (FormMain *main = FormMain::instance()) {
-        main->toolbarButton(3)->setEnabled(true);
-        main->toolbarButton(4)->setEnabled(true);
+        main->toolbarButton(FormMain::TSearch)->setEnabled(true);
+        main->toolbarButton(FormMain::TTerminal)->setEnabled(true);
     }
 }
 
-void FormScope::unload() { close(); }
-
-void FormScope::closeEvent(QCloseEvent *event)
+bool FormMain::ScopeOpen(int port) const
 {
-    Form_Unload();
-    event->accept();
+    if (port < 0 || port >= int(ScopeWindows.size()))
+        return false;
+    const FormScope *scope = ScopeWindows[size_t(port)];
+    return scope && scope->loaded();
 }

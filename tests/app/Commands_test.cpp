@@ -1,5 +1,4 @@
 #include "app/frmAbout.h"
-#include "link/Module1.h"
 #include "platform/Desktop.h"
 #include "support/AppFixture.h"
 #include "tools/FormFull_Screen.h"
@@ -53,9 +52,11 @@ TEST_F(CommandsTest, ToolsMenuFollowsTheSelectedNode)
     main->TreeView1->setNodeExpanded(main->TreeView1->byKey(QStringLiteral("KeyCOM001")), false);
     EXPECT_EQ(toolsMenu(), (Enabled{true, true, true, false, false}));
 
-    ScopeOpen[1] = -1;
+    main->PopFormComPort = 1;
+    main->Data_Scope_Click();
     EXPECT_EQ(toolsMenu(), (Enabled{false, false, false, false, false}));
-    ScopeOpen[1] = 0;
+    main->ScopeWindows[1]->close();
+    EXPECT_EQ(toolsMenu(), (Enabled{true, true, true, false, false}));
 
     select(QStringLiteral("_0001!!01K343"));
     EXPECT_EQ(toolsMenu(), (Enabled{false, false, false, true, true}));
@@ -74,7 +75,7 @@ TEST_F(CommandsTest, OneDataScopePerPort)
     EXPECT_EQ(scope->MSComm1->settings(), QStringLiteral("9600,N,8,1"));
     EXPECT_FALSE(scope->MSComm1->portOpen());
     EXPECT_EQ(main->ScopeWindows[1], scope);
-    EXPECT_EQ(ScopeOpen[1], -1);
+    EXPECT_TRUE(main->ScopeOpen(1));
     EXPECT_FALSE(main->toolbarButton(3)->isEnabled());
     EXPECT_FALSE(main->toolbarButton(4)->isEnabled());
 
@@ -89,7 +90,7 @@ TEST_F(CommandsTest, OneDataScopePerPort)
     main->toolbarButton(3)->setEnabled(false);
     scope->close();
     QCoreApplication::processEvents();
-    EXPECT_EQ(ScopeOpen[1], 0);
+    EXPECT_FALSE(main->ScopeOpen(1));
     EXPECT_TRUE(main->toolbarButton(3)->isEnabled());
     EXPECT_TRUE(main->toolbarButton(4)->isEnabled());
 }

@@ -44,8 +44,10 @@ TEST(StartupPty, HeldPortIsListedMissingDeviceIsNot)
     FormMain main;
     ASSERT_TRUE(main.Form_Load());
     QStringList ports;
-    for (int i = 0; i < main.TreeView1->node(1)->childCount(); ++i)
-        ports << platform::TreeView::text(main.TreeView1->node(1)->child(i));
+    QTreeWidgetItem *root = main.TreeView1->node(1);
+    ASSERT_TRUE(root);
+    for (int i = 0; i < root->childCount(); ++i)
+        ports << platform::TreeView::text(root->child(i));
     EXPECT_EQ(ports, (QStringList{QStringLiteral("COM1"), QStringLiteral("COM2")}));
     EXPECT_TRUE(main.checkcomm(1));
     EXPECT_TRUE(main.checkcomm(2));

@@ -99,7 +99,7 @@ TEST_F(TransTest, PortComesFromTheTerminalOrTheSelectedNode)
 
     main->PopFormComPort = 12;
     FormFull_Screen *terminal = FormFull_Screen::instance();
-    terminal->showTerminal();
+    terminal->show();
     terminal->Terminalstr = true;
     exchange(QStringLiteral("$012"));
     EXPECT_EQ(main->comport, 12);

@@ -5,7 +5,6 @@
 #include "PagesFixture.h"
 
 #include "devicewindows/DeviceWindow.h"
-#include "link/Module1.h"
 #include "pages/PageSetup.h"
 
 #include <QAccessible>
@@ -55,7 +54,7 @@ TEST_F(NodeClickTest, ToolbarFollowsTheKindOfNodeAndTheDataScopesOpen)
          {true, true, false, false, false}},
         {"COM with a data scope",
          q("KeyCOM004"),
-         [] { ScopeOpen[4] = -1; },
+         [this] { openScope(4); },
          {false, false, false, false, false}},
         {"module", k302, {}, {false, false, false, true, true}},
         {"main unit", unit, {}, {false, false, false, true, true}},
@@ -244,7 +243,7 @@ TEST_F(NodeClickTest, RightClicksShowTheNodesMenusAndLeavePollingRunning)
     const QString k306 = addModule(q("K306"), 2);
     const QString unit = addMainUnit({q("M536")});
     const QString slot = slotKey(unit, 0, q("M536"));
-    ScopeOpen[1] = -1;
+    openScope(1);
 
     bool loopAfterRightClicks = false;
     duringPolling([&] {

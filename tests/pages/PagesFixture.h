@@ -1,6 +1,5 @@
 #pragma once
 
-#include "link/Module1.h"
 #include "pages/PopupMenus.h"
 #include "support/AppFixture.h"
 #include "widgets/DIO.h"
@@ -64,7 +63,6 @@ protected:
     void TearDown() override
     {
         pages::setPopupPresenter({});
-        ScopeOpen.fill(0);
         AppFixture::TearDown();
     }
 
@@ -125,7 +123,13 @@ protected:
         return key;
     }
 
-    QTreeWidgetItem *node(const QString &key) const { return main->TreeView1->byKey(key); }
+    // A data scope window listening on the port, as its command opens it.
+    void openScope(int port)
+    {
+        main->PopFormComPort = port;
+        main->Data_Scope_Click();
+        ASSERT_TRUE(main->ScopeOpen(port));
+    }
 
     // A left click on a node: it becomes the selection, then the node click runs.
     void click(const QString &key)

@@ -37,6 +37,7 @@ protected:
     FormScan *showIn(const char *mode, const char *title = "")
     {
         FormScan *scan = FormScan::instance();
+        scan->load();
         if (*title)
             scan->setWindowTitle(q(title));
         scan->Tag = q(mode);
@@ -131,6 +132,7 @@ TEST_F(FormScanTest, EachModeArrangesTheDialog)
 TEST_F(FormScanTest, AnUnknownModeOnlyResetsTheBarsMinimum)
 {
     FormScan *scan = FormScan::instance();
+    scan->load();
     const QRect bar = scan->ProgressBar1->geometry();
     const QSize size = scan->size();
     scan->ProgressBar1->setRange(7, 9);
@@ -175,22 +177,26 @@ TEST_F(FormScanTest, EveryClosingSetsStopScanAndReleasesTheDialog)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.how);
         main->StopScan = false;
-        QPointer<FormScan> scan = showIn(c.mode);
-        scan->Animation1->open(q("findcomp.avi"));
-        scan->Animation1->play();
+        FormScan *scan = showIn(c.mode);
+        QPointer<QPushButton> stop = scan->Command1;
+        QPointer<SearchAnimation> animation = scan->Animation1;
+        animation->open(q("findcomp.avi"));
+        animation->play();
         c.close(scan);
         EXPECT_TRUE(main->StopScan);
         EXPECT_FALSE(FormScan::isLoaded());
-        ASSERT_TRUE(scan); // released later, never while its own handler runs
+        ASSERT_TRUE(stop); // released later, never while its own handler runs
         EXPECT_FALSE(scan->isVisible());
-        EXPECT_FALSE(scan->Animation1->isPlaying());
-        // The next use starts a dialog of its own from the design values.
-        FormScan *next = FormScan::instance();
-        EXPECT_NE(next, scan.data());
-        EXPECT_TRUE(next->Tag.isEmpty());
-        next->unload();
+        EXPECT_FALSE(animation->isPlaying());
+        // The next use starts from the design values, with controls of its own.
+        scan->load();
+        EXPECT_NE(scan->Command1, stop.data());
+        EXPECT_TRUE(scan->Tag.isEmpty());
+        EXPECT_EQ(scan->windowTitle(), q(""));
+        scan->unload();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-        EXPECT_FALSE(scan);
+        EXPECT_FALSE(stop);
+        EXPECT_FALSE(animation);
     }
 }
 

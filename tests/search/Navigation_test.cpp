@@ -145,7 +145,7 @@ TEST_F(NavigationTest, ExpandingAPortClosesTheDataScopeListeningOnIt)
 
     main->TreeView1->setNodeExpanded(node(q("KeyCOM001")), true);
 
-    EXPECT_EQ(ScopeOpen[1], 0);
+    EXPECT_FALSE(main->ScopeOpen(1));
     EXPECT_FALSE(main->ScopeWindows[1]);
     EXPECT_TRUE(!scope || !scope->isVisible());
 }

@@ -43,8 +43,6 @@ protected:
         main->Search_Click();
     }
 
-    QTreeWidgetItem *node(const QString &key) const { return main->TreeView1->byKey(key); }
-
     // Key, text and image of every node below a node, depth first.
     QStringList subtree(const QString &key) const
     {
@@ -56,7 +54,7 @@ protected:
                 walk(c);
             }
         };
-        if (QTreeWidgetItem *n = node(key))
+        if (QTreeWidgetItem *n = main->TreeView1->byKey(key))
             walk(n);
         return out;
     }

@@ -1,9 +1,11 @@
 #include "support/AppFixture.h"
 
 #include "platform/SerialLine.h"
-#include "search/ModuleKey.h"
+#include "protocol/NodeKey.h"
 
 #include <QTimer>
+
+#include <stdexcept>
 
 void AppFixture::SetUp()
 {
@@ -24,10 +26,10 @@ void AppFixture::TearDown()
 
 void AppFixture::addPortNodes(std::initializer_list<int> ports)
 {
-    main->TreeView1->add(QString(), QStringLiteral("KeyPC"), QStringLiteral("PC"),
+    main->TreeView1->add(QString(), protocol::kPcNodeKey, QStringLiteral("PC"),
                          QStringLiteral("pc"));
     for (int p : ports)
-        main->TreeView1->add(QStringLiteral("KeyPC"), search::comNodeKey(p),
+        main->TreeView1->add(protocol::kPcNodeKey, protocol::comNodeKey(p),
                              QStringLiteral("COM%1").arg(p), QStringLiteral("close"),
                              QStringLiteral("Terminal"));
 }
@@ -38,9 +40,19 @@ QTreeWidgetItem *AppFixture::addNode(const QString &parentKey, const QString &ke
     return main->TreeView1->add(parentKey, key, text, QStringLiteral("zoltKico"));
 }
 
+QTreeWidgetItem *AppFixture::node(const QString &key) const
+{
+    QTreeWidgetItem *found = main->TreeView1->byKey(key);
+    if (!found) {
+        ADD_FAILURE() << "the tree has no node " << key.toStdString();
+        throw std::runtime_error("missing node");
+    }
+    return found;
+}
+
 void AppFixture::select(const QString &key)
 {
-    main->TreeView1->setSelectedNode(main->TreeView1->byKey(key));
+    main->TreeView1->setSelectedNode(node(key));
 }
 
 QString AppFixture::exchange(QString command, bool checksum)

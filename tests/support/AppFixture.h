@@ -26,6 +26,9 @@ protected:
     void addPortNodes(std::initializer_list<int> ports);
     // Adds a node under parentKey and returns it.
     QTreeWidgetItem *addNode(const QString &parentKey, const QString &key, const QString &text);
+    // The node of a key. A node the test needs and the tree lacks fails the test here (and
+    // ends it), not in a crash that would end every test of the program after it.
+    QTreeWidgetItem *node(const QString &key) const;
     void select(const QString &key);
     // A page build ends in the live-data loop, which runs until something stops it: from now
     // on it stops at its first pause.

@@ -50,7 +50,9 @@ class Download : public DownloadFixture
 TEST_F(Download, SendsLoaderAndFirmwareInOrderAtTheirRatesAndTheUnitHoldsBothImages)
 {
     main->CmbPBaudrate->setCurrentIndex(3);
+    // The dialog is loaded first so that its bar can be watched; the download keeps that load.
     FormScan *scan = FormScan::instance();
+    scan->load();
     QList<int> progress;
     QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged,
                      [&progress](int v) { progress << v; });

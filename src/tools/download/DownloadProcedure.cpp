@@ -8,10 +8,10 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "protocol/FirmwareImage.h"
+#include "protocol/NodeKey.h"
+#include "protocol/SearchCommands.h"
 #include "search/FormScan.h"
-#include "search/ModuleKey.h"
 #include "search/SearchAnimation.h"
-#include "search/SearchReplies.h"
 #include "search/SlotNodes.h"
 #include "tools/download/DownloadF.h"
 #include "tools/download/FirmwareSequence.h"
@@ -59,7 +59,7 @@ QString preconditionsText(const QString &loader)
 // The model in the unit's name reply, as the search reads it (after the brand word).
 QString modelName(const QString &reply)
 {
-    return reply.startsWith(QLatin1Char('!')) ? search::modelPart(reply, false) : QString();
+    return reply.startsWith(QLatin1Char('!')) ? protocol::modelPart(reply, false) : QString();
 }
 
 // An image read whole and checked: its size must be exactly what the unit takes, so that no
@@ -107,7 +107,8 @@ public:
     void open()
     {
         FormScan *scan = FormScan::instance();
-        m_dialog = scan;
+        scan->load();
+        m_dialogLoad = scan->loadCount();
         scan->ProgressBar1->setMinimum(0);
         scan->ProgressBar1->setMaximum(1300);
         scan->setWindowTitle(QStringLiteral("Download Firmware"));
@@ -137,9 +138,10 @@ public:
 private:
     FormScan *dialog() const
     {
-        return FormScan::isLoaded() && FormScan::instance() == m_dialog ? m_dialog.data() : nullptr;
+        FormScan *scan = FormScan::instance();
+        return scan->loaded() && scan->loadCount() == m_dialogLoad ? scan : nullptr;
     }
-    QPointer<FormScan> m_dialog;
+    int m_dialogLoad = -1;
 };
 
 } // namespace
@@ -181,8 +183,8 @@ void FormMain::CmdDownLoadF_Click()
         const QString unitKey = Tree::key(unit);
         QString listing = QStringLiteral("$00T");
         trans(listing, false);
-        const auto key = search::ModuleKey::parse(unitKey);
-        const auto listed = search::parseSlotListing(Instring, false);
+        const auto key = protocol::ModuleKey::parse(unitKey);
+        const auto listed = protocol::parseSlotListing(Instring, false);
         if (key && listed && TreeView1->byKey(unitKey))
             search::addSlotNodes(*TreeView1, *key, *listed, true);
         LeftButton = true;

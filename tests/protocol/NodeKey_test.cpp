@@ -1,10 +1,10 @@
-#include "search/ModuleKey.h"
+#include "protocol/NodeKey.h"
 
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-using namespace search;
+using namespace protocol;
 
 namespace {
 
@@ -87,44 +87,84 @@ TEST(ModuleKey, ComNodeKeys)
         EXPECT_EQ(comNodePort(q(text)), std::nullopt) << text;
 }
 
-TEST(ModuleKey, NodeTextsByHowTheDeviceWasFound)
+TEST(NodeKey, ReadsEveryFieldOfAModuleKeyAsTheStrictFormDoes)
+{
+    for (const char *text :
+         {"_0001!!01K343", "_1001!!01K343", "_0001!!0AK343P", "_0001!!01M500", "_00010!01M536",
+          "_00010301M536", "_1255!!FFK394N", "*0001!!00K302", "*1012!!05K343", "_10032700M536H"}) {
+        SCOPED_TRACE(text);
+        const auto strict = ModuleKey::parse(q(text));
+        ASSERT_TRUE(strict);
+        const NodeKey key(q(text));
+        EXPECT_EQ(key.isInit(), strict->init);
+        EXPECT_EQ(key.usesChecksum(), strict->usesChecksum());
+        EXPECT_EQ(key.commandAddress(), strict->commandAddress());
+        EXPECT_EQ(key.port(), strict->port);
+        EXPECT_EQ(key.address(), strict->address);
+        EXPECT_EQ(key.model(), strict->model);
+        EXPECT_EQ(key.kind(), strict->kind());
+        EXPECT_EQ(key.hasSlot(), strict->slot >= 0);
+        EXPECT_EQ(key.hasChannel(), strict->channel >= 0);
+        if (strict->slot >= 0) {
+            EXPECT_EQ(key.slot(), QString::number(strict->slot));
+        }
+        if (strict->channel >= 0) {
+            EXPECT_EQ(key.channel(), QString::number(strict->channel));
+        }
+    }
+}
+
+TEST(NodeKey, AModuleFoundInItsInitStateIsReachedAt00WithoutChecksum)
+{
+    // Whatever checksum digit the key holds: the module answers a command without one.
+    const NodeKey key(q("*1012!!05K343"));
+    EXPECT_FALSE(key.usesChecksum());
+    EXPECT_EQ(key.commandAddress(), q("00"));
+    EXPECT_TRUE(NodeKey(q("_1012!!05K343")).usesChecksum());
+    EXPECT_FALSE(NodeKey(q("_0012!!05K343")).usesChecksum());
+}
+
+TEST(NodeKey, AnyTextReadsTheSameWayAndPositionsPastTheEndReadEmpty)
 {
     struct Case
     {
-        FoundAt found;
-        bool mainUnit;
-        const char *name;
-        const char *text;
+        const char *key;
+        NodeKind kind;
+        int port;
+        const char *slot, *channel, *address, *model;
     };
     const Case cases[] = {
-        {{0x01, false, false}, false, "K343", "(01) K343"},
-        {{0x0A, false, true}, false, "K343+", "(0A) K343+"},
-        {{0xFF, false, false}, true, "M500", "(FF) M500"},
-        {{0, true, false}, false, "K302", "(* ) K302"},
-        {{0, true, false}, true, "M500", "(* ) M500"},
-        {{0, false, false}, false, "K343", "(00) K343"},
-        {{0, false, false}, true, "M500", "(00 ) M500"},
-        {{0, false, true}, false, "K343", "(00) K343"},
-        {{0, false, true}, true, "M500", "(00) M500"},
+        {"KeyPC", NodeKind::Pc, 0, "", "", "", ""},
+        {"KeyCOM007", NodeKind::Com, 7, "M", "0", "07", ""},
+        {"KeyCOM255", NodeKind::Com, 255, "M", "2", "55", ""},
+        {"", NodeKind::Channel, 0, "", "", "", ""},
+        {"_0001!", NodeKind::Channel, 1, "!", "", "", ""},
+        {"_0001!!0", NodeKind::Module, 1, "!", "!", "0", ""},
+        {"_0x01!!01K343", NodeKind::Module, 0, "!", "!", "01", "K343"},
     };
-    for (const Case &c : cases)
-        EXPECT_EQ(deviceNodeText(c.found, c.mainUnit, q(c.name)), q(c.text)) << c.text;
-
-    EXPECT_EQ(slotNodeText(2, q("M536H"), false), q("(S2) M536H"));
-    EXPECT_EQ(slotNodeText(1, q("M564"), true), q("(S1) M564/D"));
-    EXPECT_EQ(channelNodeText(7), q("CH 7"));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const NodeKey key(q(c.key));
+        EXPECT_EQ(key.kind(), c.kind);
+        EXPECT_EQ(key.port(), c.port);
+        EXPECT_EQ(key.slot(), q(c.slot));
+        EXPECT_EQ(key.channel(), q(c.channel));
+        EXPECT_EQ(key.address(), q(c.address));
+        EXPECT_EQ(key.model(), q(c.model));
+        EXPECT_FALSE(key.usesChecksum());
+    }
 }
 
-TEST(ModuleKey, NodeImages)
+TEST(NodeKey, LeadingNumbers)
 {
-    EXPECT_EQ(nodeImages(NodeKind::Module).image, q("zoltKico"));
-    EXPECT_EQ(nodeImages(NodeKind::Module).selectedImage, q("zoltKicoS"));
-    EXPECT_EQ(nodeImages(NodeKind::MainUnit).image, q("zoltMico"));
-    EXPECT_EQ(nodeImages(NodeKind::MainUnit).selectedImage, q("zoltMicoS"));
-    EXPECT_EQ(nodeImages(NodeKind::Slot).image, q("zoltMcico"));
-    EXPECT_EQ(nodeImages(NodeKind::Slot).selectedImage, q("zoltMcicoS"));
-    EXPECT_EQ(nodeImages(NodeKind::Channel).image, q("zoltMsico"));
-    EXPECT_EQ(nodeImages(NodeKind::Channel).selectedImage, q("zoltMsicoS"));
+    EXPECT_EQ(leadingNumber(u"003"), 3);
+    EXPECT_EQ(leadingNumber(u"3 kbps"), 3);
+    EXPECT_EQ(leadingNumber(u"x3"), 0);
+    EXPECT_EQ(leadingNumber(u""), 0);
+    EXPECT_EQ(leadingNumber(u"255"), 255);
+    EXPECT_EQ(leadingNumber(u"256"), 0) << "beyond a per-port table";
+    EXPECT_EQ(leadingNumber(u"999", 999), 999);
+    EXPECT_EQ(leadingNumber(u"99999999999"), 0);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "search/ModelTables.h"
+#include "protocol/ModelInfo.h"
 
 #include <QList>
 #include <QString>
@@ -13,7 +13,7 @@
 // that it can never become a tree node with a broken key or a configuration written back to a
 // device.
 
-namespace search {
+namespace protocol {
 
 // ---------------------------------------------------------------------------------------------
 // Name query "$AAM": "!", the two address characters, the brand word "ZOLT" or nothing, the
@@ -86,4 +86,4 @@ std::optional<QList<ListedSlot>> parseSlotListing(const QString &reply, bool wit
 // The slots a key can hold: one digit.
 inline constexpr int kMaxSlotNumber = 9;
 
-} // namespace search
+} // namespace protocol

@@ -1,10 +1,10 @@
-#include "search/SearchReplies.h"
+#include "protocol/SearchCommands.h"
 
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
-using namespace search;
+using namespace protocol;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "link/ReplyFields.h"
+#include "protocol/ReplyFields.h"
 
 #include "support/QtPrinters.h"
 

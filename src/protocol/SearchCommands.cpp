@@ -1,9 +1,9 @@
-#include "search/SearchReplies.h"
+#include "protocol/SearchCommands.h"
 
-#include "link/ReplyFields.h"
-#include "search/ModuleKey.h"
+#include "protocol/NodeKey.h"
+#include "protocol/ReplyFields.h"
 
-namespace search {
+namespace protocol {
 
 namespace {
 
@@ -41,12 +41,12 @@ QString nameQuery(const QString &address)
 
 bool Identified::isMainUnit() const
 {
-    return model == QLatin1String(kMainUnitModel.data(), qsizetype(kMainUnitModel.size()));
+    return protocol::isMainUnit(model);
 }
 
 std::optional<Identified> identifyNameReply(const QString &reply, bool withChecksum)
 {
-    const protocol::Reply r(reply);
+    const Reply r(reply);
     if (!r.isAccepted())
         return std::nullopt;
     const auto address = r.mid(2, 2);
@@ -58,8 +58,8 @@ std::optional<Identified> identifyNameReply(const QString &reply, bool withCheck
     if (model.isEmpty() || (model.front() != QLatin1Char('K') && model.front() != QLatin1Char('M')))
         return std::nullopt;
     // The main unit's extended firmware names itself M500E; it is served as an M500.
-    if (model == QLatin1String("M500E"))
-        model.chop(1);
+    if (sameText(model, kMainUnitExtendedName))
+        model = toQString(kMainUnitModel);
     const auto displayName = supportedDisplayName(model);
     if (!displayName)
         return std::nullopt;
@@ -68,14 +68,14 @@ std::optional<Identified> identifyNameReply(const QString &reply, bool withCheck
 
 bool StoredConfig::checksumOn() const
 {
-    const protocol::Reply r(text);
+    const Reply r(text);
     const auto format = r.hexByte(r.length() - 1);
     return format && (*format & kChecksumBit);
 }
 
 QString StoredConfig::probeCommand() const
 {
-    const protocol::Reply r(text);
+    const Reply r(text);
     const int format = r.hexByte(r.length() - 1).value_or(0) | kChecksumBit;
     const QString codes = text.mid(2, text.size() - 4);
     return QStringLiteral("%0000") + codes + addressText(format);
@@ -88,7 +88,7 @@ QString StoredConfig::restoreCommand() const
 
 std::optional<StoredConfig> parseConfigReply(const QString &reply)
 {
-    const protocol::Reply r(reply);
+    const Reply r(reply);
     if (!r.isAccepted() || (reply.size() != 7 && reply.size() != 9))
         return std::nullopt;
     for (qsizetype i = 1; i < reply.size(); ++i) {
@@ -105,7 +105,7 @@ QString slotListingCommand(const QString &address)
 
 std::optional<QList<ListedSlot>> parseSlotListing(const QString &reply, bool withChecksum)
 {
-    const protocol::Reply r(reply);
+    const Reply r(reply);
     if (!r.isAccepted())
         return std::nullopt;
     const int codeCharacters = r.length() - 3 - (withChecksum ? 2 : 0);
@@ -127,4 +127,4 @@ std::optional<QList<ListedSlot>> parseSlotListing(const QString &reply, bool wit
     return occupied;
 }
 
-} // namespace search
+} // namespace protocol

@@ -1,5 +1,6 @@
-#include "app/FormMain.h"
-#include "link/Module1.h"
+#include "protocol/Conversions.h"
+
+#include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -97,7 +98,6 @@ TEST(Module1Conversions, DecimalTextToCode)
 
 TEST(Module1Conversions, FormatAOValueFollowsTheDataFormat)
 {
-    FormMain main;
     struct Case
     {
         const char *type;
@@ -119,9 +119,9 @@ TEST(Module1Conversions, FormatAOValueFollowsTheDataFormat)
         {"", "5", "5"},
     };
     for (const Case &c : cases) {
-        main.AOtype = QString::fromLatin1(c.type);
         QString s = QString::fromLatin1(c.in);
-        EXPECT_EQ(FormatAOValue(s), QString::fromLatin1(c.out)) << c.type << " " << c.in;
+        EXPECT_EQ(FormatAOValue(s, QString::fromLatin1(c.type)), QString::fromLatin1(c.out))
+            << c.type << " " << c.in;
         EXPECT_EQ(s, QString::fromLatin1(c.out));
     }
 }

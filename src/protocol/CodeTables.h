@@ -1,5 +1,7 @@
 #pragma once
 
+#include "protocol/Text.h"
+
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -379,7 +381,6 @@ QString alarmEnableLetter(int index);
 // ---------------------------------------------------------------------------------------------
 // Generic lookups on one table.
 
-QString toQString(std::string_view text);
 QStringList listTexts(CodeTable table);
 // The index of the row whose code equals the text exactly (case-sensitive); rows without a
 // code never match.
@@ -396,13 +397,12 @@ QString rangeTextUnit(QStringView rangeText);
 // unknown names). Model names are compared whole and case-sensitively.
 CodeTable moduleRangeTable(QStringView model);
 
-// The read-back's decoding of TT: one comparison chain for every model, in the order
-// 00-06, 0E-14, 08-0D, 20-2B, 30-32, 50, 51; the first equal code gives the index that its
-// own family's list has for it, whatever the model. The one exception: "06" gives index 4 on a
-// K337 (its "+/-     20  mA") and index 6 on every other model. So a code of another family
-// picks that family's index in this model's list ("00" on a K343 selects its "+/-     10   V").
-// nullopt for a code outside the chain, and for an index beyond the end of the model's list
-// (which would show an empty text).
+// The read-back's decoding of TT: a code of the model's own list selects its entry. Any other
+// code goes through one comparison chain for every model, in the order 00-06, 0E-14, 08-0D,
+// 20-2B, 30-32, 50, 51: the first equal code gives the index that its own family's list has
+// for it. So a code of another family picks that family's index in this model's list ("00" on
+// a K343 selects its "+/-     10   V"). nullopt for a code outside the chain, and for an index
+// beyond the end of the model's list (which would show an empty text).
 std::optional<int> decodeModuleRange(QStringView tt, QStringView model);
 
 // Which unit labels of the page receive the unit of a decoded range code.

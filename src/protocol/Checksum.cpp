@@ -1,4 +1,4 @@
-#include "link/Checksum.h"
+#include "protocol/Checksum.h"
 
 namespace protocol {
 

@@ -1,26 +1,11 @@
-#include "pages/CodeTables.h"
+#include "protocol/CodeTables.h"
 
-#include "link/ReplyFields.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/ReplyFields.h"
 
 namespace protocol {
 
 namespace {
-
-bool sameText(QStringView text, std::string_view data)
-{
-    return text == QLatin1String(data.data(), qsizetype(data.size()));
-}
-
-template <typename Row> const Row *findModel(std::span<const Row> rows, QStringView model)
-{
-    for (const Row &row : rows) {
-        for (std::string_view name : row.models) {
-            if (!name.empty() && sameText(model, name))
-                return &row;
-        }
-    }
-    return nullptr;
-}
 
 std::optional<int> withinList(std::optional<int> index, CodeTable list)
 {
@@ -29,78 +14,27 @@ std::optional<int> withinList(std::optional<int> index, CodeTable list)
     return std::nullopt;
 }
 
-// ---- Which list each model's page holds -----------------------------------------------------
+// ---- Which lists each model's page holds ------------------------------------------------------
 
-// Enough room for the longest group of models that share a row.
-using ModelNames = std::array<std::string_view, 8>;
-
-struct ModelTableRow
+// The row of a K300 module, and of a card; nullptr for anything else.
+const ModelInfo *moduleRow(QStringView model)
 {
-    ModelNames models;
-    CodeTable table;
-};
+    const ModelInfo *row = modelInfo(model);
+    return row && row->isModule() ? row : nullptr;
+}
 
-constexpr std::array<ModelTableRow, 6> kModuleRangeRows{{
-    {{"K302", "K302D", "K348", "K348M"}, kRangeK302Family},
-    {{"K306", "K325D", "K343"}, kRangeK306Family},
-    {{"K309"}, kRangeK309},
-    {{"K337"}, kRangeK337},
-    {{"K361"}, kRangeK361},
-    {{"K394", "K394D", "K394N"}, kRangeK394},
-}};
-
-constexpr ModelNames kDigitalModules{"K372", "K376", "K378", "K387"};
-
-constexpr std::array<ModelTableRow, 6> kCardRangeRows{{
-    {{"M503"}, kRangeM503},
-    {{"M536"}, kRangeM536},
-    {{"M536H"}, kRangeM536H},
-    {{"M541"}, kRangeM541},
-    {{"M547"}, kRangeM547},
-    {{"M592"}, kRangeM592},
-}};
-
-constexpr std::array<ModelTableRow, 3> kCardFormatRows{{
-    {{"M503"}, kCardFormatM503},
-    {{"M536H"}, kCardFormatM536H},
-    {{"M592"}, kCardFormatM592},
-}};
+const ModelInfo *cardRow(QStringView card)
+{
+    const ModelInfo *row = modelInfo(card);
+    return row && row->isCard() ? row : nullptr;
+}
 
 // The data format list of a module page: integration times on the 8-channel inputs, the
 // data formats elsewhere (entry 3 "Ohms" on the RTD module only).
-constexpr std::array<ModelTableRow, 3> kDataFormatListRows{{
-    {{"K343", "K348", "K348M"}, kIntegrationTimeTable},
-    {{"K302", "K302D", "K306", "K325D", "K337", "K361"}, CodeTable(kDataFormatTable).first(3)},
-    {{"K309"}, kDataFormatTable},
-}};
-
-constexpr std::array<ModelTableRow, 2> kAlarmTypeRows{{
-    {{"M503", "M547", "M536", "M536H", "M541"}, kAlarmTypeList},
-    {{"M592"}, kAlarmTypeListM592},
-}};
-
-// The digital modules, the counter modules and the main unit have no data format to show.
-constexpr ModelNames kNoDataFormatDecoding{"K372", "K376",  "K378",  "K387",
-                                           "K394", "K394D", "K394N", "M500"};
-
-bool isOneOf(QStringView model, const ModelNames &names)
-{
-    for (std::string_view name : names) {
-        if (!name.empty() && sameText(model, name))
-            return true;
-    }
-    return false;
-}
-
-CodeTable tableOf(std::span<const ModelTableRow> rows, QStringView model)
-{
-    const ModelTableRow *row = findModel(rows, model);
-    return row ? row->table : CodeTable();
-}
-
 CodeTable dataFormatListOf(QStringView model)
 {
-    return tableOf(kDataFormatListRows, model);
+    const ModelInfo *row = moduleRow(model);
+    return row ? row->formats : CodeTable();
 }
 
 // The value of a text of "0"/"1" characters, as the format codes of the card lists are written.
@@ -128,15 +62,6 @@ constexpr std::array<RangeFamily, 5> kModuleRangeChain{{
     {kRangeK361, RangeUnitLabels::AnalogOutput},
     {kRangeK394, RangeUnitLabels::Counters},
 }};
-
-// The chain's one exception: on the strain gauge module "06" is its own current range.
-struct ChainException
-{
-    std::string_view model;
-    std::string_view code;
-    int index;
-};
-constexpr ChainException kK337CurrentRange{"K337", "06", 4};
 
 struct ChainHit
 {
@@ -245,22 +170,6 @@ template <std::size_t N> const UnitRow *findUnit(const std::array<UnitRow, N> &r
     return nullptr;
 }
 
-// ---- Format byte use per model ---------------------------------------------------------------
-
-struct FormatFieldsRow
-{
-    ModelNames models;
-    FormatFields fields;
-};
-
-// Every other model (digital modules, the main unit) writes the checksum bit alone.
-constexpr std::array<FormatFieldsRow, 4> kModuleFormatFields{{
-    {{"K343", "K348", "K348M"}, {.integrationTime = true}},
-    {{"K361"}, {.slewRate = true, .dataFormat = true}},
-    {{"K394", "K394D", "K394N"}, {.frequencyGate = true}},
-    {{"K302", "K302D", "K306", "K309", "K325D", "K337"}, {.dataFormat = true}},
-}};
-
 // ---- List preparation per model ---------------------------------------------------------------
 
 struct ListStep
@@ -275,31 +184,6 @@ constexpr ListStep fill(CodeTable table)
 }
 constexpr ListStep kLeave{};
 constexpr ListStep kClearOnly{ListAction::ClearOnly, {}};
-
-struct RangeListsRow
-{
-    ModelNames models;
-    ListStep cmbRange;
-    ListStep cmbSRange;
-    ListStep cmbSFormat;
-    ListStep cmbSTimeSlewRate;
-};
-
-constexpr std::array<RangeListsRow, 12> kRangeListsRows{{
-    {{"K302", "K302D", "K348", "K348M"}, fill(kRangeK302Family), kLeave, kLeave, kLeave},
-    {{"K306", "K325D", "K343"}, fill(kRangeK306Family), kLeave, kLeave, kLeave},
-    {{"K309"}, fill(kRangeK309), kLeave, kLeave, kLeave},
-    {{"K337"}, fill(kRangeK337), kLeave, kLeave, kLeave},
-    {{"K361"}, fill(kRangeK361), kLeave, kLeave, kLeave},
-    {{"K394", "K394D", "K394N"}, fill(kRangeK394), kLeave, kLeave, kLeave},
-    {{"M503"}, kLeave, fill(kRangeM503), fill(kCardFormatM503), fill(kIntegrationTimeTable)},
-    {{"M536"}, kLeave, fill(kRangeM536), kLeave, fill(kIntegrationTimeTable)},
-    {{"M536H"}, kLeave, fill(kRangeM536H), fill(kCardFormatM536H), kLeave},
-    {{"M541"}, kLeave, fill(kRangeM541), kLeave, fill(kIntegrationTimeTable)},
-    // The M547 slew list is built by the channel read-back from the channel's output range.
-    {{"M547"}, kLeave, fill(kRangeM547), kLeave, kClearOnly},
-    {{"M592"}, kLeave, fill(kRangeM592), fill(kCardFormatM592), kLeave},
-}};
 
 ListPlan toPlan(const ListStep &step)
 {
@@ -319,11 +203,6 @@ ListPlan clearThenFill(CodeTable table)
 } // namespace
 
 // ---- Generic lookups --------------------------------------------------------------------------
-
-QString toQString(std::string_view text)
-{
-    return QString::fromLatin1(text.data(), qsizetype(text.size()));
-}
 
 QStringList listTexts(CodeTable table)
 {
@@ -430,12 +309,14 @@ std::optional<QString> moduleAlarmModeCommand(int index)
 
 CodeTable cardFormatTable(QStringView card)
 {
-    return tableOf(kCardFormatRows, card);
+    const ModelInfo *row = cardRow(card);
+    return row ? row->formats : CodeTable();
 }
 
 CodeTable alarmTypeTable(QStringView card)
 {
-    return tableOf(kAlarmTypeRows, card);
+    const ModelInfo *row = modelInfo(card);
+    return row ? row->alarmTypes : CodeTable();
 }
 
 std::optional<QString> alarmModeLetter(int index)
@@ -456,18 +337,20 @@ QString alarmEnableLetter(int index)
 
 CodeTable moduleRangeTable(QStringView model)
 {
-    return tableOf(kModuleRangeRows, model);
+    const ModelInfo *row = moduleRow(model);
+    return row ? row->ranges : CodeTable();
 }
 
 std::optional<int> decodeModuleRange(QStringView tt, QStringView model)
 {
+    const CodeTable list = moduleRangeTable(model);
+    // The strain gauge module's current range "06" is its entry 4, not the chain's 6.
+    if (const auto own = decodeCode(list, tt))
+        return own;
     const auto hit = findInChain(tt);
     if (!hit)
         return std::nullopt;
-    int index = hit->index;
-    if (sameText(model, kK337CurrentRange.model) && sameText(tt, kK337CurrentRange.code))
-        index = kK337CurrentRange.index;
-    return withinList(index, moduleRangeTable(model));
+    return withinList(hit->index, list);
 }
 
 std::optional<RangeUnit> moduleRangeUnit(QStringView tt)
@@ -480,12 +363,13 @@ std::optional<RangeUnit> moduleRangeUnit(QStringView tt)
 
 bool moduleHasRangeField(QStringView model)
 {
-    return !sameText(model, "M500");
+    return !isMainUnit(model);
 }
 
 std::optional<QString> encodeModuleRange(QStringView model, int index)
 {
-    if (isOneOf(model, kDigitalModules))
+    const ModelInfo *row = moduleRow(model);
+    if (row && row->family == ModelFamily::DigitalIo)
         return toQString(kDigitalModuleTypeCode);
     return encodeCode(moduleRangeTable(model), index);
 }
@@ -494,12 +378,14 @@ std::optional<QString> encodeModuleRange(QStringView model, int index)
 
 CodeTable cardRangeTable(QStringView card)
 {
-    return tableOf(kCardRangeRows, card);
+    const ModelInfo *row = cardRow(card);
+    return row ? row->ranges : CodeTable();
 }
 
 std::optional<int> decodeSlotRange(QStringView rr, QStringView card)
 {
-    const bool m536h = sameText(card, "M536H");
+    const ModelInfo *cardInfo = cardRow(card);
+    const bool m536h = cardInfo && cardInfo->family == ModelFamily::HighSpeedCard;
     for (const SlotRangeRow &row : kSlotRangeTable) {
         if (sameText(rr, row.code)) {
             const int index = m536h ? row.indexM536H : row.index;
@@ -556,7 +442,12 @@ std::optional<int> decodeDataFormatBits(QStringView bits)
 
 bool decodesDataFormat(QStringView model)
 {
-    return !isOneOf(model, kNoDataFormatDecoding);
+    const ModelInfo *row = modelInfo(model);
+    if (!row)
+        return true;
+    // The digital modules, the counter modules and the main unit have no data format to show.
+    return row->family != ModelFamily::DigitalIo && row->family != ModelFamily::Counter &&
+           row->family != ModelFamily::MainUnit;
 }
 
 std::optional<int> decodeModuleDataFormat(QStringView bits, QStringView model)
@@ -617,11 +508,9 @@ std::optional<int> decodeAlarmType(QStringView letter, QStringView card)
 
 FormatFields moduleFormatFields(QStringView model)
 {
-    for (const FormatFieldsRow &row : kModuleFormatFields) {
-        if (isOneOf(model, row.models))
-            return row.fields;
-    }
-    return {};
+    // Every other model (digital modules, the main unit) writes the checksum bit alone.
+    const ModelInfo *row = moduleRow(model);
+    return row ? row->format : FormatFields();
 }
 
 FormatByte moduleFormatByte(QStringView model, const ModuleFormatChoice &choice)
@@ -642,18 +531,21 @@ FormatByte moduleFormatByte(QStringView model, const ModuleFormatChoice &choice)
 
 QString cardFormatField(QStringView card, bool channelPage, int timeSlewIndex, int formatIndex)
 {
-    if (sameText(card, "M592"))
-        return encodeCode(kCardFormatM592, formatIndex).value_or(QStringLiteral("00"));
+    const ModelInfo *row = cardRow(card);
+    // The counter card's format field is its data format code.
+    if (row && row->family == ModelFamily::CounterCard)
+        return encodeCode(row->formats, formatIndex).value_or(QStringLiteral("00"));
 
     FormatByte ff;
-    if (sameText(card, "M547")) {
+    if (row && row->format.slewRate) {
         if (timeSlewIndex < int(kSlewRateVoltage.size()))
             ff = ff.withSlewRateCode(timeSlewIndex);
     } else {
         ff = ff.withIntegrationTime(timeSlewIndex);
     }
-    // M536H's channel command carries no format; its slot command does.
-    const bool formatBits = sameText(card, "M503") || (sameText(card, "M536H") && !channelPage);
+    // A card with a range per channel sets its format on the slot page: its channel command
+    // carries none.
+    const bool formatBits = row && row->format.dataFormat && !(channelPage && row->rangePerChannel);
     const CodeTable formats = cardFormatTable(card);
     if (formatBits && formatIndex >= 0 && formatIndex < int(formats.size()))
         ff = ff.withDataFormat(bitsValue(formats[std::size_t(formatIndex)].code));
@@ -666,11 +558,26 @@ QString cardFormatField(QStringView card, bool channelPage, int timeSlewIndex, i
 SetupInitPlan setupInitPlan(const QString &model)
 {
     SetupInitPlan plan;
-    if (const RangeListsRow *row = findModel<RangeListsRow>(kRangeListsRows, model)) {
-        plan.cmbRange = toPlan(row->cmbRange);
-        plan.cmbSRange = toPlan(row->cmbSRange);
-        plan.cmbSFormat = toPlan(row->cmbSFormat);
-        plan.cmbSTimeSlewRate = toPlan(row->cmbSTimeSlewRate);
+    // A list the model has is filled; a list it has not keeps what an earlier page left.
+    auto fillIfAny = [](CodeTable table) {
+        return toPlan(table.empty() ? kLeave : fill(table));
+    };
+    if (const ModelInfo *row = moduleRow(model)) {
+        plan.cmbRange = fillIfAny(row->ranges);
+    } else if ((row = cardRow(model))) {
+        plan.cmbSRange = fillIfAny(row->ranges);
+        plan.cmbSFormat = fillIfAny(row->formats);
+        switch (row->timeSlew) {
+        case TimeSlewList::None:
+            break;
+        case TimeSlewList::IntegrationTimes:
+            plan.cmbSTimeSlewRate = toPlan(fill(kIntegrationTimeTable));
+            break;
+        case TimeSlewList::SlewRates:
+            // Built by the channel read-back from the channel's output range.
+            plan.cmbSTimeSlewRate = toPlan(kClearOnly);
+            break;
+        }
     }
     plan.cmbDataFormat = clearThenFill(dataFormatListOf(model));
     plan.hAlarmType = clearThenFill(alarmTypeTable(model));

@@ -1,4 +1,6 @@
-#include "pages/CodeTables.h"
+#include "protocol/CodeTables.h"
+
+#include "protocol/ModelInfo.h"
 
 #include "support/QtPrinters.h"
 
@@ -147,28 +149,34 @@ TEST(CodeTables, EveryCodeRoundTrips)
         }
     }
 
-    const char *modules[] = {"K302", "K302D", "K348", "K348M", "K306",  "K325D", "K343",
-                             "K309", "K337",  "K361", "K394",  "K394D", "K394N"};
-    for (const char *model : modules) {
-        const CodeTable list = moduleRangeTable(q(model));
-        ASSERT_FALSE(list.empty()) << model;
-        for (int i = 0; i < int(list.size()); ++i) {
-            const auto tt = encodeModuleRange(q(model), i);
-            if (!tt)
-                continue; // K309's last entry has no code
-            EXPECT_EQ(decodeModuleRange(*tt, q(model)), i) << model << " " << i;
+    // Every model's range list, as the model table gives it.
+    for (const ModelInfo &row : models()) {
+        const QString model = q(row.name);
+        if (row.isModule()) {
+            const CodeTable list = moduleRangeTable(model);
+            EXPECT_EQ(list.data(), row.ranges.data()) << row.name;
+            for (int i = 0; i < int(list.size()); ++i) {
+                const auto tt = encodeModuleRange(model, i);
+                if (!tt)
+                    continue; // K309's last entry has no code
+                EXPECT_EQ(decodeModuleRange(*tt, model), i) << row.name << " " << i;
+            }
+        } else if (row.isCard()) {
+            // A card's range is read back with its slot, or with its channel where it is set
+            // per channel.
+            const CodeTable list = cardRangeTable(model);
+            EXPECT_EQ(list.data(), row.ranges.data()) << row.name;
+            for (int i = 0; i < int(list.size()); ++i) {
+                const QString rr = *encodeCardRange(model, i);
+                const auto bySlot = decodeSlotRange(rr, model);
+                if (row.rangePerChannel) {
+                    EXPECT_EQ(decodeChannelRange(rr, model), i) << row.name << " " << i;
+                    EXPECT_TRUE(!bySlot || *bySlot == i) << row.name << " " << i;
+                } else {
+                    EXPECT_EQ(bySlot, i) << row.name << " " << i;
+                }
+            }
         }
-    }
-
-    for (const char *card : {"M503", "M536", "M536H", "M541", "M592"}) {
-        const CodeTable list = cardRangeTable(q(card));
-        for (int i = 0; i < int(list.size()); ++i)
-            EXPECT_EQ(decodeSlotRange(*encodeCardRange(q(card), i), q(card)), i) << card << i;
-    }
-    for (const char *card : {"M536H", "M547"}) {
-        const CodeTable list = cardRangeTable(q(card));
-        for (int i = 0; i < int(list.size()); ++i)
-            EXPECT_EQ(decodeChannelRange(*encodeCardRange(q(card), i), q(card)), i) << card << i;
     }
 
     for (int i = 0; i < 8; ++i)
