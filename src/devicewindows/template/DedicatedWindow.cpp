@@ -179,6 +179,7 @@ void DedicatedWindow::Form_Load()
 {
     bool_ = true;
     Busy = false;
+    Instring.clear(); // nothing of an earlier opening passes for a reply of this one
     m_portFailed = false;
     takeHandOver();
     if (!openPort())
