@@ -277,19 +277,30 @@ TEST_F(DigitalWindowsTest, GeneralUpdateTriesCommandAndReadBackFourTimes)
 {
     const QString config = q("%0101400600");
     const std::vector<UpdateCase> cases{
-        {"accepted", [](sim::Module &, DedicatedWindow *) {},
-         {config, q("$012")}, {q("Configuration is successful!")}, "01", "01"},
+        {"accepted",
+         [](sim::Module &, DedicatedWindow *) {},
+         {config, q("$012")},
+         {q("Configuration is successful!")},
+         "01",
+         "01"},
         {"new address",
          [](sim::Module &, DedicatedWindow *w) { w->txtNewAddress->setText(q("10")); },
-         {q("%010A400600"), q("$0A2")}, {q("Configuration is successful!")}, "0A", "0A"},
+         {q("%010A400600"), q("$0A2")},
+         {q("Configuration is successful!")},
+         "0A",
+         "0A"},
         {"new rate refused outside the INIT state",
          [](sim::Module &, DedicatedWindow *w) { w->cboBaudRate->setCurrentIndex(4); },
-         QStringList(4, q("%0101400700")), {q("Configuration Baud Rate and Checksum is invalid!")},
-         "01", "01"},
+         QStringList(4, q("%0101400700")),
+         {q("Configuration Baud Rate and Checksum is invalid!")},
+         "01",
+         "01"},
         {"read-back unanswered",
          [](sim::Module &m, DedicatedWindow *) { m.setSilent(q("$2")); },
          {config, q("$012"), config, q("$012"), config, q("$012"), config, q("$012")},
-         {q("Read Configuration is invalid!")}, "01", "01"},
+         {q("Read Configuration is invalid!")},
+         "01",
+         "01"},
         {"read-back answered at the third try",
          [](sim::Module &m, DedicatedWindow *) {
              m.injectFault(sim::Fault::silent()); // the first command's reply
@@ -299,7 +310,9 @@ TEST_F(DigitalWindowsTest, GeneralUpdateTriesCommandAndReadBackFourTimes)
              m.injectFault(sim::Fault::silent());
          },
          {config, config, q("$012"), config, q("$012"), config, q("$012")},
-         {q("Configuration is successful!")}, "01", "01"},
+         {q("Configuration is successful!")},
+         "01",
+         "01"},
     };
     for (const char *model : {"K374", "K389"}) {
         for (const UpdateCase &c : cases) {
@@ -402,7 +415,8 @@ struct WatchdogCase
 
 TEST_F(DigitalWindowsTest, RelayUpdateWritesTheWatchdogAndReadsItBack)
 {
-    const auto none = [](sim::Module &) {};
+    const auto none = [](sim::Module &) {
+    };
     const QString ok = q("Configuration is successful!");
     const QString invalid = q("Configuration is invalid!");
     const std::vector<WatchdogCase> cases{
@@ -412,12 +426,20 @@ TEST_F(DigitalWindowsTest, RelayUpdateWritesTheWatchdogAndReadsItBack)
         {"20", "20", std::nullopt, none, {q("$01X0020"), q("$01Y")}, {ok}, "0020"},
         {"not a number", "1a", std::nullopt, none, {}, {invalid}, "0000"},
         {"empty", "", std::nullopt, none, {}, {invalid}, "0000"},
-        {"refused by the module", "150", std::nullopt,
+        {"refused by the module",
+         "150",
+         std::nullopt,
          [](sim::Module &m) { m.setReply(q("$X0150"), q("?01")); },
-         {q("$01X0150"), q("$01Y")}, {invalid}, "0000"},
-        {"configuration read-back failed, watchdog set", "150", std::nullopt,
+         {q("$01X0150"), q("$01Y")},
+         {invalid},
+         "0000"},
+        {"configuration read-back failed, watchdog set",
+         "150",
+         std::nullopt,
          [](sim::Module &m) { m.setSilent(q("$2")); },
-         {q("$01X0150"), q("$01Y")}, {q("Read Configuration is invalid!"), ok}, "0150"},
+         {q("$01X0150"), q("$01Y")},
+         {q("Read Configuration is invalid!"), ok},
+         "0150"},
     };
     for (const WatchdogCase &c : cases) {
         SCOPED_TRACE(c.name);

@@ -141,8 +141,8 @@ TEST_F(TemplateTest, GeneralFrameFollowsTheKey)
     for (const KeyCase &c : cases) {
         SCOPED_TRACE(c.key);
         const protocol::ModuleKey key = *protocol::ModuleKey::parse(q(c.key));
-        sim::Module &module = addModule(q("K374"), key.address.toInt(nullptr, 16),
-                                        key.checksumDigit, key.init);
+        sim::Module &module =
+            addModule(q("K374"), key.address.toInt(nullptr, 16), key.checksumDigit, key.init);
         bus.clearLog();
         FormK374 *w = open<FormK374>(q(c.key));
         EXPECT_EQ(w->Checksum, c.checksumUsed);
@@ -172,11 +172,9 @@ struct ConfigReadCase
 TEST_F(TemplateTest, ConfigurationReadIsTriedUntilItsBaudCodeCanBeRead)
 {
     const std::vector<ConfigReadCase> cases{
-        {"!01400800", 1, 5},
-        {"!01400F00", 1, -1}, // no such entry: nothing is chosen
-        {"!01401A00", 1, -1},
-        {"!0140", 4, -1},     // short
-        {"!0140Z600", 4, -1}, // not hexadecimal
+        {"!01400800", 1, 5},  {"!01400F00", 1, -1}, // no such entry: nothing is chosen
+        {"!01401A00", 1, -1}, {"!0140", 4, -1},     // short
+        {"!0140Z600", 4, -1},                       // not hexadecimal
         {"?01", 4, -1},
     };
     for (const ConfigReadCase &c : cases) {
@@ -354,7 +352,8 @@ TEST_F(TemplateTest, PortLostWhileOpenEndsThePollWithOneBoxUntilTheUserActs)
     bus.clearLog();
     dialogs.answerMsgBox();
     w->cmdGeneralUpdate->click();
-    EXPECT_EQ(dialogs.prompts(), (QStringList{q("Invalid Port Number !"), q("Invalid Port Number !")}));
+    EXPECT_EQ(dialogs.prompts(),
+              (QStringList{q("Invalid Port Number !"), q("Invalid Port Number !")}));
     EXPECT_FALSE(w->tmrTimer->isActive());
 }
 
@@ -364,9 +363,18 @@ TEST_F(TemplateTest, PortLostWhileOpenEndsThePollWithOneBoxUntilTheUserActs)
 TEST_F(TemplateTest, EveryWayOfClosingEndsTheWaitingExchangeAndReleasesThePort)
 {
     const std::vector<std::pair<const char *, std::function<void(QDialog *)>>> closings{
-        {"close box", [](QDialog *w) { w->close(); }},
-        {"Escape", [](QDialog *w) { w->reject(); }},
-        {"unload", [](QDialog *w) { static_cast<platform::Form *>(w)->unload(); }},
+        {"close box",
+         [](QDialog *w) {
+             w->close();
+         }},
+        {"Escape",
+         [](QDialog *w) {
+             w->reject();
+         }},
+        {"unload",
+         [](QDialog *w) {
+             static_cast<platform::Form *>(w)->unload();
+         }},
     };
     for (const char *model : {"K374", "K389"}) {
         sim::Module &module = addModule(q(model), 1);

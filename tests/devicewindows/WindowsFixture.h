@@ -26,8 +26,7 @@ class TimerTicksHeld : public QObject
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        return event->type() == QEvent::Timer &&
-               watched->objectName() == QLatin1String("tmrTimer");
+        return event->type() == QEvent::Timer && watched->objectName() == QLatin1String("tmrTimer");
     }
 };
 

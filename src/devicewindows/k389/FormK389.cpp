@@ -31,6 +31,7 @@ void FormK389::addGeneralControls(QGridLayout *grid)
     txtOldWDT = new QLineEdit(frame);
     txtOldWDT->setObjectName(QStringLiteral("txtOldWDT"));
     txtOldWDT->setReadOnly(true);
+    txtOldWDT->setFocusPolicy(Qt::ClickFocus);
     txtNewWDT = new QLineEdit(frame);
     txtNewWDT->setObjectName(QStringLiteral("txtNewWDT"));
     txtNewWDT->setMaxLength(4); // the window writes at most the four characters of a read

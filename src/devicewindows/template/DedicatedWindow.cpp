@@ -53,10 +53,15 @@ QLabel *caption(QWidget *parent, const char *name, std::string_view caption, QWi
     return label;
 }
 
-QLineEdit *textBox(QWidget *parent, const char *name)
+QLineEdit *textBox(QWidget *parent, const char *name, bool readOnly = false)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
+    if (readOnly) {
+        // What the module reports: selectable, but the Tab key passes it by.
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
     return box;
 }
 
@@ -118,8 +123,7 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
     General->setObjectName(QStringLiteral("General"));
     widgets::setFrameTitle(General, QStringLiteral("General Setting"));
 
-    txtOldAddress = textBox(General, "txtOldAddress");
-    txtOldAddress->setReadOnly(true); // the module's address as read, never typed
+    txtOldAddress = textBox(General, "txtOldAddress", true);
     txtNewAddress = textBox(General, "txtNewAddress");
     cboBaudRate = new QComboBox(General);
     cboBaudRate->setObjectName(QStringLiteral("cboBaudRate"));
@@ -128,8 +132,7 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
     cboBaudRate->setCurrentIndex(-1); // nothing is chosen until the module's rate is read
     chkChecksum = new QCheckBox(text(m_row.general.checksum), General);
     chkChecksum->setObjectName(QStringLiteral("chkChecksum"));
-    txtFirmware = textBox(General, "txtFirmware");
-    txtFirmware->setReadOnly(true);
+    txtFirmware = textBox(General, "txtFirmware", true);
     cmdGeneralUpdate = new QPushButton(QStringLiteral("Update"), General);
     cmdGeneralUpdate->setObjectName(text(m_row.updateButton));
     cmdGeneralUpdate->setAutoDefault(false);
