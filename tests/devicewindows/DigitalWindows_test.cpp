@@ -188,8 +188,9 @@ TEST_F(DigitalWindowsTest, UnansweredWriteIsTriedFourTimesOnceEachThenOneBox)
         c.clickLamp(w);
         const QStringList lines = c.checksum ? sentWithoutChecksums() : sent();
         EXPECT_EQ(lines, QStringList(4, q(c.line)));
-        if (c.checksum)
+        if (c.checksum) {
             EXPECT_EQ(sent().first().size(), 9) << "exactly one checksum per try";
+        }
         ASSERT_EQ(dialogs.shown().size(), 1);
         EXPECT_EQ(dialogs.shown().first().prompt, q("Setup is invalid, please try again"));
         EXPECT_EQ(dialogs.shown().first().icon, MsgIcon::None);

@@ -48,8 +48,9 @@ protected:
             QWidget *a = shown[i];
             const std::string where = (window + q(": ") + a->objectName()).toStdString();
             EXPECT_TRUE(frame->contentsRect().contains(a->geometry())) << where;
-            if (auto *label = qobject_cast<QLabel *>(a))
+            if (auto *label = qobject_cast<QLabel *>(a)) {
                 EXPECT_GE(label->width(), label->sizeHint().width()) << where << " is cut";
+            }
             for (size_t j = i + 1; j < shown.size(); ++j)
                 EXPECT_FALSE(a->geometry().intersects(shown[j]->geometry()))
                     << where << " overlaps " << shown[j]->objectName().toStdString();
