@@ -227,9 +227,7 @@ void DedicatedWindow::runLoadStep(LoadStep step)
         InitialGeneral();
         break;
     case LoadStep::Poll:
-        m_polling = true;
-        poll();
-        m_polling = false;
+        runPoll();
         break;
     case LoadStep::Ranges:
         initialRanges();
@@ -337,6 +335,11 @@ void DedicatedWindow::tmrTimer_Timer()
         return;
     if (m_row.gate == PollGate::BusyTest && Busy)
         return;
+    runPoll();
+}
+
+void DedicatedWindow::runPoll()
+{
     m_polling = true;
     poll();
     m_polling = false;

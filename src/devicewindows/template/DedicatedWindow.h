@@ -155,6 +155,8 @@ private:
     void setUpGeneralFrame(QWidget *surface);
     bool openPort();
     void runLoadStep(devicewindows::LoadStep step);
+    // One poll, during which ticks and clicks do nothing.
+    void runPoll();
     void fillGeneralFromKey();
     bool readGeneral(devicewindows::GeneralRead read);
     // The baud rate of a "$AA2" reply: false for a reply without a readable code.

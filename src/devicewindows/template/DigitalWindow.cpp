@@ -57,7 +57,6 @@ void DigitalWindow::createLampArea(QVBoxLayout *windowLayout, RowCaptions lower,
         value = new QLabel(FrameDIO);
         value->setObjectName(QString::fromLatin1(name) + u'v');
         value->setTextFormat(Qt::PlainText); // the module's own text
-        title->setBuddy(value);
         grid->addWidget(title, row, 0, 1, 2);
         grid->addWidget(value, row, 2, 1, 2);
     };
