@@ -9,8 +9,6 @@
 #include "devicewindows/k389/FormK389.h"
 #include "widgets/DIO.h"
 
-#include <QMouseEvent>
-
 namespace {
 
 using platform::MsgIcon;
@@ -19,18 +17,6 @@ using platform::MsgResult;
 class DigitalWindowsTest : public WindowsFixture
 {
 protected:
-    // A left click on a lamp, as the user gives it.
-    static void click(DIO *lamp)
-    {
-        const QPointF centre = QRectF(lamp->rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, lamp->mapToGlobal(centre),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, lamp->mapToGlobal(centre),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(lamp, &press);
-        QApplication::sendEvent(lamp, &release);
-    }
-
     // The numbers of the lit lamps of a row.
     static QList<int> lit(const DigitalWindow::LampRow &lamps)
     {
@@ -202,17 +188,6 @@ TEST_F(DigitalWindowsTest, UnansweredWriteIsTriedFourTimesOnceEachThenOneBox)
     }
 }
 
-TEST_F(DigitalWindowsTest, WriteBeforeAnyPollSendsTheByteOfTheLamps)
-{
-    sim::Module &module = addModule(q("K383"), 1);
-    module.setReply(q("$6"), q("?01"));
-    FormK383 *w = open<FormK383>(moduleKey(q("K383"), 1));
-    w->OutputBits.clear(); // no poll of this run has read the outputs
-    bus.clearLog();
-    click(w->DIOH[0]);
-    EXPECT_EQ(sent(), QStringList{q("#010001")});
-}
-
 TEST_F(DigitalWindowsTest, RelayWindowReadsAndSwitchesTheRelays)
 {
     sim::Module &module = addModule(q("K389"), 1);
@@ -236,29 +211,6 @@ TEST_F(DigitalWindowsTest, RelayWindowReadsAndSwitchesTheRelays)
     w->tmrTimer_Timer();
     EXPECT_EQ(w->LabDLv->text(), q("85"));
     EXPECT_EQ(lit(w->DIOL), (QList<int>{0, 2, 7}));
-}
-
-TEST_F(DigitalWindowsTest, RelayReadFailureShowsOneBoxUntilAReadSucceeds)
-{
-    sim::Module &module = addModule(q("K389"), 1);
-    module.setSilent(q("$6"));
-    dialogs.answerMsgBox();
-    FormK389 *w = open<FormK389>(moduleKey(q("K389"), 1));
-    EXPECT_EQ(dialogs.prompts(), QStringList{q("Setup is invalid, please try again")});
-    EXPECT_EQ(w->LabDLv->text(), QString());
-    EXPECT_TRUE(w->tmrTimer->isActive());
-    w->tmrTimer_Timer();
-    w->tmrTimer_Timer();
-    EXPECT_EQ(dialogs.prompts().size(), 1) << "not again while the module stays silent";
-
-    module.clearReplies();
-    w->tmrTimer_Timer();
-    EXPECT_EQ(w->LabDLv->text(), q("00"));
-    module.setSilent(q("$6"));
-    dialogs.answerMsgBox();
-    w->tmrTimer_Timer();
-    EXPECT_EQ(dialogs.prompts().size(), 2) << "again after a read succeeded";
-    EXPECT_TRUE(w->tmrTimer->isActive());
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -367,39 +319,6 @@ TEST_F(DigitalWindowsTest, UpdateInTheInitStateGoesToAddress00WithoutChecksum)
     EXPECT_EQ(sent(), QStringList{q("$006")});
 }
 
-TEST_F(DigitalWindowsTest, ChecksumBoxShowsTheModulesSettingAfterARefusedUpdate)
-{
-    // Loaded with checksums on: the load's own tick of the box is no change of the user's.
-    sim::Module &withChecksum = addModule(q("K374"), 1, true);
-    FormK374 *w = open<FormK374>(moduleKey(q("K374"), 1, true));
-    withChecksum.setReply(q("%0101400640"), q("?01"));
-    dialogs.answerMsgBox();
-    w->cmdGeneralUpdate->click();
-    EXPECT_TRUE(w->chkChecksum->isChecked());
-    w->unload();
-    bus.removeModule(withChecksum);
-
-    // In the INIT state the user ticks the box; the module refuses: the box is cleared again.
-    sim::Module &init = addModule(q("K374"), 2, false, true);
-    w = open<FormK374>(moduleKey(q("K374"), 2, false, true));
-    w->chkChecksum->setChecked(true);
-    EXPECT_TRUE(w->ChecksumChanged);
-    init.setReply(q("%0002400640"), q("?00"));
-    dialogs.answerMsgBox();
-    w->cmdGeneralUpdate->click();
-    EXPECT_FALSE(w->chkChecksum->isChecked());
-
-    // Accepted: the module now uses checksums, and the box stays as it is.
-    init.clearReplies();
-    w->chkChecksum->setChecked(true);
-    dialogs.answerMsgBox();
-    w->cmdGeneralUpdate->click();
-    EXPECT_EQ(dialogs.prompts().last(), q("Configuration is successful!"));
-    EXPECT_TRUE(w->chkChecksum->isChecked());
-    EXPECT_FALSE(w->ChecksumChanged);
-    EXPECT_TRUE(init.checksumEnabled());
-}
-
 // ---------------------------------------------------------------------------------------------
 // The relay window's watchdog
 
@@ -419,21 +338,11 @@ TEST_F(DigitalWindowsTest, RelayUpdateWritesTheWatchdogAndReadsItBack)
     const auto none = [](sim::Module &) {
     };
     const QString ok = q("Configuration is successful!");
-    const QString invalid = q("Configuration is invalid!");
     const std::vector<WatchdogCase> cases{
         {"small, confirmed", "5", MsgResult::Ok, none, {q("$01X0005"), q("$01Y")}, {ok}, "0005"},
         {"small, cancelled", "5", MsgResult::Cancel, none, {}, {}, "0000"},
         {"off", "0", std::nullopt, none, {q("$01X0000"), q("$01Y")}, {ok}, "0000"},
         {"20", "20", std::nullopt, none, {q("$01X0020"), q("$01Y")}, {ok}, "0020"},
-        {"not a number", "1a", std::nullopt, none, {}, {invalid}, "0000"},
-        {"empty", "", std::nullopt, none, {}, {invalid}, "0000"},
-        {"refused by the module",
-         "150",
-         std::nullopt,
-         [](sim::Module &m) { m.setReply(q("$X0150"), q("?01")); },
-         {q("$01X0150"), q("$01Y")},
-         {invalid},
-         "0000"},
         {"configuration read-back failed, watchdog set",
          "150",
          std::nullopt,

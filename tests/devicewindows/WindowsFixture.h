@@ -5,12 +5,14 @@
 #include "platform/Beep.h"
 #include "protocol/NodeKey.h"
 #include "support/AppFixture.h"
+#include "widgets/DIO.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
 
@@ -93,6 +95,18 @@ protected:
     }
 
     QStringList sent() const { return bus.log(); }
+
+    // A left click on a lamp, as the user gives it.
+    static void click(DIO *lamp)
+    {
+        const QPointF centre = QRectF(lamp->rect()).center();
+        QMouseEvent press(QEvent::MouseButtonPress, centre, lamp->mapToGlobal(centre),
+                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, centre, lamp->mapToGlobal(centre),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(lamp, &press);
+        QApplication::sendEvent(lamp, &release);
+    }
 
     // Runs action while the next exchange waits for its reply (inside the window's messages).
     static void duringNextWait(std::function<void()> action)
