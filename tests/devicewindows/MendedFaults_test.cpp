@@ -147,7 +147,7 @@ public:
                 module.setSilent(q("$6"));
                 t.bus.clearLog();
                 const qint64 before = t.clock.nowMs();
-                duringNextWait([&] { closeWindow(w); });
+                t.duringNextWait([&] { closeWindow(w); });
                 w->tmrTimer_Timer();
                 EXPECT_EQ(t.sent(), QStringList{q("$016")});
                 EXPECT_LT(t.clock.nowMs() - before, 50) << "the wait ended at once";

@@ -108,10 +108,11 @@ protected:
         QApplication::sendEvent(lamp, &release);
     }
 
-    // Runs action while the next exchange waits for its reply (inside the window's messages).
-    static void duringNextWait(std::function<void()> action)
+    // Runs action while the next exchange waits for its reply (inside the window's messages);
+    // never after the test, should no exchange wait.
+    void duringNextWait(std::function<void()> action)
     {
-        QTimer::singleShot(0, qApp, std::move(action));
+        QTimer::singleShot(0, main.get(), std::move(action));
     }
 
     TimerTicksHeld ticksHeld;
