@@ -3,12 +3,12 @@
 
 #include "app/FormMain.h"
 #include "link/Exchange.h"
-#include "platform/Dialogs.h"
+#include "link/PortErrorBox.h"
 #include "protocol/Checksum.h"
 #include "protocol/NodeKey.h"
 #include "protocol/Rounding.h"
 #include "search/FormScan.h"
-#include "tools/FormFull_Screen.h"
+#include "tools/terminal/FormFull_Screen.h"
 
 #include <cmath>
 #include <limits>
@@ -41,7 +41,7 @@ int FormMain::portOfExchange()
 {
     FormFull_Screen *terminal = FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
     if (terminal && terminal->Terminalstr)
-        return protocol::leadingNumber(QStringView(terminal->windowTitle()).mid(3, 3));
+        return terminal->captionPort();
     platform::TreeView::Node *selected = TreeView1->selectedNode();
     platform::TreeView::Node *parent = platform::TreeView::parentOf(selected);
     if (!selected || !parent)
@@ -104,11 +104,5 @@ bool FormMain::reportPortError(int error)
     FormFull_Screen::instance()->stopterminal = true;
     FormScan::unloadIfLoaded();
     StopScan = true;
-    if (error == platform::kCommPortAlreadyOpen)
-        platform::msgBox(QStringLiteral("Port already open !"), platform::MsgIcon::Critical,
-                         QStringLiteral("Port already open"));
-    else
-        platform::msgBox(QStringLiteral("Invalid Port Number !"), platform::MsgIcon::Critical,
-                         QStringLiteral("Invalid Port Number"));
-    return true;
+    return showPortErrorBox(error);
 }
