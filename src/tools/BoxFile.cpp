@@ -38,7 +38,9 @@ QString withControlPictures(const QByteArray &bytes)
 {
     QString text = QString::fromLatin1(bytes);
     for (QChar &c : text) {
-        if (c.unicode() < 0x20)
+        if (c == QLatin1Char('\r'))
+            c = QChar(kShownCarriageReturn);
+        else if (c.unicode() < 0x20)
             c = QChar(char16_t(kFirstPicture + c.unicode()));
     }
     return text;
@@ -52,6 +54,8 @@ QByteArray boxFileBytes(const QString &text)
         const char16_t u = c.unicode();
         if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator)
             bytes += "\r\n";
+        else if (u == kShownCarriageReturn)
+            bytes += '\r';
         else if (u >= kFirstPicture && u < kFirstPicture + 0x20)
             bytes += char(u - kFirstPicture);
         else

@@ -15,9 +15,11 @@ QString boxText(const QPlainTextEdit *box);
 // a caret at the end moves on with the text, and the box then shows it.
 void appendToBox(QPlainTextEdit *box, const QString &text);
 
-// Frame bytes as the capture box shows them: a control character as its picture (a carriage
-// return as U+240D), so that each frame keeps to its own line and its bytes can be saved back.
+// Frame bytes as the capture box shows them: a carriage return as a return arrow (U+21B5), any
+// other control character as its picture (U+2400 and on), so that each frame keeps to its own
+// line and its bytes can be saved back.
 QString withControlPictures(const QByteArray &bytes);
+inline constexpr char16_t kShownCarriageReturn = 0x21B5;
 
 // The box's file: every line break as CR LF, every control picture as its byte, then CR LF;
 // one byte per character.

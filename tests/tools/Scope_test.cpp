@@ -16,7 +16,7 @@ namespace {
 
 using Shown = ScriptedDialogs::Shown;
 
-const QChar kCr(0x240D); // a frame's carriage return as the box shows it
+const QChar kCr(tools::kShownCarriageReturn); // a frame's carriage return in the box
 
 TEST(ScopeCapture, FramesEndAtEveryCarriageReturnAndTheRestWaits)
 {

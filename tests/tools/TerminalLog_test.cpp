@@ -123,7 +123,7 @@ TEST(BoxFile, LineBreaksBecomeCrLfAndControlPicturesTheirBytes)
     const QString text = tools::withControlPictures("$012\r") + QChar(QChar::ParagraphSeparator) +
                          tools::withControlPictures(QByteArray("!01\x00\x7f\xe9\r", 7)) +
                          QChar(QChar::ParagraphSeparator);
-    EXPECT_EQ(text.left(5), QStringLiteral("$012") + QChar(0x240D));
+    EXPECT_EQ(text.left(5), QStringLiteral("$012") + QChar(tools::kShownCarriageReturn));
     EXPECT_EQ(tools::boxFileBytes(text), QByteArray("$012\r\r\n!01\x00\x7f\xe9\r\r\n\r\n", 18));
     EXPECT_EQ(tools::boxFileBytes(QString()), QByteArray("\r\n"));
     EXPECT_EQ(tools::boxFileBytes(QStringLiteral("a\tb")), QByteArray("a\tb\r\n"));

@@ -3,9 +3,9 @@
 #include "app/FormMain.h"
 #include "link/PortErrorBox.h"
 #include "platform/CommPort.h"
-#include "platform/Twips.h"
 #include "search/FormScan.h"
 #include "tools/BoxFile.h"
+#include "tools/ToolWindow.h"
 #include "tools/terminal/FormFull_Screen.h"
 #include "widgets/FrameTitle.h"
 
@@ -17,6 +17,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QVBoxLayout>
 
@@ -65,8 +66,11 @@ void FormScope::createControls(QWidget *surface)
     for (int address = 0; address < 256; ++address)
         ListFilter->addItem(QStringLiteral("%1").arg(address, 2, 16, QLatin1Char('0')).toUpper());
     ListFilter->setAccessibleName(QStringLiteral("Filter addresses"));
-    const int row = ListFilter->sizeHintForRow(0);
-    ListFilter->setFixedSize(ListFilter->sizeHintForColumn(0) * 2 + 24, row * 5 + 4);
+    // Five addresses high, wide enough for one beside its scroll bar.
+    const int frameWidth = 2 * ListFilter->frameWidth();
+    ListFilter->setFixedSize(ListFilter->fontMetrics().horizontalAdvance(QStringLiteral("FFFF")) +
+                                 ListFilter->verticalScrollBar()->sizeHint().width() + frameWidth,
+                             ListFilter->sizeHintForRow(0) * 5 + frameWidth);
     CheckFilter = new QCheckBox(QStringLiteral("&Filter"), Frame1);
     CheckFilter->setObjectName(QStringLiteral("CheckFilter"));
     CmdUpdate = button(QStringLiteral("&UpDate"), QStringLiteral("CmdUpdate"), Frame1);
@@ -103,14 +107,11 @@ void FormScope::createControls(QWidget *surface)
     connect(CmdSave, &QPushButton::clicked, this, &FormScope::CmdSave_Click);
     connect(ListFilter, &QListWidget::itemSelectionChanged, this, &FormScope::ListFilter_Click);
     connect(MSComm1, &platform::CommPort::onComm, this, &FormScope::MSComm1_OnComm);
-
-    setMinimumSize(platform::twipsToPixels(kMinWidthTwips),
-                   platform::twipsToPixels(kMinHeightTwips));
-    resize(platform::twipsToPixels(kWidthTwips), platform::twipsToPixels(kHeightTwips));
 }
 
 void FormScope::Form_Load()
 {
+    tools::sizeWindow(this, {kMinWidthTwips, kMinHeightTwips}, {kWidthTwips, kHeightTwips});
     setWindowFlag(Qt::WindowStaysOnTopHint, true);
     FormMain *main = FormMain::instance();
     m_port = main ? main->PopFormComPort : 0;

@@ -8,6 +8,7 @@
 #include "platform/Twips.h"
 #include "protocol/NodeKey.h"
 #include "tools/BoxFile.h"
+#include "tools/ToolWindow.h"
 #include "tools/terminal/TerminalLog.h"
 #include "widgets/FrameTitle.h"
 
@@ -166,14 +167,11 @@ void FormFull_Screen::createControls(QWidget *surface)
     connect(CmdStop, &QPushButton::clicked, this, &FormFull_Screen::CmdStop_Click);
     connect(CmdSave, &QPushButton::clicked, this, &FormFull_Screen::CmdSave_Click);
     connect(cmdExit, &QPushButton::clicked, this, &FormFull_Screen::cmdExit_Click);
-
-    setMinimumSize(platform::twipsToPixels(kMinWidthTwips),
-                   platform::twipsToPixels(kMinHeightTwips));
-    resize(platform::twipsToPixels(kWidthTwips), platform::twipsToPixels(kHeightTwips));
 }
 
 void FormFull_Screen::Form_Load()
 {
+    tools::sizeWindow(this, {kMinWidthTwips, kMinHeightTwips}, {kWidthTwips, kHeightTwips});
     setTopmost(true);
     const int port = FormMain::instance() ? FormMain::instance()->PopFormComPort : 0;
     setWindowTitle(QStringLiteral("COM%1 Terminal").arg(port));
