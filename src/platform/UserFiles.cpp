@@ -11,7 +11,8 @@ namespace platform {
 QString userFilesFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return documents.isEmpty() ? QDir::homePath() : documents;
+    // A desktop without a documents folder has the home folder for it.
+    return documents.isEmpty() || !QDir(documents).exists() ? QDir::homePath() : documents;
 }
 
 bool saveWholeFile(const QString &path, const QByteArray &bytes, const QString &title)

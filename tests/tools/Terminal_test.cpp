@@ -203,6 +203,15 @@ TEST_F(TerminalTest, ContinueSendNumbersEveryPassOfTheFileFromOne)
     EXPECT_EQ(counters, (QStringList{"1", "2", "3", "1", "2", "3"}));
 }
 
+TEST_F(TerminalTest, ARunEndsWithTheProgram)
+{
+    t->TextCommand->setText(QStringLiteral("$012"));
+    whenever([this] { return bus3.log().size() >= 2; }, [this] { main->exit_Click(); });
+    t->CmdContinueSend_Click();
+    EXPECT_EQ(bus3.log().size(), 2);
+    EXPECT_FALSE(t->ContinuousMode);
+}
+
 TEST_F(TerminalTest, StopDuringAPassCompletesTheLineUnderWay)
 {
     useCommandFile(writeFile(QStringLiteral("batch.txt"), "$012\r\n$01F\r\n$01M\r\n"));

@@ -116,6 +116,8 @@ private:
     void openForPass();
     void closeCommandFile();
 
+    // False once Stop was asked for or the program is ending.
+    bool runGoesOn() const;
     // False when no exchange of the terminal may start now: one is running already (here or in
     // the main window's trans), so a new one would send nothing.
     bool exchangeMayStart() const;

@@ -34,6 +34,12 @@ std::optional<QString> asSent(const QString &command, bool checksum)
 
 } // namespace
 
+bool FormFull_Screen::runGoesOn() const
+{
+    const FormMain *main = FormMain::instance();
+    return !stopterminal && main && !main->programEnded();
+}
+
 bool FormFull_Screen::exchangeMayStart() const
 {
     const FormMain *main = FormMain::instance();
@@ -107,7 +113,7 @@ bool FormFull_Screen::passOverFile()
     Terminalstr = true;
     bool replied = false;
     platform::Clock &clock = platform::clock();
-    while (m_nextCommand < m_commands.size() && !stopterminal) {
+    while (m_nextCommand < m_commands.size() && runGoesOn()) {
         QString command = m_commands.at(m_nextCommand++);
         ++SendCounter;
         const QString sendTime = timeNow();
@@ -170,7 +176,7 @@ void FormFull_Screen::ContinueSendLoop()
     for (;;) {
         // Stop, Exit and every other control of the window take effect here.
         clock.pumpMessages();
-        if (stopterminal || !sameLoad(load))
+        if (!runGoesOn() || !sameLoad(load))
             break;
         const quint32 start = clock.tick();
         bool replied = false;
