@@ -26,12 +26,22 @@ QString boxText(const QPlainTextEdit *box)
 
 void appendToBox(QPlainTextEdit *box, const QString &text)
 {
-    const bool caretAtEnd = box->textCursor().atEnd() && !box->textCursor().hasSelection();
+    const QTextCursor user = box->textCursor();
+    const int anchor = user.anchor();
+    const int position = user.position();
+    const bool caretAtEnd = user.atEnd() && !user.hasSelection();
     QTextCursor end(box->document());
     end.movePosition(QTextCursor::End);
     end.insertText(text);
-    if (caretAtEnd)
+    if (caretAtEnd) {
         box->ensureCursorVisible();
+    } else if (box->textCursor().anchor() != anchor || box->textCursor().position() != position) {
+        // A selection that reached the end would have grown over the new text.
+        QTextCursor kept(box->document());
+        kept.setPosition(anchor);
+        kept.setPosition(position, QTextCursor::KeepAnchor);
+        box->setTextCursor(kept);
+    }
 }
 
 QString withControlPictures(const QByteArray &bytes)

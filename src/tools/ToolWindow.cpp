@@ -2,6 +2,7 @@
 
 #include "platform/Twips.h"
 
+#include <QPushButton>
 #include <QWidget>
 
 namespace tools {
@@ -14,6 +15,14 @@ void sizeWindow(QWidget *window, QSize minimumTwips, QSize sizeTwips)
     };
     window->setMinimumSize(window->minimumSizeHint().expandedTo(pixels(minimumTwips)));
     window->resize(pixels(sizeTwips).expandedTo(window->minimumSize()));
+}
+
+QPushButton *toolButton(const QString &text, const QString &name, QWidget *parent)
+{
+    auto *button = new QPushButton(text, parent);
+    button->setObjectName(name);
+    button->setAutoDefault(false);
+    return button;
 }
 
 } // namespace tools

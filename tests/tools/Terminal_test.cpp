@@ -402,6 +402,16 @@ TEST_F(TerminalTest, ProgramLinesGoToTheEndAndLeaveTheSelectionAlone)
     EXPECT_EQ(t->Text1->textCursor().selectedText(), QStringLiteral("first"));
     EXPECT_EQ(sameTimes(logText()), QStringLiteral("first words") +
                                         exchangeLines(QStringLiteral("$012"), replyOf("$012")));
+
+    // A selection up to the end stays as it was too.
+    const int length = t->logLength();
+    selection.setPosition(length - 3);
+    selection.setPosition(length, QTextCursor::KeepAnchor);
+    t->Text1->setTextCursor(selection);
+    const QString selected = t->Text1->textCursor().selectedText();
+    t->CmdSend_Click();
+    EXPECT_EQ(t->Text1->textCursor().selectedText(), selected);
+    EXPECT_EQ(t->Text1->textCursor().position(), length);
 }
 
 TEST_F(TerminalTest, NothingStartsWhileAnExchangeOfTheTerminalRuns)

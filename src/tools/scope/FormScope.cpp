@@ -29,14 +29,6 @@ constexpr int kMinHeightTwips = 3825;
 constexpr int kWidthTwips = 7800;
 constexpr int kHeightTwips = 6000;
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = new QPushButton(text, parent);
-    b->setObjectName(name);
-    b->setAutoDefault(false);
-    return b;
-}
-
 } // namespace
 
 FormScope::FormScope(QWidget *owner) : Form(owner)
@@ -73,7 +65,7 @@ void FormScope::createControls(QWidget *surface)
                              ListFilter->sizeHintForRow(0) * 5 + frameWidth);
     CheckFilter = new QCheckBox(QStringLiteral("&Filter"), Frame1);
     CheckFilter->setObjectName(QStringLiteral("CheckFilter"));
-    CmdUpdate = button(QStringLiteral("&UpDate"), QStringLiteral("CmdUpdate"), Frame1);
+    CmdUpdate = tools::toolButton(QStringLiteral("&UpDate"), QStringLiteral("CmdUpdate"), Frame1);
     auto *filterSide = new QVBoxLayout;
     filterSide->addWidget(CheckFilter);
     filterSide->addStretch(1);
@@ -82,10 +74,12 @@ void FormScope::createControls(QWidget *surface)
     filter->addWidget(ListFilter);
     filter->addLayout(filterSide);
 
-    CmdClear = button(QStringLiteral("&Clear Text"), QStringLiteral("CmdClear"), surface);
-    CmdStart = button(QStringLiteral("S&tart"), QStringLiteral("CmdStart"), surface);
-    CmdStop = button(QStringLiteral("Sto&p"), QStringLiteral("CmdStop"), surface);
-    CmdSave = button(QStringLiteral("  Sa&ve        filer"), QStringLiteral("CmdSave"), surface);
+    CmdClear =
+        tools::toolButton(QStringLiteral("&Clear Text"), QStringLiteral("CmdClear"), surface);
+    CmdStart = tools::toolButton(QStringLiteral("S&tart"), QStringLiteral("CmdStart"), surface);
+    CmdStop = tools::toolButton(QStringLiteral("Sto&p"), QStringLiteral("CmdStop"), surface);
+    CmdSave = tools::toolButton(QStringLiteral("  Sa&ve        filer"), QStringLiteral("CmdSave"),
+                                surface);
 
     // The frame at the left below the box, the four buttons in a row beside it with equal
     // gaps before each.

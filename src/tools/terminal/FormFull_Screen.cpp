@@ -47,14 +47,6 @@ QLabel *caption(const QString &text, const QString &name, QWidget *parent)
     return label;
 }
 
-QPushButton *button(const QString &text, const QString &name, QWidget *parent)
-{
-    auto *b = named(new QPushButton(text, parent), name);
-    // Enter belongs to the boxes here (it sends); no button takes it as the window's default.
-    b->setAutoDefault(false);
-    return b;
-}
-
 // An option button that each click turns over: it stands alone in its frame and serves as an
 // on/off switch.
 QRadioButton *toggle(const QString &text, const QString &name, QWidget *parent)
@@ -107,7 +99,8 @@ void FormFull_Screen::createControls(QWidget *surface)
     Label2 = caption(QStringLiteral("File  :"), QStringLiteral("Label2"), Frame3);
     TextFileName = named(new QLineEdit(Frame3), QStringLiteral("TextFileName"));
     Label2->setBuddy(TextFileName);
-    Comincludtxt = button(QStringLiteral("Browse ..."), QStringLiteral("Comincludtxt"), Frame3);
+    Comincludtxt =
+        tools::toolButton(QStringLiteral("Browse ..."), QStringLiteral("Comincludtxt"), Frame3);
     OptionCChecksum = toggle(QStringLiteral("CheckSum"), QStringLiteral("OptionCChecksum"), Frame3);
     auto *file = new QGridLayout(Frame3);
     file->addWidget(Label2, 0, 0);
@@ -129,12 +122,13 @@ void FormFull_Screen::createControls(QWidget *surface)
     FrameButton = frame(QString(), QStringLiteral("FrameButton"), surface);
     OptRingBuffer =
         toggle(QStringLiteral("Ring Buffer"), QStringLiteral("OptRingBuffer"), FrameButton);
-    CmdSend = button(QStringLiteral("&Send"), QStringLiteral("CmdSend"), FrameButton);
-    CmdContinueSend =
-        button(QStringLiteral("&Continue Send"), QStringLiteral("CmdContinueSend"), FrameButton);
-    CmdStop = button(QStringLiteral("S&top"), QStringLiteral("CmdStop"), FrameButton);
-    CmdSave = button(QStringLiteral("Save to &File"), QStringLiteral("CmdSave"), FrameButton);
-    cmdExit = button(QStringLiteral("E&xit"), QStringLiteral("cmdExit"), FrameButton);
+    CmdSend = tools::toolButton(QStringLiteral("&Send"), QStringLiteral("CmdSend"), FrameButton);
+    CmdContinueSend = tools::toolButton(QStringLiteral("&Continue Send"),
+                                        QStringLiteral("CmdContinueSend"), FrameButton);
+    CmdStop = tools::toolButton(QStringLiteral("S&top"), QStringLiteral("CmdStop"), FrameButton);
+    CmdSave =
+        tools::toolButton(QStringLiteral("Save to &File"), QStringLiteral("CmdSave"), FrameButton);
+    cmdExit = tools::toolButton(QStringLiteral("E&xit"), QStringLiteral("cmdExit"), FrameButton);
     auto *buttons = new QHBoxLayout(FrameButton);
     buttons->addWidget(OptRingBuffer);
     buttons->addStretch(1);
