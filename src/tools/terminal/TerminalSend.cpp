@@ -16,8 +16,9 @@
 
 namespace {
 
-// A cycle of a continuous run that got no reply lasts at least this long, so that a run with
-// nothing to send (an empty command file) waits instead of burning the processor.
+// A cycle of a continuous run that got no reply and ended sooner than this waits this long
+// before the next, so that a run with nothing to send (an empty command file) or whose
+// exchanges fail at once waits instead of burning the processor.
 constexpr int kIdleCycleMs = 10;
 
 // The command with the checksum characters that trans will add to it, or nothing when the
