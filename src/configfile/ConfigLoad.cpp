@@ -8,7 +8,6 @@
 
 #include "app/FormMain.h"
 #include "configfile/ConfigSession.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/TreeView.h"
 #include "protocol/ConfigFile.h"
@@ -18,7 +17,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Load As ---");
 
-enum class Outcome { Loaded, Fault, PortFailed };
+using configfile::Outcome;
 
 // The unit must hold the cards the file was saved from, in the same slots: its listing's
 // codes of slots 0 to 3 equal the file's, character for character.
@@ -54,19 +53,15 @@ Outcome load(FormMain &main, const configfile::Device &device, const QString &pa
                 return session.portFailed() ? Outcome::PortFailed : Outcome::Fault;
         }
     }
-    return Outcome::Loaded;
+    return Outcome::Done;
 }
 
 } // namespace
 
 void FormMain::ZOLTLoadSet_Click()
 {
-    // A click while an exchange waits for its reply would start a second one on the port.
-    if (transing)
+    if (!configfile::begin(*this))
         return;
-    StopPolling = true;
-    platform::clock().pumpMessages();
-
     // The selected node: the module's own node, or the one whose pop-up menu was opened.
     const configfile::Device device =
         configfile::Device::ofKey(platform::TreeView::key(TreeView1->selectedNode()));
@@ -78,16 +73,6 @@ void FormMain::ZOLTLoadSet_Click()
 
     // The page is not built again and polling stays stopped: the page shows what it read
     // before, until the user selects a node.
-    switch (load(*this, device, path)) {
-    case Outcome::PortFailed:
-        return;
-    case Outcome::Fault:
-        configfile::faultBox(QStringLiteral("Configuration is fault !"),
-                             QStringLiteral("Configuration is fault"));
-        return;
-    case Outcome::Loaded:
-        configfile::successBox(QStringLiteral("Configuration is successful !"),
-                               QStringLiteral("Configuration is successful"));
-        return;
-    }
+    configfile::resultBox(load(*this, device, path), QStringLiteral("Configuration is fault !"),
+                          QStringLiteral("Configuration is successful !"));
 }

@@ -8,7 +8,6 @@
 
 #include "app/FormMain.h"
 #include "configfile/ConfigSession.h"
-#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "protocol/ConfigFile.h"
 
@@ -18,7 +17,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("Save As ---");
 
-enum class Outcome { Saved, Fault, PortFailed };
+using configfile::Outcome;
 
 // Reads every line of the device's file into the open file, in the order of its model. The
 // main unit's card lines follow from the card codes of its I/O type line.
@@ -41,7 +40,7 @@ Outcome readLines(FormMain &main, const configfile::Device &device, QSaveFile &f
         if (line.alphabet == protocol::ValueAlphabet::SlotCodes)
             lines = protocol::configLines(device.model, *value);
     }
-    return Outcome::Saved;
+    return Outcome::Done;
 }
 
 Outcome save(FormMain &main, const configfile::Device &device, const QString &path)
@@ -52,7 +51,7 @@ Outcome save(FormMain &main, const configfile::Device &device, const QString &pa
         return Outcome::Fault;
     }
     const Outcome outcome = readLines(main, device, file);
-    if (outcome != Outcome::Saved) {
+    if (outcome != Outcome::Done) {
         file.cancelWriting();
         return outcome;
     }
@@ -60,19 +59,15 @@ Outcome save(FormMain &main, const configfile::Device &device, const QString &pa
         configfile::fileErrorBox(QStringLiteral("saved"), path, file.errorString(), kTitle);
         return Outcome::Fault;
     }
-    return Outcome::Saved;
+    return Outcome::Done;
 }
 
 } // namespace
 
 void FormMain::ZOLTSaveSet_Click()
 {
-    // A click while an exchange waits for its reply would start a second one on the port.
-    if (transing)
+    if (!configfile::begin(*this))
         return;
-    StopPolling = true;
-    platform::clock().pumpMessages();
-
     // Address, model, checksum use and port all come from the page shown, so the file holds
     // that device's settings even when another node is selected (a right click on it).
     const configfile::Device device = configfile::Device::ofKey(PageKey());
@@ -82,19 +77,11 @@ void FormMain::ZOLTSaveSet_Click()
     if (path.isEmpty())
         return;
 
-    switch (save(*this, device, path)) {
-    case Outcome::PortFailed:
-        // The port's box has been shown; the page is not built again on a port that fails.
+    // After a port error the page is not built again on the port that fails.
+    if (!configfile::resultBox(save(*this, device, path),
+                               QStringLiteral("Save Configuration file is fault !"),
+                               QStringLiteral("Save Configuration file is successful !")))
         return;
-    case Outcome::Fault:
-        configfile::faultBox(QStringLiteral("Save Configuration file is fault !"),
-                             QStringLiteral("Save Configuration file is fault"));
-        break;
-    case Outcome::Saved:
-        configfile::successBox(QStringLiteral("Save Configuration file is successful !"),
-                               QStringLiteral("Save Configuration file is successful"));
-        break;
-    }
     LeftButton = true;
     TreeView1_NodeClick(TreeView1->selectedNode());
 }

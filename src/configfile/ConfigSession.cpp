@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "link/Module1.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "protocol/NodeKey.h"
 
@@ -55,22 +56,32 @@ bool Session::set(const QString &command)
     return !m_portFailed;
 }
 
-void faultBox(const QString &prompt, const QString &title)
+bool begin(FormMain &main)
 {
-    platform::msgBox(prompt, platform::MsgIcon::Critical, title);
+    if (main.transing)
+        return false;
+    main.StopPolling = true;
+    platform::clock().pumpMessages();
+    return true;
 }
 
-void successBox(const QString &prompt, const QString &title)
+bool resultBox(Outcome outcome, const QString &faultPrompt, const QString &successPrompt)
 {
-    platform::msgBox(prompt, platform::MsgIcon::Information, title);
+    if (outcome == Outcome::PortFailed)
+        return false;
+    const bool fault = outcome == Outcome::Fault;
+    const QString &prompt = fault ? faultPrompt : successPrompt;
+    platform::msgBox(prompt, fault ? platform::MsgIcon::Critical : platform::MsgIcon::Information,
+                     prompt.chopped(2));
+    return true;
 }
 
 void fileErrorBox(const QString &what, const QString &path, const QString &reason,
                   const QString &title)
 {
-    faultBox(QStringLiteral("The file %1 could not be %2:\n%3")
-                 .arg(QDir::toNativeSeparators(path), what, reason),
-             title);
+    platform::msgBox(QStringLiteral("The file %1 could not be %2:\n%3")
+                         .arg(QDir::toNativeSeparators(path), what, reason),
+                     platform::MsgIcon::Critical, title);
 }
 
 std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, const QString &title)

@@ -50,9 +50,18 @@ private:
     bool m_portFailed = false;
 };
 
-// The result boxes of a command, critical or information.
-void faultBox(const QString &prompt, const QString &title);
-void successBox(const QString &prompt, const QString &title);
+// How a save or load ended.
+enum class Outcome { Done, Fault, PortFailed };
+
+// The start of a save or load: false, and nothing done, while an exchange waits for its reply
+// (a second one on the port would start); otherwise the polling loop is asked to stop and
+// window messages run once so that it sees the request.
+bool begin(FormMain &main);
+
+// The closing box of a save or load: the critical fault box or the information box, each
+// titled with its prompt without " !". None after a port error, whose own box has been shown;
+// false then.
+bool resultBox(Outcome outcome, const QString &faultPrompt, const QString &successPrompt);
 
 // The critical box of a file that cannot be read or written ("read", "saved"): it names the
 // file and the system's reason.
