@@ -86,6 +86,10 @@ void printHelp()
         "  --port-dir DIR --com N          the same as --link DIR/COMN\n"
         "  --log FILE                      append every command line received to FILE\n"
         "  --latency MS                    reply delay in milliseconds (default 1)\n"
+        "  --pace                          replies arrive when command and reply would have\n"
+        "                                  crossed a real line at the host's bit rate\n"
+        "  --live MS                       live values (readings, counts, inputs) move on\n"
+        "                                  every MS milliseconds\n"
         "  --download DIR                  the main unit at address 00 takes firmware\n"
         "                                  downloads; each image it receives is written\n"
         "                                  to DIR/loader.img or DIR/firmware.img\n"
@@ -102,6 +106,8 @@ struct Options
     int com = 0;
     QString logFile;
     int latencyMs = 1;
+    bool paced = false;
+    int liveStepMs = 0;
     QString downloadDir;
 };
 
@@ -115,6 +121,10 @@ bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             printHelp();
             std::exit(0);
+        }
+        if (arg == QLatin1String("--pace")) {
+            options->paced = true;
+            continue;
         }
         if (i + 1 >= args.size()) {
             std::fprintf(stderr, "zolt-modsim: %s needs a value (see --help)\n", qPrintable(arg));
@@ -139,6 +149,10 @@ bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
             options->logFile = value;
         } else if (arg == QLatin1String("--download")) {
             options->downloadDir = value;
+        } else if (arg == QLatin1String("--live")) {
+            options->liveStepMs = value.toInt(&ok);
+            ok = ok && options->liveStepMs > 0;
+            error = QStringLiteral("--live needs milliseconds");
         } else if (arg == QLatin1String("--latency")) {
             options->latencyMs = value.toInt(&ok);
             ok = ok && options->latencyMs >= 0;
@@ -221,6 +235,7 @@ int main(int argc, char **argv)
     if (!parseArguments(argc, argv, bus, &options))
         return 2;
     bus.setLatencyMs(options.latencyMs);
+    bus.setPaced(options.paced);
 
     std::unique_ptr<sim::DownloadUnit> downloads;
     if (!options.downloadDir.isEmpty()) {
@@ -286,11 +301,20 @@ int main(int argc, char **argv)
     std::fflush(stdout);
 
     std::vector<sim::Output> pending; // in order of arrival time
+    int liveStep = 0;
+    qint64 nextLiveStep = nowMs() + options.liveStepMs;
     while (!g_stop) {
         qint64 now = nowMs();
-        int timeout = 250;
+        if (options.liveStepMs > 0 && now >= nextLiveStep) {
+            sim::stepLiveValues(bus, ++liveStep);
+            nextLiveStep = now + options.liveStepMs;
+        }
+        qint64 wake = now + 250;
         if (!pending.empty())
-            timeout = int(std::clamp<qint64>(pending.front().atMs - now, 0, 250));
+            wake = std::min(wake, pending.front().atMs);
+        if (options.liveStepMs > 0)
+            wake = std::min(wake, nextLiveStep);
+        const int timeout = int(std::clamp<qint64>(wake - now, 0, 250));
 
         pollfd fd{master, POLLIN, 0};
         const int ready = poll(&fd, 1, timeout);

@@ -1,0 +1,91 @@
+#include "pages/PollDisplay.h"
+
+#include "app/FormMain.h"
+#include "protocol/LiveValues.h"
+#include "widgets/DIO.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QSlider>
+
+namespace pages {
+
+namespace {
+
+using protocol::ByteRoute;
+using protocol::LampRow;
+
+struct Row
+{
+    const std::array<DIO *, 8> &lamps;
+    QLabel *value;
+};
+
+Row rowOf(FormMain &main, LampRow row)
+{
+    return row == LampRow::Upper ? Row{main.DIOH, main.LabDHv} : Row{main.DIOL, main.LabDLv};
+}
+
+} // namespace
+
+void showData(QLabel *label, const QString &data)
+{
+    if (!data.isEmpty())
+        label->setText(data);
+}
+
+void showData(QLineEdit *box, const QString &data)
+{
+    if (!data.isEmpty())
+        box->setText(data);
+}
+
+void showOutputOnSlider(FormMain &main, const QString &valueText)
+{
+    const std::optional<int> position = protocol::outputSliderPosition(main.AOtype, valueText);
+    if (!position)
+        return;
+    const QSignalBlocker quiet(main.Slider1);
+    main.Slider1->setValue(*position);
+}
+
+void showStateBytes(FormMain &main, const protocol::Reply &reply, int firstPos,
+                    const protocol::ByteRoutes &routes)
+{
+    for (size_t i = 0; i < routes.size(); ++i) {
+        const ByteRoute &route = routes[i];
+        if (route.row == LampRow::None)
+            continue;
+        const int pos = firstPos + 2 * int(i);
+        const auto bits = protocol::byteBits(reply, pos);
+        if (!bits)
+            continue;
+        const Row row = rowOf(main, route.row);
+        row.value->setText(*reply.mid(pos, 2));
+        for (int b = 0; b < route.count && route.first + b < 8; ++b)
+            row.lamps[size_t(route.first + b)]->setValue((*bits)[size_t(b)]);
+    }
+}
+
+void markOutOfUse(FormMain &main, const protocol::Reply &reply, int firstPos,
+                  const protocol::ByteRoutes &routes)
+{
+    for (size_t i = 0; i < routes.size(); ++i) {
+        const ByteRoute &route = routes[i];
+        if (route.row == LampRow::None)
+            continue;
+        const auto bits = protocol::byteBits(reply, firstPos + 2 * int(i));
+        if (!bits)
+            continue;
+        const Row row = rowOf(main, route.row);
+        for (int b = 0; b < route.count && route.first + b < 8; ++b) {
+            if ((*bits)[size_t(b)]) {
+                DIO *lamp = row.lamps[size_t(route.first + b)];
+                lamp->setCaption(QStringLiteral("XX") + lamp->Caption().mid(2));
+            }
+        }
+    }
+}
+
+} // namespace pages
