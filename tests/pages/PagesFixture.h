@@ -145,6 +145,20 @@ protected:
         main->TreeView1_NodeClick(node(key));
     }
 
+    // A left click whose page is then polled for `cycles` whole cycles: the loop is stopped at
+    // the start of the next one, before it sends anything. polled() gives the lines of those
+    // cycles.
+    void clickAndPoll(const QString &key, int cycles = 1)
+    {
+        m_cycles = cycles;
+        m_cycleStarts = 0;
+        m_lastLogSize = -1;
+        m_pollStart = -1;
+        click(key);
+        m_cycles = 0;
+    }
+    QStringList polled() const { return m_pollStart < 0 ? QStringList() : sent().mid(m_pollStart); }
+
     // Runs inside the next pass of the live-data loop (one step per pass, in order).
     void duringPolling(std::function<void()> step) { m_steps.push_back(std::move(step)); }
     // Leaves a loop running after the queued steps (until a step or the test stops it).
@@ -190,6 +204,17 @@ private:
             }
             return;
         }
+        if (m_cycles > 0) {
+            // A pass that follows no exchange is the start of a cycle (every exchange of a
+            // cycle is logged by the bus before the pass after it).
+            const int size = int(bus.log().size());
+            if (m_lastLogSize < 0)
+                m_pollStart = size;
+            if ((m_lastLogSize < 0 || size == m_lastLogSize) && ++m_cycleStarts > m_cycles)
+                main->StopPolling = true;
+            m_lastLogSize = size;
+            return;
+        }
         if (!keepPolling)
             main->StopPolling = true;
     }
@@ -208,4 +233,8 @@ private:
     QTimer *m_pass = nullptr;
     std::deque<std::function<void()>> m_steps;
     bool m_stepPosted = false;
+    int m_cycles = 0;
+    int m_cycleStarts = 0;
+    int m_lastLogSize = -1;
+    int m_pollStart = -1;
 };
