@@ -145,16 +145,29 @@ protected:
         main->TreeView1_NodeClick(node(key));
     }
 
-    // A left click whose page is then polled for `cycles` whole cycles: the loop is stopped at
-    // the start of the next one, before it sends anything. polled() gives the lines of those
-    // cycles.
-    void clickAndPoll(const QString &key, int cycles = 1)
+    // The next live-data loop runs for `cycles` whole cycles and is stopped at the start of the
+    // following one, before it sends anything; polled() gives the lines of those cycles.
+    void pollCycles(int cycles)
     {
         m_cycles = cycles;
         m_cycleStarts = 0;
         m_lastLogSize = -1;
         m_pollStart = -1;
+    }
+    // A left click whose page is then polled for `cycles` whole cycles.
+    void clickAndPoll(const QString &key, int cycles = 1)
+    {
+        pollCycles(cycles);
         click(key);
+        m_cycles = 0;
+    }
+    // Runs the loop for the shown page, as the restart timer does, for `cycles` whole cycles.
+    void pollShownPage(int cycles = 1)
+    {
+        pollCycles(cycles);
+        main->StopPolling = false;
+        QString key = main->PageKey();
+        main->Polling(key);
         m_cycles = 0;
     }
     QStringList polled() const { return m_pollStart < 0 ? QStringList() : sent().mid(m_pollStart); }
