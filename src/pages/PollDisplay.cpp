@@ -50,42 +50,49 @@ void showOutputOnSlider(FormMain &main, const QString &valueText)
     main.Slider1->setValue(*position);
 }
 
-void showStateBytes(FormMain &main, const protocol::Reply &reply, int firstPos,
-                    const protocol::ByteRoutes &routes)
+namespace {
+
+// Runs `show` for each routed byte of the reply that is two hexadecimal digits, with its row,
+// its position and its bits.
+template <typename Show>
+void forEachRoutedByte(FormMain &main, const protocol::Reply &reply, int firstPos,
+                       const protocol::ByteRoutes &routes, Show show)
 {
     for (size_t i = 0; i < routes.size(); ++i) {
         const ByteRoute &route = routes[i];
         if (route.row == LampRow::None)
             continue;
         const int pos = firstPos + 2 * int(i);
-        const auto bits = protocol::byteBits(reply, pos);
-        if (!bits)
-            continue;
-        const Row row = rowOf(main, route.row);
-        row.value->setText(*reply.mid(pos, 2));
-        for (int b = 0; b < route.count && route.first + b < 8; ++b)
-            row.lamps[size_t(route.first + b)]->setValue((*bits)[size_t(b)]);
+        if (const auto bits = protocol::byteBits(reply, pos))
+            show(rowOf(main, route.row), route, pos, *bits);
     }
+}
+
+} // namespace
+
+void showStateBytes(FormMain &main, const protocol::Reply &reply, int firstPos,
+                    const protocol::ByteRoutes &routes)
+{
+    forEachRoutedByte(main, reply, firstPos, routes,
+                      [&](const Row &row, const ByteRoute &route, int pos, const auto &bits) {
+                          row.value->setText(*reply.mid(pos, 2));
+                          for (int b = 0; b < route.count && route.first + b < 8; ++b)
+                              row.lamps[size_t(route.first + b)]->setValue(bits[size_t(b)]);
+                      });
 }
 
 void markOutOfUse(FormMain &main, const protocol::Reply &reply, int firstPos,
                   const protocol::ByteRoutes &routes)
 {
-    for (size_t i = 0; i < routes.size(); ++i) {
-        const ByteRoute &route = routes[i];
-        if (route.row == LampRow::None)
-            continue;
-        const auto bits = protocol::byteBits(reply, firstPos + 2 * int(i));
-        if (!bits)
-            continue;
-        const Row row = rowOf(main, route.row);
-        for (int b = 0; b < route.count && route.first + b < 8; ++b) {
-            if ((*bits)[size_t(b)]) {
-                DIO *lamp = row.lamps[size_t(route.first + b)];
-                lamp->setCaption(QStringLiteral("XX") + lamp->Caption().mid(2));
-            }
-        }
-    }
+    forEachRoutedByte(main, reply, firstPos, routes,
+                      [](const Row &row, const ByteRoute &route, int, const auto &bits) {
+                          for (int b = 0; b < route.count && route.first + b < 8; ++b) {
+                              if (!bits[size_t(b)])
+                                  continue;
+                              DIO *lamp = row.lamps[size_t(route.first + b)];
+                              lamp->setCaption(QStringLiteral("XX") + lamp->Caption().mid(2));
+                          }
+                      });
 }
 
 } // namespace pages

@@ -30,9 +30,7 @@ protected:
         const char *what;
         const char *card;
         int channel; // -1: the slot's page
-        // Replies by command (without the address): data of the card's read, or with a leading
-        // "=" the whole reply ("=?AA" a refusal, "=" silence); "AA" stands for the address.
-        std::vector<std::pair<const char *, const char *>> replies;
+        Replies replies;
         std::vector<const char *> lines; // what is sent, "AA" for the address
         std::function<void(FormMain &)> check;
         std::function<void(FormMain &)> before = {};
@@ -45,16 +43,7 @@ protected:
             const int address = nextAddress++;
             const QString unit = addMainUnit({q(c.card)}, address);
             const QString aa = unit.mid(7, 2);
-            sim::Module &device = *bus.module(address);
-            for (const auto &[command, reply] : c.replies) {
-                const QString text = q(reply).replace(q("AA"), aa);
-                if (text == q("="))
-                    device.setSilent(q(command));
-                else if (text.startsWith(u'='))
-                    device.setReply(q(command), text.mid(1));
-                else
-                    device.setRead(q(command), text);
-            }
+            scriptReplies(*bus.module(address), c.replies, aa);
             const QString slot = slotKey(unit, 0, q(c.card));
             const QString key = c.channel < 0 ? slot : addChannel(slot, c.channel);
             if (c.before)

@@ -188,6 +188,23 @@ protected:
     QList<MenuShown> menus;
     std::function<void(QMenu &)> onPopup; // runs with the menu open, e.g. to choose an entry
 
+    // Scripts a device's replies by command (without the address): the data of its read, or
+    // with a leading "=" the whole reply ("=?AA" a refusal, "=" silence); "AA" in a reply stands
+    // for the address.
+    using Replies = std::vector<std::pair<const char *, const char *>>;
+    static void scriptReplies(sim::Module &device, const Replies &replies, const QString &aa)
+    {
+        for (const auto &[command, text] : replies) {
+            const QString reply = q(text).replace(q("AA"), aa);
+            if (reply == q("="))
+                device.setSilent(q(command));
+            else if (reply.startsWith(u'='))
+                device.setReply(q(command), reply.mid(1));
+            else
+                device.setRead(q(command), reply);
+        }
+    }
+
     // The commands the bus received, without their checksum characters where the key says so.
     QStringList sent() const { return bus.log(); }
 

@@ -11,10 +11,6 @@
 
 namespace {
 
-// Replies by command (without the address): the data of the device's read, or with a leading
-// "=" the whole reply ("=?AA" a refusal, "=" silence); "AA" stands for the address.
-using Replies = std::vector<std::pair<const char *, const char *>>;
-
 class PollingTest : public PagesFixture
 {
 protected:
@@ -28,19 +24,6 @@ protected:
         std::function<void(FormMain &)> before = {};
     };
 
-    static void reply(sim::Module &device, const Replies &replies, const QString &aa)
-    {
-        for (const auto &[command, text] : replies) {
-            const QString r = q(text).replace(q("AA"), aa);
-            if (r == q("="))
-                device.setSilent(q(command));
-            else if (r.startsWith(u'='))
-                device.setReply(q(command), r.mid(1));
-            else
-                device.setRead(q(command), r);
-        }
-    }
-
     void run(const std::vector<Case> &cases)
     {
         for (const Case &c : cases) {
@@ -48,7 +31,7 @@ protected:
             const int address = nextAddress++;
             const QString key = c.add(*this, address);
             const QString aa = key.mid(7, 2);
-            reply(*bus.module(address), c.replies, aa);
+            scriptReplies(*bus.module(address), c.replies, aa);
             if (c.before)
                 c.before(*main);
             clickAndPoll(key);
