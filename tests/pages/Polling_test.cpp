@@ -330,6 +330,22 @@ TEST_F(PollingTest, CardPagesPollTheirValues)
              EXPECT_FALSE(m.ChannelHAlarm->value());
              EXPECT_TRUE(m.ChannelLAlarm->value());
          }},
+        {"M536H channel",
+         card("M536H", 7),
+         {{"#S0C7", "+02.500"}, {"$S0C7S", "11"}},
+         {"#AAS0C7", "$AAS0C7S"},
+         [](FormMain &m) {
+             EXPECT_EQ(m.LabChannelValue->text(), q("+02.500"));
+             EXPECT_TRUE(m.ChannelHAlarm->value());
+             EXPECT_TRUE(m.ChannelLAlarm->value());
+         }},
+        {"M503 channel",
+         card("M503", 0),
+         {},
+         {"#AAS0C0", "$AAS0C0S"},
+         [](FormMain &m) {
+             EXPECT_EQ(m.LabChannelValue->text(), q("+01.000"));
+         }},
         {"M541 channel whose value read fails",
          card("M541", 2),
          {{"#S0C2", "=?AA"}},
@@ -412,6 +428,17 @@ TEST_F(PollingTest, CardPagesPollTheirValues)
              EXPECT_EQ(m.DIOL[0]->Caption(), q("XX  0"));
              EXPECT_EQ(m.DIOH[0]->Caption(), q("DI  0")) << "its upper byte is no mask";
              EXPECT_TRUE(m.DIOH[1]->value());
+         }},
+        {"M573",
+         card("M573"),
+         {{"$S0M", "0001"}, {"$S06", "0280"}},
+         {"$AAS0M", "$AAS06"},
+         [](FormMain &m) {
+             EXPECT_EQ(m.DIOL[0]->Caption(), q("XX  &0"));
+             EXPECT_FALSE(m.DIOL[0]->isEnabled());
+             EXPECT_TRUE(m.DIOL[1]->isEnabled());
+             EXPECT_TRUE(m.DIOH[1]->value());
+             EXPECT_TRUE(m.DIOL[7]->value());
          }},
         {"M582: the state read is sent after a refused mask read",
          card("M582"),
