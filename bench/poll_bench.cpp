@@ -4,8 +4,8 @@
 // Loop overhead: the loop runs for 10 s in all, in rounds of half a second; its cycle time (the
 // time over the exchanges the simulator logged, nine to a cycle) is set against the sum of the
 // times of the cycle's nine exchanges, each measured alone through the same trans between the
-// rounds, so that both see the same load on the machine. Near 1.0 the loop adds nothing to its
-// exchanges.
+// rounds (30 times each, the first exchanges after a round being slower), so that both see the
+// same load on the machine. Near 1.0 the loop adds nothing to its exchanges.
 //
 // Wire time: the same with the simulator pacing its replies at 9600 bit/s, against the time the
 // cycle's characters take on such a line. The simulator delivers a paced reply at the next
@@ -136,7 +136,7 @@ void loopAgainstSimulator(benchmark::State &state, bool paced)
     rig.showPage(kKey);
     constexpr int kRounds = 20;
     constexpr int kRoundMs = 500;
-    const int aloneRepeats = paced ? 1 : 5;
+    const int aloneRepeats = paced ? 1 : 30;
     const double exchangesPerCycle = std::size(kCycle);
     for (auto _ : state) {
         double wall = 0, cpu = 0, aloneMs = 0;
