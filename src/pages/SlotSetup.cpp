@@ -140,6 +140,10 @@ void FormMain::SLOTSETUP(QString &key)
     const QString slot = node.slot();
     const ModelInfo *info = protocol::modelInfo(card);
     DeviceReads device(*this, node);
+    // An output type is the card's own: none may stay from another card's page, whose values
+    // would go out in another range's form.
+    for (QLabel *unit : LabCHunit)
+        setControlTag(unit, QString());
 
     if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("S%1B").arg(slot)))
         showSlotConfiguration(*this, *config, card, info);

@@ -167,12 +167,13 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
              EXPECT_EQ(m.LabCHunit[2]->text(), q("mA"));
              EXPECT_EQ(controlTag(m.LabCHunit[2]), q("01"));
              EXPECT_EQ(controlTag(m.LabCHunit[0]), q("00"));
-             EXPECT_EQ(controlTag(m.LabCHunit[3]), q("kept")) << "refused: left";
+             EXPECT_EQ(m.LabCHunit[3]->text(), q("")) << "refused: the slot's unit, none";
+             EXPECT_EQ(controlTag(m.LabCHunit[3]), q("")) << "no other card's output type";
              for (QLineEdit *box : m.TextCH)
                  EXPECT_EQ(controlTag(box), q("")) << "no typed value survives the page";
          },
          [](FormMain &m) {
-             setControlTag(m.LabCHunit[3], q("kept"));
+             setControlTag(m.LabCHunit[3], q("02"));
              for (QLineEdit *box : m.TextCH)
                  setControlTag(box, q("Changed"));
          }},
