@@ -52,6 +52,34 @@ TEST(SimCards, EveryCardAnswersTheReadsOfItsPages)
     }
 }
 
+// Every read that the live-data loop sends to a module gets the reply it waits for.
+TEST(SimPolls, EveryModelAnswersItsPolling)
+{
+    const QList<QPair<QStringList, QStringList>> table = {
+        {{"K302", "K302D", "K306", "K325D"}, {"@DI", "@RE", "#"}},
+        {{"K309"}, {"#"}},
+        {{"K337"}, {"@DI", "#", "$6"}},
+        {{"K343", "K348", "K348M"}, {"$6", "#0", "#1", "#2", "#3", "#4", "#5", "#6", "#7"}},
+        {{"K361"}, {"$8", "$6"}},
+        {{"K372", "K376", "K378", "K387"}, {"$6"}},
+        {{"K394", "K394D", "K394N"}, {"#0", "#1", "@DI", "$70", "$71"}},
+    };
+    for (const auto &[models, reads] : table) {
+        for (const QString &model : models) {
+            Bus bus;
+            bus.addModule(model, 0x21);
+            for (const QString &read : reads) {
+                const QByteArray line = (read.left(1) + "21" + read.mid(1)).toLatin1();
+                const QByteArray reply = exchange(bus, line);
+                const bool ok =
+                    read.startsWith(u'#') ? reply.startsWith(">") : reply.startsWith("!");
+                EXPECT_TRUE(ok && reply.endsWith('\r') && reply.size() > 2)
+                    << qPrintable(model) << " " << line.constData() << " -> " << reply.constData();
+            }
+        }
+    }
+}
+
 TEST(SimCards, ReplyFormsOfTheCardReads)
 {
     Bus bus;
