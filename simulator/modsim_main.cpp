@@ -3,6 +3,7 @@
 
 #include "simulator/engine/Bus.h"
 #include "simulator/engine/BusSpec.h"
+#include "simulator/engine/Chatter.h"
 #include "simulator/engine/DownloadUnit.h"
 
 #include <QByteArray>
@@ -90,6 +91,9 @@ void printHelp()
         "                                  crossed a real line at the host's bit rate\n"
         "  --live MS                       live values (readings, counts, inputs) move on\n"
         "                                  every MS milliseconds\n"
+        "  --chatter MS                    every MS milliseconds, traffic of another host\n"
+        "                                  on the bus: a device's configuration read and\n"
+        "                                  its reply, split, merged or after noise\n"
         "  --download DIR                  the main unit at address 00 takes firmware\n"
         "                                  downloads; each image it receives is written\n"
         "                                  to DIR/loader.img or DIR/firmware.img\n"
@@ -109,6 +113,7 @@ struct Options
     bool paced = false;
     int liveStepMs = 0;
     QString downloadDir;
+    int chatterMs = 0;
 };
 
 bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
@@ -153,6 +158,10 @@ bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
             options->liveStepMs = value.toInt(&ok);
             ok = ok && options->liveStepMs > 0;
             error = QStringLiteral("--live needs milliseconds");
+        } else if (arg == QLatin1String("--chatter")) {
+            options->chatterMs = value.toInt(&ok);
+            ok = ok && options->chatterMs > 0;
+            error = QStringLiteral("--chatter needs milliseconds");
         } else if (arg == QLatin1String("--latency")) {
             options->latencyMs = value.toInt(&ok);
             ok = ok && options->latencyMs >= 0;
@@ -300,6 +309,10 @@ int main(int argc, char **argv)
     std::printf("%s\n", slavePath.constData());
     std::fflush(stdout);
 
+    std::unique_ptr<sim::Chatter> chatter;
+    if (options.chatterMs > 0)
+        chatter = std::make_unique<sim::Chatter>(bus, options.chatterMs);
+
     std::vector<sim::Output> pending; // in order of arrival time
     int liveStep = 0;
     qint64 nextLiveStep = nowMs() + options.liveStepMs;
@@ -309,12 +322,19 @@ int main(int argc, char **argv)
             sim::stepLiveValues(bus, ++liveStep);
             nextLiveStep = now + options.liveStepMs;
         }
-        qint64 wake = now + 250;
-        if (!pending.empty())
-            wake = std::min(wake, pending.front().atMs);
+        if (chatter) {
+            const std::vector<sim::Output> traffic = chatter->due(now);
+            pending.insert(pending.end(), traffic.begin(), traffic.end());
+            std::stable_sort(
+                pending.begin(), pending.end(),
+                [](const sim::Output &a, const sim::Output &b) { return a.atMs < b.atMs; });
+        }
+        qint64 next = pending.empty() ? now + 250 : pending.front().atMs;
+        if (chatter)
+            next = std::min(next, chatter->nextDueMs());
         if (options.liveStepMs > 0)
-            wake = std::min(wake, nextLiveStep);
-        const int timeout = int(std::clamp<qint64>(wake - now, 0, 250));
+            next = std::min(next, nextLiveStep);
+        const int timeout = int(std::clamp<qint64>(next - now, 0, 250));
 
         pollfd fd{master, POLLIN, 0};
         const int ready = poll(&fd, 1, timeout);
