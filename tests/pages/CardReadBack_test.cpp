@@ -25,48 +25,15 @@ QStringList all(const char *text)
 class CardReadBackTest : public PagesFixture
 {
 protected:
-    struct Case
-    {
-        const char *what;
-        const char *card;
-        int channel; // -1: the slot's page
-        Replies replies;
-        std::vector<const char *> lines; // what is sent, "AA" for the address
-        std::function<void(FormMain &)> check;
-        std::function<void(FormMain &)> before = {};
-    };
-
-    void run(const std::vector<Case> &cases)
-    {
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.what);
-            const int address = nextAddress++;
-            const QString unit = addMainUnit({q(c.card)}, address);
-            const QString aa = unit.mid(7, 2);
-            scriptReplies(*bus.module(address), c.replies, aa);
-            const QString slot = slotKey(unit, 0, q(c.card));
-            const QString key = c.channel < 0 ? slot : addChannel(slot, c.channel);
-            if (c.before)
-                c.before(*main);
-            bus.clearLog();
-            click(key);
-            QStringList expected;
-            for (const char *line : c.lines)
-                expected << q(line).replace(q("AA"), aa);
-            EXPECT_EQ(sent(), expected);
-            c.check(*main);
-        }
-    }
-
-    int nextAddress = 0x10;
+    using Case = LineCase;
+    void run(const std::vector<Case> &cases) { runLineCases(cases, Lines::ReadBack); }
 };
 
 TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
 {
     const std::vector<Case> cases{
         {"M541 thermocouple",
-         "M541",
-         -1,
+         cardNode("M541"),
          {{"$S0B", "0E00"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -76,8 +43,7 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
              EXPECT_EQ(m.CmbSTimeSlewRate->currentText(), q("50 ms (60Hz)"));
          }},
         {"M541 millivolts",
-         "M541",
-         -1,
+         cardNode("M541"),
          {{"$S0B", "0380"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -87,8 +53,7 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
              EXPECT_EQ(m.CmbSTimeSlewRate->currentText(), q("60 ms (50Hz)"));
          }},
         {"M503 in ohms",
-         "M503",
-         -1,
+         cardNode("M503"),
          {{"$S0B", "2503"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -98,8 +63,7 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
              EXPECT_EQ(m.CmbSTimeSlewRate->currentText(), q("50 ms (60Hz)"));
          }},
         {"M503 format bits 01 choose nothing",
-         "M503",
-         -1,
+         cardNode("M503"),
          {{"$S0B", "2581"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -108,8 +72,7 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
              EXPECT_EQ(m.CmbSTimeSlewRate->currentText(), q("60 ms (50Hz)"));
          }},
         {"M592 frequency in hexadecimal",
-         "M592",
-         -1,
+         cardNode("M592"),
          {{"$S0B", "0202"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -119,8 +82,7 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
              EXPECT_TRUE(m.FrameCount->isHidden());
          }},
         {"M592 counter in decimal",
-         "M592",
-         -1,
+         cardNode("M592"),
          {{"$S0B", "0000"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -130,8 +92,7 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
              EXPECT_FALSE(m.FrameCount->isHidden());
          }},
         {"M536H in two's complement reads no channel",
-         "M536H",
-         -1,
+         cardNode("M536H"),
          {{"$S0B", "0002"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -139,8 +100,7 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
              EXPECT_EQ(units(m), all("HEX"));
          }},
         {"M536H units per channel",
-         "M536H",
-         -1,
+         cardNode("M536H"),
          {{"$S0B", "0A00"}, {"$S0C1B", "0900"}, {"$S0C2B", "0A00"}, {"$S0C3B", "="}},
          {"$AAS0B", "$AAS0C0B", "$AAS0C1B", "$AAS0C2B", "$AAS0C3B", "$AAS0C4B", "$AAS0C5B",
           "$AAS0C6B", "$AAS0C7B"},
@@ -151,16 +111,14 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
                  << "channel 3 did not answer: the range's unit stays";
          }},
         {"M536 code 0A is its third range",
-         "M536",
-         -1,
+         cardNode("M536"),
          {{"$S0B", "0A00"}},
          {"$AAS0B"},
          [](FormMain &m) {
              EXPECT_EQ(m.CmbSRange->currentText(), q("+/-   1  V"));
          }},
         {"M547 output types",
-         "M547",
-         -1,
+         cardNode("M547"),
          {{"$S0C2B", "3100"}, {"$S0C3B", "=?AA"}},
          {"$AAS0B", "$AAS0C0B", "$AAS0C1B", "$AAS0C2B", "$AAS0C3B"},
          [](FormMain &m) {
@@ -178,8 +136,7 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
                  setControlTag(box, q("Changed"));
          }},
         {"M562 lamp captions",
-         "M562",
-         -1,
+         cardNode("M562"),
          {{"$S07", "03F0"}},
          {"$AAS0B", "$AAS07"},
          [](FormMain &m) {
@@ -196,16 +153,14 @@ TEST_F(CardReadBackTest, SlotPagesReadTheCardsConfiguration)
              EXPECT_TRUE(m.DIOH[7]->isEnabled());
          }},
         {"a refused configuration still reads the channels",
-         "M562",
-         -1,
+         cardNode("M562"),
          {{"$S0B", "=?AA"}, {"$S07", "=?AA"}},
          {"$AAS0B", "$AAS07"},
          [](FormMain &m) {
              EXPECT_EQ(m.DIOL[0]->Caption(), q("DO  &0")) << "the last page's stay";
          }},
         {"M564 reads its configuration only",
-         "M564",
-         -1,
+         cardNode("M564"),
          {},
          {"$AAS0B"},
          [](FormMain &) {
@@ -219,8 +174,7 @@ TEST_F(CardReadBackTest, SlotPagesLeaveControlsOnShortOrGarbledFields)
 {
     const std::vector<Case> cases{
         {"a range without a valid format byte sets no format, time or Ohms units",
-         "M503",
-         -1,
+         cardNode("M503"),
          {{"$S0B", "=!AA25Z3"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -230,8 +184,7 @@ TEST_F(CardReadBackTest, SlotPagesLeaveControlsOnShortOrGarbledFields)
              EXPECT_EQ(m.CmbSTimeSlewRate->currentIndex(), -1);
          }},
         {"a configuration cut after its range",
-         "M541",
-         -1,
+         cardNode("M541"),
          {{"$S0B", "=!AA0E"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -239,8 +192,7 @@ TEST_F(CardReadBackTest, SlotPagesLeaveControlsOnShortOrGarbledFields)
              EXPECT_EQ(m.CmbSTimeSlewRate->currentIndex(), -1);
          }},
         {"a garbled range leaves the CJC button",
-         "M541",
-         -1,
+         cardNode("M541"),
          {{"$S0B", "=!AAZZ00"}},
          {"$AAS0B"},
          [](FormMain &m) {
@@ -248,8 +200,7 @@ TEST_F(CardReadBackTest, SlotPagesLeaveControlsOnShortOrGarbledFields)
              EXPECT_FALSE(shown(m.CmdSCJC)) << "as the page was composed";
          }},
         {"a short direction reply leaves all sixteen captions",
-         "M562",
-         -1,
+         cardNode("M562"),
          {{"$S07", "=!AA03F"}},
          {"$AAS0B", "$AAS07"},
          [](FormMain &m) {
@@ -275,8 +226,7 @@ TEST_F(CardReadBackTest, ChannelPagesReadTheChannelsSettings)
     };
     const std::vector<Case> cases{
         {"M541: the unit of the card's range, the enable bit, the alarms",
-         "M541",
-         1,
+         cardNode("M541", 1),
          {{"$S0B", "0F00"},
           {"$S06", "FD"},
           {"$S0C1AH", "M"},
@@ -303,8 +253,7 @@ TEST_F(CardReadBackTest, ChannelPagesReadTheChannelsSettings)
              EXPECT_EQ(m.LAlarmOutChannel->text(), q(""));
          }},
         {"M536H in two's complement: no unit read, the range read all the same",
-         "M536H",
-         1,
+         cardNode("M536H", 1),
          {{"$S0B", "0002"}, {"$S0C1B", "0B02"}},
          with({"$AAS0B", "$AAS06", "$AAS0C1B"}, alarms),
          [](FormMain &m) {
@@ -312,8 +261,7 @@ TEST_F(CardReadBackTest, ChannelPagesReadTheChannelsSettings)
              EXPECT_EQ(m.CmbSRange->currentText(), q("0 to 20 mA"));
          }},
         {"M536H channel in engineering units",
-         "M536H",
-         1,
+         cardNode("M536H", 1),
          {{"$S0C1B", "0B00"}},
          with({"$AAS0B", "$AAS0C0B", "$AAS0C1B", "$AAS0C2B", "$AAS0C3B", "$AAS0C4B", "$AAS0C5B",
                "$AAS0C6B", "$AAS0C7B", "$AAS0C1B", "$AAS06", "$AAS0C1B"},
@@ -325,8 +273,7 @@ TEST_F(CardReadBackTest, ChannelPagesReadTheChannelsSettings)
              EXPECT_EQ(m.CheckChEnable->text(), q("&Channel Enable"));
          }},
         {"M592 frequency channel",
-         "M592",
-         1,
+         cardNode("M592", 1),
          {{"$S0B", "0200"},
           {"$S00", "00125"},
           {"$S0C15", "0"},
@@ -346,8 +293,7 @@ TEST_F(CardReadBackTest, ChannelPagesReadTheChannelsSettings)
              EXPECT_EQ(m.LAlarmType->currentIndex(), -1) << "M592 knows no M";
          }},
         {"M592 counting channel",
-         "M592",
-         1,
+         cardNode("M592", 1),
          {{"$S0B", "0100"}, {"$S0C15", "1"}, {"$S07", "FF00FF00"}},
          with({"$AAS0B", "$AAS0B", "$AAS00", "$AAS0C15", "$AAS07", "@AAS0C1G", "$AAS06"}, alarms),
          [](FormMain &m) {
@@ -357,8 +303,7 @@ TEST_F(CardReadBackTest, ChannelPagesReadTheChannelsSettings)
              EXPECT_FALSE(m.CounterChOverflow->value());
          }},
         {"M547 voltage output",
-         "M547",
-         1,
+         cardNode("M547", 1),
          {{"$S0C1B", "320C"}, {"$S06", "02"}},
          {"$AAS0B", "$AAS0C0B", "$AAS0C1B", "$AAS0C2B", "$AAS0C3B", "$AAS06", "$AAS0C1B"},
          [](FormMain &m) {
@@ -377,8 +322,7 @@ TEST_F(CardReadBackTest, ChannelPagesReadTheChannelsSettings)
              EXPECT_TRUE(m.CheckChEnable->isChecked());
          }},
         {"M547 current output",
-         "M547",
-         1,
+         cardNode("M547", 1),
          {{"$S0C1B", "311E"}},
          {"$AAS0B", "$AAS0C0B", "$AAS0C1B", "$AAS0C2B", "$AAS0C3B", "$AAS06", "$AAS0C1B"},
          [](FormMain &m) {
@@ -412,8 +356,7 @@ TEST_F(CardReadBackTest, ChannelPagesLeaveControlsOnShortOrGarbledFields)
     };
     const std::vector<Case> cases{
         {"a short output link, a garbled mask, an empty limit",
-         "M536",
-         1,
+         cardNode("M536", 1),
          {{"$S0C1RHC", "=!AAS3C"}, {"$S06", "=!AAGF"}, {"$S0C1RHU", "=!AA"}},
          {"$AAS0B", "$AAS06", "$AAS0C1AH", "$AAS0C1AL", "$AAS0C1RHU", "$AAS0C1RLU", "$AAS0C1RHC",
           "$AAS0C1RLC"},
@@ -425,16 +368,14 @@ TEST_F(CardReadBackTest, ChannelPagesLeaveControlsOnShortOrGarbledFields)
          },
          keep},
         {"an output channel that is no hexadecimal digit",
-         "M503",
-         1,
+         cardNode("M503", 1),
          {{"$S0C1RHC", "=!AAS3CX"}},
          {"$AAS0B", "$AAS06", "$AAS0C1AH", "$AAS0C1AL", "$AAS0C1RHU", "$AAS0C1RLU", "$AAS0C1RHC",
           "$AAS0C1RLC"},
          kept,
          keep},
         {"the M592's short fields",
-         "M592",
-         1,
+         cardNode("M592", 1),
          {{"$S00", "=!AA012"}, {"$S07", "=!AA00F"}, {"@S0C1G", "=!AA00000"}},
          {"$AAS0B", "$AAS0B", "$AAS00", "$AAS0C15", "$AAS07", "@AAS0C1G", "$AAS06", "$AAS0C1AH",
           "$AAS0C1AL", "$AAS0C1RHU", "$AAS0C1RLU", "$AAS0C1RHC", "$AAS0C1RLC"},

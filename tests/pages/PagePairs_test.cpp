@@ -122,8 +122,6 @@ protected:
         return lines;
     }
 
-    int nextAddress = 1;
-
 private:
     void describeChildren(QWidget *parent, const Page &page, QStringList &lines) const
     {

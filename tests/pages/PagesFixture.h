@@ -205,6 +205,62 @@ protected:
         }
     }
 
+    // A row of a table of what a page sends and shows: the page's device, put on the bus at an
+    // address of its own (add returns the page's node) and answering `replies`, and the lines
+    // expected, "AA" standing for the address.
+    struct LineCase
+    {
+        const char *what;
+        std::function<QString(PagesFixture &, int address)> add;
+        Replies replies;
+        std::vector<const char *> lines;
+        std::function<void(FormMain &)> check;
+        std::function<void(FormMain &)> before = {};
+    };
+    enum class Lines { ReadBack, OnePollingCycle };
+    // Clicks each case's page and compares what its read-back, or its first polling cycle, sent.
+    void runLineCases(const std::vector<LineCase> &cases, Lines lines)
+    {
+        for (const LineCase &c : cases) {
+            SCOPED_TRACE(c.what);
+            const int address = nextAddress++;
+            const QString key = c.add(*this, address);
+            const QString aa = key.mid(7, 2);
+            scriptReplies(*bus.module(address), c.replies, aa);
+            if (c.before)
+                c.before(*main);
+            bus.clearLog();
+            if (lines == Lines::OnePollingCycle)
+                clickAndPoll(key);
+            else
+                click(key);
+            QStringList expected;
+            for (const char *line : c.lines)
+                expected << q(line).replace(q("AA"), aa);
+            EXPECT_EQ(lines == Lines::OnePollingCycle ? polled() : sent(), expected);
+            c.check(*main);
+            main->PollingPaused = false;
+        }
+    }
+    // The page of a module (with its range code), of a card's slot or of one of its channels.
+    static auto moduleNode(const char *model, const char *type = nullptr)
+    {
+        return [model, type](PagesFixture &t, int address) {
+            sim::Module &m = t.bus.addModule(q(model), address);
+            if (type)
+                m.setTypeCode(q(type));
+            return t.addDeviceNode(q(model), address);
+        };
+    }
+    static auto cardNode(const char *card, int channel = -1)
+    {
+        return [card, channel](PagesFixture &t, int address) {
+            const QString slot = slotKey(t.addMainUnit({q(card)}, address), 0, q(card));
+            return channel < 0 ? slot : t.addChannel(slot, channel);
+        };
+    }
+    int nextAddress = 0x10;
+
     // The commands the bus received, without their checksum characters where the key says so.
     QStringList sent() const { return bus.log(); }
 

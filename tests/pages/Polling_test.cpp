@@ -14,54 +14,13 @@ namespace {
 class PollingTest : public PagesFixture
 {
 protected:
-    struct Case
-    {
-        const char *what;
-        std::function<QString(PollingTest &, int address)> add; // the page's node
-        Replies replies;
-        std::vector<const char *> lines; // one cycle, "AA" for the address
-        std::function<void(FormMain &)> check;
-        std::function<void(FormMain &)> before = {};
-    };
-
-    void run(const std::vector<Case> &cases)
-    {
-        for (const Case &c : cases) {
-            SCOPED_TRACE(c.what);
-            const int address = nextAddress++;
-            const QString key = c.add(*this, address);
-            const QString aa = key.mid(7, 2);
-            scriptReplies(*bus.module(address), c.replies, aa);
-            if (c.before)
-                c.before(*main);
-            clickAndPoll(key);
-            QStringList expected;
-            for (const char *line : c.lines)
-                expected << q(line).replace(q("AA"), aa);
-            EXPECT_EQ(polled(), expected);
-            c.check(*main);
-            main->PollingPaused = false;
-        }
-    }
-
+    using Case = LineCase;
+    void run(const std::vector<Case> &cases) { runLineCases(cases, Lines::OnePollingCycle); }
     static auto module(const char *model, const char *type = nullptr)
     {
-        return [model, type](PollingTest &t, int address) {
-            sim::Module &m = t.bus.addModule(q(model), address);
-            if (type)
-                m.setTypeCode(q(type));
-            return t.addDeviceNode(q(model), address);
-        };
+        return moduleNode(model, type);
     }
-    static auto card(const char *model, int channel = -1)
-    {
-        return [model, channel](PollingTest &t, int address) {
-            const QString slot = slotKey(t.addMainUnit({q(model)}, address), 0, q(model));
-            return channel < 0 ? slot : t.addChannel(slot, channel);
-        };
-    }
-
-    int nextAddress = 0x10;
+    static auto card(const char *model, int channel = -1) { return cardNode(model, channel); }
 };
 
 std::vector<bool> lamps(const std::array<DIO *, 8> &row)
