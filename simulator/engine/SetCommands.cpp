@@ -180,7 +180,7 @@ std::optional<Response> moduleSetCommand(Module &device, const Command &c, bool 
             device.setRead(QStringLiteral("$6"), b.toUpper());
             device.setRead(QStringLiteral("$8"), b.toUpper());
         }
-        return accepted();
+        return Response::reply(QStringLiteral(">")); // a data command is answered with ">"
     }
 
     const QString command = b.left(1);
@@ -436,7 +436,9 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
         if (channelRest.size() != 6 || channelRest[2] != QLatin1Char('.') ||
             !isDecimal(channelRest))
             return refused();
-        return store(QLatin1Char('$') + channelPrefix + QLatin1Char('6'), channelRest);
+        if (execute)
+            device.setRead(QLatin1Char('$') + channelPrefix + QLatin1Char('6'), channelRest);
+        return Response::reply(QStringLiteral(">"));
     }
     if (c.lead != QLatin1Char('$'))
         return std::nullopt;
@@ -479,6 +481,13 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
 
 void installSetCommands(Module &device)
 {
+    if (kCounterModels.contains(device.model())) {
+        // What the counter frame reads of each counter: its maximum count, its initial value,
+        // the preset (K394) or alarm (K394D, K394N) values, eight hexadecimal digits each.
+        for (const char *read : {"$30", "$31", "@G0", "@G1", "@RP", "@RA"})
+            if (!device.hasRead(QString::fromLatin1(read)))
+                device.setRead(QString::fromLatin1(read), QStringLiteral("0000FFFF"));
+    }
     device.addHandler(moduleSetCommand);
     auto state = std::make_shared<CardState>();
     device.addHandler([state](Module &m, const Command &c, bool execute) {
