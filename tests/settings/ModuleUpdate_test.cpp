@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
 #include "app/ImageList1.h"
+#include "protocol/CodeTables.h"
 #include "protocol/NodeKey.h"
 #include "simulator/engine/Fault.h"
 
@@ -26,6 +27,19 @@ protected:
     QStringList update(const QString &rebuildStart, bool checksum = false)
     {
         return handlerLines([this] { main->CmdMUpdate->click(); }, rebuildStart, checksum);
+    }
+
+    // The counter page's input mode and gate, as the user picks them (the gate list holds
+    // the gates of the input mode).
+    void chooseCounterMode(int mode, int gate)
+    {
+        main->CmbRange->setCurrentIndex(mode);
+        const auto gates = protocol::listTexts(protocol::counterGateTable(mode));
+        if (main->CmbDataFormat->count() != gates.size()) {
+            main->CmbDataFormat->clear();
+            main->CmbDataFormat->addItems(gates);
+        }
+        main->CmbDataFormat->setCurrentIndex(gate);
     }
 
     // The children of COM1 as "key|text".
@@ -280,12 +294,14 @@ TEST_F(ModuleUpdate, GivesUpWaitingAfter30SecondsAndStillReportsSuccess)
     EXPECT_EQ(main->PageKey(), q("_0001!!03K306"));
 }
 
-// A click on another node while the module is waited for: the Update re-keys its own node.
+// A click on another node while the module is waited for: the gate command and the re-key
+// are the Update's own, whatever the other page shows meanwhile.
 TEST_F(ModuleUpdate, ClickDuringTheWaitChangesNothingItSends)
 {
     const QString other = addModule(q("K302"), 2);
-    const QString key = addModule(q("K306"), 1);
+    const QString key = addModule(q("K394"), 1);
     click(key);
+    chooseCounterMode(0, 1); // counter mode, gate "High"
     main->TextAddress->setText(q("3"));
     sim::Module &module = *bus.module(1);
     module.setSilent(q("$032"));
@@ -305,12 +321,44 @@ TEST_F(ModuleUpdate, ClickDuringTheWaitChangesNothingItSends)
     main->CmdMUpdate->click();
     EXPECT_TRUE(clicked);
     const QStringList sent = linesSince(from);
-    EXPECT_EQ(sent.count(q("%0103080600")), 1);
-    EXPECT_EQ(sent.filter(q("%")).size(), 1);
+    EXPECT_EQ(sent.filter(q("%")), wire({"%0103500600"}));
+    EXPECT_EQ(sent.filter(q("$03A")), wire({"$03A1"}));
     // The Update's own node took the new address; the clicked node and page are left alone.
-    EXPECT_THAT(comChildren(), ElementsAre("_0001!!02K302|(02) K302", "_0001!!03K306|(03) K306"));
+    EXPECT_THAT(comChildren(), ElementsAre("_0001!!02K302|(02) K302", "_0001!!03K394|(03) K394"));
     EXPECT_EQ(main->PageKey(), other);
     EXPECT_EQ(platform::TreeView::key(main->TreeView1->selectedNode()), other);
+}
+
+TEST_F(ModuleUpdate, CounterModulesGateFollowsTheInputMode)
+{
+    struct Case
+    {
+        const char *name;
+        bool init;
+        int mode;
+        int gate;
+        QStringList sent;
+    } cases[] = {
+        // Frequency mode: the gate time is bit 2 of the format byte.
+        {"frequency, 1 sec", false, 1, 1, wire({"%0101510604", "$012"})},
+        {"frequency, 0.1 sec", false, 1, 0, wire({"%0101510600", "$012"})},
+        // Counter mode: the enable gate in a command of its own, after the wait.
+        {"counter, High", false, 0, 1, wire({"%0101500600", "$012", "$01A1"})},
+        {"counter in INIT, None", true, 0, 2, wire({"%0001500600", "$002", "$00A2"})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        bus.addModule(q("K394"), 1).setInitState(c.init);
+        const QString key = addDeviceNode(q("K394"), 1, false, c.init);
+        click(key);
+        chooseCounterMode(c.mode, c.gate);
+        expectBoxes(1);
+        EXPECT_EQ(update(c.init ? q("$00F") : q("$01F")), c.sent);
+        EXPECT_THAT(boxes(), ElementsAre(kSuccess));
+        dialogs.clear();
+        main->TreeView1->removeNode(node(key));
+        bus.removeModule(*bus.module(1));
+    }
 }
 
 TEST_F(ModuleUpdate, AddressBoxJudgesTheTextATypedKeyWouldLeave)
