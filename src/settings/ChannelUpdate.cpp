@@ -156,12 +156,8 @@ void FormMain::CmdChAlarmUpdate_Click()
 
         run.step(channelPrefix + QLatin1Char('5') + running, QString(), QString());
     }
-    if (run.portFailed())
-        return;
-    unsetCursor();
-    settings::informationBox(QStringLiteral("Alarm setting is complete !"),
-                             QStringLiteral("Alarm setting is complete !"));
-    settings::rebuildPage(*this);
+    const QString complete = QStringLiteral("Alarm setting is complete !");
+    settings::finishUpdate(run, complete, complete);
 }
 
 void FormMain::CmdClearChLatch_Click(int Index)

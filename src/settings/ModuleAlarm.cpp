@@ -61,12 +61,8 @@ void FormMain::CmdAlarmUpdata_Click()
         settings::criticalBox(QStringLiteral("High Alarm Limit Value < Low Alarm Limit value"),
                               QStringLiteral("Alarm Limit setting error !"));
     }
-    if (run.portFailed())
-        return;
-    unsetCursor();
-    settings::informationBox(QStringLiteral("Alarm setting is complete !"),
-                             QStringLiteral("Alarm setting is complete !"));
-    settings::rebuildPage(*this);
+    const QString complete = QStringLiteral("Alarm setting is complete !");
+    settings::finishUpdate(run, complete, complete);
 }
 
 namespace {

@@ -57,6 +57,15 @@ std::optional<OutputScale> outputScale(const QString &type)
     return std::nullopt;
 }
 
+// Enter in an output box that holds a value sends it, and the polling loop may show the
+// output again; any other key means the user is still typing, and the loop leaves the box.
+bool enterSends(FormMain &main, int key, const QString &text)
+{
+    const bool sends = key == 13 && !text.isEmpty();
+    main.PollingPaused = !sends;
+    return sends;
+}
+
 bool hexadecimalOutput(const QString &type)
 {
     return type.startsWith(QLatin1Char('2'));
@@ -97,12 +106,7 @@ void FormMain::CmdSendAO_Click()
 void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
     const QString text = TextAAOv->text();
-    if (KeyAscii != 13 || text.isEmpty()) {
-        PollingPaused = true;
-        return;
-    }
-    PollingPaused = false;
-    if (!protocol::isDecimalNumber(text))
+    if (!enterSends(*this, KeyAscii, text) || !protocol::isDecimalNumber(text))
         return;
     // Two integer digits: a value of 100 or more has no field.
     const QString field = FormatSignedValue(2, float(leadingValue(text)));
@@ -115,11 +119,8 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
     const QString text = TextAnalogOut->text();
-    if (KeyAscii != 13 || text.isEmpty()) {
-        PollingPaused = true;
+    if (!enterSends(*this, KeyAscii, text))
         return;
-    }
-    PollingPaused = false;
     double position = 0;
     if (hexadecimalOutput(AOtype)) {
         const std::optional<quint32> value = protocol::parseHexText(text);

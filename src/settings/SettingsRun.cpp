@@ -73,6 +73,15 @@ void Run::withheld(const QString &prompt, const QString &title)
         criticalBox(prompt, title);
 }
 
+void finishUpdate(Run &run, const QString &prompt, const QString &title)
+{
+    run.main().unsetCursor();
+    if (run.portFailed())
+        return;
+    informationBox(prompt, title);
+    rebuildPage(run.main());
+}
+
 void beginUpdate(FormMain &main, const QString &status)
 {
     main.NowStatus(status);

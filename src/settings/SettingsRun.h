@@ -61,6 +61,10 @@ private:
     bool m_portFailed = false;
 };
 
+// The end of an Update that ran to its end: the pointer back, the closing box (information
+// icon) and the page built again; after a port error only the pointer.
+void finishUpdate(Run &run, const QString &prompt, const QString &title);
+
 // The status text, a stop of the live-data loop and one pass of the window messages, with
 // which the Update buttons begin.
 void beginUpdate(FormMain &main, const QString &status);
