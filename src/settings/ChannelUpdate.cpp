@@ -90,6 +90,8 @@ void sendAlarm(settings::Run &run, const QString &channelPrefix, const AlarmSett
 
 void FormMain::CmdChAlarmUpdate_Click()
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     const settings::Target target = settings::Target::ofPage(*this);
     const protocol::ModelInfo *card = protocol::modelInfo(target.model);
     const bool counterCard = card && card->family == protocol::ModelFamily::CounterCard;
@@ -162,6 +164,8 @@ void FormMain::CmdChAlarmUpdate_Click()
 
 void FormMain::CmdClearChLatch_Click(int Index)
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     static constexpr std::array<const char *, 3> kClears{"CH", "CL", "6"};
     if (Index < 0 || Index >= int(kClears.size()))
         return;

@@ -108,6 +108,8 @@ void readAlarmMode(FormMain &main, settings::Run &run, int n)
 
 void FormMain::CmdCounterSet_Click(int Index)
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     if (Index != 0 && Index != 1)
         return;
     widgets::setFrameTitle(FrameFC, QStringLiteral("Counter %1").arg(Index));
@@ -141,6 +143,11 @@ void FormMain::CmdCounterSet_Click(int Index)
 void FormMain::CheckFilter_Click()
 {
     const bool on = CheckFilter->isChecked();
+    if (settings::exchangeInProgress(*this)) {
+        const QSignalBlocker quiet(CheckFilter);
+        CheckFilter->setChecked(!on);
+        return;
+    }
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run run(*this, target);
     const auto caption = [](bool enabled) {
@@ -166,6 +173,8 @@ void FormMain::CheckFilter_Click()
 
 void FormMain::CmdClear_Click(int Index)
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     if (Index != 0 && Index != 1)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
@@ -175,6 +184,8 @@ void FormMain::CmdClear_Click(int Index)
 
 void FormMain::OptionCch0S_Click(int)
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     const QString run = OptionCch0S[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run exchanges(*this, target);

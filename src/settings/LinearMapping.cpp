@@ -73,6 +73,10 @@ void FormMain::CheckAI_MouseUp(int Index, Qt::CheckState before)
     if (Index < 0 || Index >= int(CheckAI.size()))
         return;
     QCheckBox *box = CheckAI[size_t(Index)];
+    if (settings::exchangeInProgress(*this)) {
+        box->setCheckState(before);
+        return;
+    }
     NowStatus(QStringLiteral("Enable/Diaable channels is processing , Please wait moment...."));
     const settings::Target target = settings::Target::ofPage(*this);
     const bool enabled = box->checkState() != Qt::Unchecked;
@@ -98,6 +102,8 @@ void FormMain::CheckAI_MouseUp(int Index, Qt::CheckState before)
 
 void FormMain::CmdLinearUpdata_Click()
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     const settings::Target target = settings::Target::ofPage(*this);
     const QChar mapping = CheckLinearScaling->text() == QLatin1String("Disable") ? QLatin1Char('0')
                                                                                  : QLatin1Char('1');

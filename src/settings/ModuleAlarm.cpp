@@ -15,6 +15,8 @@
 
 void FormMain::CmdAlarmUpdata_Click()
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     const settings::Target target = settings::Target::ofPage(*this);
     const std::optional<QString> mode =
         protocol::moduleAlarmModeCommand(CmdAlarmsetting->currentIndex());
@@ -70,6 +72,8 @@ namespace {
 // A clear: one command, its reply not looked at; polling shows the effect.
 void sendClear(FormMain &main, const char *command)
 {
+    if (settings::exchangeInProgress(main))
+        return;
     const settings::Target target = settings::Target::ofPage(main);
     settings::Run(main, target).send(QLatin1Char('@') + target.address + QLatin1String(command));
 }

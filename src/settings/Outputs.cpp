@@ -78,8 +78,13 @@ void FormMain::ADIO_Click(int Index)
     if (Index < 0 || Index >= int(ADIO.size()))
         return;
     // A lamp captioned as an input or an alarm is no output of the user's.
-    if (!ADIO[size_t(Index)]->Caption().startsWith(QLatin1String("DO")))
+    DIO *lamp = ADIO[size_t(Index)];
+    if (!lamp->Caption().startsWith(QLatin1String("DO")))
         return;
+    if (settings::exchangeInProgress(*this)) {
+        lamp->setValue(!lamp->value()); // the click is not taken: the lamp shows the output
+        return;
+    }
     const settings::Target target = settings::Target::ofPage(*this);
     const protocol::ModelInfo *model = protocol::modelInfo(target.model);
     const bool strainGauge = model && model->sensor == protocol::Sensor::StrainGauge;
@@ -105,6 +110,8 @@ void FormMain::CmdSendAO_Click()
 
 void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     const QString text = TextAAOv->text();
     if (!enterSends(*this, KeyAscii, text) || !protocol::isDecimalNumber(text))
         return;
@@ -118,6 +125,8 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     const QString text = TextAnalogOut->text();
     if (!enterSends(*this, KeyAscii, text))
         return;
@@ -142,6 +151,8 @@ void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 
 void FormMain::Slider1_Click()
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     const int position = Slider1->value();
     QString value;
     if (hexadecimalOutput(AOtype)) {

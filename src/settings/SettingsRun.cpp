@@ -82,6 +82,11 @@ void finishUpdate(Run &run, const QString &prompt, const QString &title)
     rebuildPage(run.main());
 }
 
+bool exchangeInProgress(const FormMain &main)
+{
+    return main.transing;
+}
+
 void beginUpdate(FormMain &main, const QString &status)
 {
     main.NowStatus(status);

@@ -65,6 +65,11 @@ private:
 // icon) and the page built again; after a port error only the pointer.
 void finishUpdate(Run &run, const QString &prompt, const QString &title);
 
+// True while an exchange of the main window waits for its reply (it lets window messages run,
+// so a click can arrive meanwhile). A click then does nothing: it would start a second exchange
+// on the port, or be judged by a reply it never got.
+bool exchangeInProgress(const FormMain &main);
+
 // The status text, a stop of the live-data loop and one pass of the window messages, with
 // which the Update buttons begin.
 void beginUpdate(FormMain &main, const QString &status);

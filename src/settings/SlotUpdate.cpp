@@ -12,6 +12,8 @@
 
 void FormMain::CmdSUpdate_Click()
 {
+    if (settings::exchangeInProgress(*this))
+        return;
     const settings::Target target = settings::Target::ofPage(*this);
     protocol::CardSettings chosen;
     chosen.rangeIndex = CmbSRange->currentIndex();

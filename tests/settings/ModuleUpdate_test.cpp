@@ -329,6 +329,30 @@ TEST_F(ModuleUpdate, ClickDuringTheWaitChangesNothingItSends)
     EXPECT_EQ(platform::TreeView::key(main->TreeView1->selectedNode()), other);
 }
 
+// Clicks that arrive while an exchange waits for its reply start no second exchange.
+TEST_F(ModuleUpdate, ClicksDuringAnExchangeDoNothing)
+{
+    const QString key = addModule(q("K302"), 1);
+    click(key);
+    bus.module(1)->injectFault(sim::Fault::late(50));
+    int clicks = 0;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (!main->transing || clicks > 0)
+            return;
+        ++clicks;
+        main->CmdMUpdate->click();
+        main->CmdClearLatch->click();
+        main->CmdAlarmUpdata->click();
+    });
+    during.start();
+    expectBoxes(1);
+    EXPECT_EQ(update(q("$01F")), wire({"%0101000600", "$012"}));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_THAT(boxes(), ElementsAre(kSuccess));
+}
+
 TEST_F(ModuleUpdate, CounterModulesGateFollowsTheInputMode)
 {
     struct Case
