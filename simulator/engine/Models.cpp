@@ -1,5 +1,6 @@
 #include "simulator/engine/Module.h"
 
+#include "simulator/engine/DigitalWindowModels.h"
 #include "simulator/engine/Protocol.h"
 
 // What each model answers out of the box to the reads of its page. Tests change single
@@ -58,6 +59,8 @@ void installModelDefaults(Module &module)
         module.setRead(QStringLiteral("$8"), QStringLiteral("05.000"));
         module.setRead(QStringLiteral("$6"), QStringLiteral("05.000"));
     }
+
+    installDigitalWindowModel(module);
 
     // Digital I/O: "!" followed directly by the state bytes, no address.
     if (kDigitalModels.contains(model))

@@ -20,6 +20,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <optional>
 
 class FormScope;
 class SplitterLabel;
@@ -82,6 +83,9 @@ public:
     // One command/reply exchange on the port of the terminal or the selected node; the reply
     // is left in Instring. With CHKsum the checksum is appended to str as well.
     void trans(QString &str, bool CHKsum);
+    // The reply time-out of an exchange in milliseconds, from TextTimeOut (which gets "10" when
+    // it is empty); nullopt when its text is no number of milliseconds.
+    std::optional<int> replyTimeout();
     // True when the last exchange ended in a serial port error that the user was shown.
     bool lastExchangePortFailed() const { return m_portFailed; }
     // For an invalid port (8002) or a port already open (8005): ends what waits on the port

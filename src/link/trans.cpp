@@ -3,7 +3,7 @@
 
 #include "app/FormMain.h"
 #include "link/Exchange.h"
-#include "platform/Dialogs.h"
+#include "link/PortErrorBox.h"
 #include "protocol/Checksum.h"
 #include "protocol/NodeKey.h"
 #include "protocol/Rounding.h"
@@ -20,21 +20,22 @@ struct ExchangeFailed
 {
 };
 
-// The reply time-out: the box's text as a number, rounded half to even.
-int timeoutFromText(const QString &text)
+} // namespace
+
+std::optional<int> FormMain::replyTimeout()
 {
+    if (TextTimeOut->text().isEmpty())
+        TextTimeOut->setText(QStringLiteral("10"));
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = TextTimeOut->text().trimmed().toDouble(&ok);
     if (!ok || !std::isfinite(value))
-        throw ExchangeFailed{};
+        return std::nullopt;
     const double rounded = roundHalfEven(value);
     if (rounded < double(std::numeric_limits<qint32>::min()) ||
         rounded > double(std::numeric_limits<qint32>::max()))
-        throw ExchangeFailed{};
+        return std::nullopt;
     return int(rounded);
 }
-
-} // namespace
 
 // The port: the terminal's while it exchanges, else that of the selected node.
 int FormMain::portOfExchange()
@@ -63,10 +64,11 @@ void FormMain::trans(QString &str, bool CHKsum)
 
     commlink::ExchangeResult result;
     try {
-        if (TextTimeOut->text().isEmpty())
-            TextTimeOut->setText(QStringLiteral("10"));
+        const std::optional<int> timeout = replyTimeout();
+        if (!timeout)
+            throw ExchangeFailed{};
         commlink::ExchangeOptions options;
-        options.timeoutMs = timeoutFromText(TextTimeOut->text());
+        options.timeoutMs = *timeout;
         options.pumpMessages = [this] {
             return !PollingActive;
         };
@@ -104,11 +106,6 @@ bool FormMain::reportPortError(int error)
     FormFull_Screen::instance()->stopterminal = true;
     FormScan::unloadIfLoaded();
     StopScan = true;
-    if (error == platform::kCommPortAlreadyOpen)
-        platform::msgBox(QStringLiteral("Port already open !"), platform::MsgIcon::Critical,
-                         QStringLiteral("Port already open"));
-    else
-        platform::msgBox(QStringLiteral("Invalid Port Number !"), platform::MsgIcon::Critical,
-                         QStringLiteral("Invalid Port Number"));
+    showPortErrorBox(error);
     return true;
 }

@@ -77,6 +77,8 @@ public:
         }
         box.setStandardButtons(set);
         switch (box.exec()) {
+        case QMessageBox::Ok:
+            return MsgResult::Ok;
         case QMessageBox::Cancel:
             return MsgResult::Cancel;
         case QMessageBox::Abort:

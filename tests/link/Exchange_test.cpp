@@ -172,7 +172,9 @@ TEST_F(ExchangeTest, MessagesRunWhileTheReplyIsAwaitedWhenTheCallerSays)
 {
     module->injectFault(Fault::late(20), sim::FaultScope::Persistent);
     int ran = 0;
-    QTimer::singleShot(0, [&] { ++ran; });
+    // The timers go with this scope: one that never ran must not run in a later test.
+    QObject scope;
+    QTimer::singleShot(0, &scope, [&] { ++ran; });
     EXPECT_TRUE(run(QStringLiteral("$012"))->replied()); // no pump test: never
     EXPECT_EQ(ran, 0);
 
@@ -188,7 +190,7 @@ TEST_F(ExchangeTest, MessagesRunWhileTheReplyIsAwaitedWhenTheCallerSays)
     ran = 0;
     module->clearFaults();
     module->injectFault(Fault::chunked(5, 30));
-    QTimer::singleShot(0, [&] { ++ran; });
+    QTimer::singleShot(0, &scope, [&] { ++ran; });
     options.pumpMessages = [&] {
         return false;
     };

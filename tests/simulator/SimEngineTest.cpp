@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
+#include <memory>
+#include <tuple>
 
 using sim::Bus;
 using sim::Fault;
@@ -340,6 +343,32 @@ TEST(SimConfigure, MainUnitTakesItsOwnForm)
     bus.addMainUnit(0x00, {"36"});
     EXPECT_EQ(exchange(bus, "%00000600"), "!00\r");
     EXPECT_EQ(exchange(bus, "%0000080600"), "?00\r");
+}
+
+// The digital modules with a window of their own: a write changes what the state read reports,
+// a field of the wrong width or alphabet is refused.
+TEST(SimDigitalWindows, WritesChangeTheStateTheReadsReport)
+{
+    const QList<std::tuple<const char *, QByteArray, QByteArray>> steps = {
+        {"K374", "$016", "!0000\r"},      {"K374", "%0101400600", "!01\r"},
+        {"K374", "%0101410600", "?01\r"}, // "40" is the only type code
+        {"K374", "#010055", "?01\r"},     // no outputs
+        {"K383", "#0100A5", ">\r"},       {"K383", "$016", "!A500\r"},
+        {"K383", "#0100a", "?01\r"},      {"K383", "#0101A5", "?01\r"},
+        {"K383", "#0100G5", "?01\r"},     {"K389", "$01Y", "!010000\r"},
+        {"K389", "$01X0150", "!01\r"},    {"K389", "$01Y", "!010150\r"},
+        {"K389", "$01X150", "?01\r"},     {"K389", "$01X01A0", "?01\r"},
+        {"K389", "#010085", ">\r"},       {"K389", "$016", "!8500\r"},
+    };
+    std::map<std::string, std::unique_ptr<Bus>> buses;
+    for (const auto &[model, command, reply] : steps) {
+        std::unique_ptr<Bus> &bus = buses[model];
+        if (!bus) {
+            bus = std::make_unique<Bus>();
+            bus->addModule(model, 1);
+        }
+        EXPECT_EQ(exchange(*bus, command), reply) << model << " " << command.constData();
+    }
 }
 
 TEST(SimBus, LinesAccumulateUntilTheirCarriageReturn)

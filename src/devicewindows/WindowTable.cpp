@@ -1,0 +1,107 @@
+// The rows of the window template's table: one per model whose window is built on it.
+
+#include "devicewindows/k374/FormK374.h"
+#include "devicewindows/k383/FormK383.h"
+#include "devicewindows/k389/FormK389.h"
+#include "devicewindows/template/WindowRow.h"
+
+#include <array>
+
+namespace devicewindows {
+
+namespace {
+
+constexpr std::array kDigitalLoad{LoadStep::General, LoadStep::Poll};
+
+constexpr std::array kK374Reads{InitialRead{GeneralRead::Config, 4},
+                                InitialRead{GeneralRead::Firmware, 4}};
+constexpr std::array kK383Reads{InitialRead{GeneralRead::Config, 4},
+                                InitialRead{GeneralRead::Firmware, 4, true}};
+constexpr std::array kK389Reads{InitialRead{GeneralRead::Config, 4},
+                                InitialRead{GeneralRead::Firmware, 4, true},
+                                InitialRead{GeneralRead::Watchdog, 1}};
+
+constexpr GeneralCaptions kDigitalCaptions{
+    .address = "Address     :",
+    .newAddress = "Dec",
+    .baudRate = "Baud Rate :",
+    .checksum = "CheckSum",
+    .firmware = "Firmware Version :",
+};
+
+// Sent at every press, tried four times with pauses, read back after each accepted command.
+constexpr GeneralUpdateRow kDigitalUpdate{
+    .when = UpdateWhen::Always,
+    .typeCode = "40",
+    .commandTries = 4,
+    .readBackTries = 4,
+    .pauses = true,
+    .readBack = ReadBack::AfterAccepted,
+    .commandFailure = "Configuration Baud Rate and Checksum is invalid!",
+    .readBackFailure = "Read Configuration is invalid!",
+};
+
+constexpr std::array kRows{
+    WindowRow{
+        .model = "K374",
+        .caption = "ZOLTK374",
+        .updateButton = "cmdGeneralUpdate",
+        .general = kDigitalCaptions,
+        .timerMs = 300,
+        .timerAtCreation = true,
+        .gate = PollGate::StopTimer,
+        .generalSetters = SetByAddress | SetByChecksum,
+        .checksumChangedFlag = true,
+        .load = kDigitalLoad,
+        .reads = kK374Reads,
+        .update = kDigitalUpdate,
+        .create = &FormK374::create,
+    },
+    WindowRow{
+        .model = "K383",
+        .caption = "ZOLTK383",
+        .updateButton = "cmdGeneralUpdate",
+        .general = kDigitalCaptions,
+        .timerMs = 500,
+        .timerAtCreation = true,
+        .gate = PollGate::StopTimer,
+        .generalSetters = SetByAddress | SetByChecksum,
+        .checksumChangedFlag = true,
+        .load = kDigitalLoad,
+        .reads = kK383Reads,
+        .update = kDigitalUpdate,
+        .create = &FormK383::create,
+    },
+    WindowRow{
+        .model = "K389",
+        .caption = "ZOLTK389",
+        .updateButton = "Command1",
+        .general = kDigitalCaptions,
+        .timerMs = 300,
+        .timerAtCreation = true,
+        .gate = PollGate::StopTimer,
+        .mainTimeout = true,
+        .load = kDigitalLoad,
+        .reads = kK389Reads,
+        .update = kDigitalUpdate,
+        .create = &FormK389::create,
+    },
+};
+
+} // namespace
+
+std::span<const WindowRow> windowRows()
+{
+    return kRows;
+}
+
+const WindowRow *windowRow(QStringView model)
+{
+    for (const WindowRow &row : kRows) {
+        if (model == QLatin1String(row.model.data(), qsizetype(row.model.size())))
+            return &row;
+    }
+    return nullptr;
+}
+
+} // namespace devicewindows

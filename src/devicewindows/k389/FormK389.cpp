@@ -1,0 +1,150 @@
+#include "devicewindows/k389/FormK389.h"
+
+#include "platform/Dialogs.h"
+#include "protocol/ReplyFields.h"
+#include "widgets/DIO.h"
+
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+
+namespace {
+
+// A watchdog below this many tenths of a second (but not 0, which switches it off) is asked
+// about before it is sent.
+constexpr qint64 kSmallWatchdog = 20;
+
+} // namespace
+
+FormK389::FormK389(QWidget *owner) : DigitalWindow(*devicewindows::windowRow(u"K389"), owner) {}
+
+void FormK389::Form_Load()
+{
+    m_failureShown = false;
+    DigitalWindow::Form_Load();
+}
+
+void FormK389::addGeneralControls(QGridLayout *grid)
+{
+    QWidget *frame = grid->parentWidget();
+    txtOldWDT = new QLineEdit(frame);
+    txtOldWDT->setObjectName(QStringLiteral("txtOldWDT"));
+    txtOldWDT->setReadOnly(true);
+    txtOldWDT->setFocusPolicy(Qt::ClickFocus);
+    txtNewWDT = new QLineEdit(frame);
+    txtNewWDT->setObjectName(QStringLiteral("txtNewWDT"));
+    txtNewWDT->setMaxLength(4); // the window writes at most the four characters of a read
+    lblWDT = new QLabel(QStringLiteral("Comm. WDT :"), frame);
+    lblWDT->setObjectName(QStringLiteral("lblWDT"));
+    lblWDT->setBuddy(txtOldWDT);
+    lblWDTUnit = new QLabel(QStringLiteral("0.1 sec"), frame);
+    lblWDTUnit->setObjectName(QStringLiteral("lblWDTUnit"));
+    lblWDTUnit->setBuddy(txtNewWDT);
+    const int row = grid->rowCount();
+    grid->addWidget(lblWDT, row, 0);
+    grid->addWidget(txtOldWDT, row, 1);
+    grid->addWidget(txtNewWDT, row, 2);
+    grid->addWidget(lblWDTUnit, row, 3);
+    connect(txtNewWDT, &QLineEdit::textChanged, this, [this] { WdtChanged = true; });
+}
+
+void FormK389::createDataArea(QVBoxLayout *windowLayout)
+{
+    createLampArea(windowLayout, {"Data", "DO &", 0}, std::nullopt);
+    for (int i = 0; i < 8; ++i)
+        connect(DIOL[size_t(i)], &DIO::Click, this, [this, i] { DIOL_Click(i); });
+}
+
+bool FormK389::readWatchdog(const protocol::Reply &reply)
+{
+    // Shown as it came, whatever the reply: a missing one empties both boxes.
+    txtOldWDT->setText(reply.midClipped(4, 4));
+    txtNewWDT->setText(txtOldWDT->text());
+    return true;
+}
+
+void FormK389::poll()
+{
+    tmrTimer->stop();
+    readRelays();
+    if (!halted())
+        tmrTimer->start();
+}
+
+void FormK389::readRelays()
+{
+    send(u'$', QStringLiteral("6"));
+    if (halted())
+        return;
+    const protocol::Reply r = reply();
+    const std::optional<quint8> relays = r.isAccepted() ? r.hexByte(2) : std::nullopt;
+    if (relays) {
+        showByte(DIOL, *relays);
+        LabDLv->setText(*r.mid(2, 2));
+        m_failureShown = false;
+        return;
+    }
+    LabDLv->clear();
+    // While the module does not answer, the box is not shown again at every tick.
+    if (!m_failureShown) {
+        m_failureShown = true;
+        setupInvalidBox();
+    }
+}
+
+void FormK389::DIOL_Click(int)
+{
+    if (!beginHandler())
+        return;
+    const std::optional<QString> sent = writeOutputs(DIOL, OutputBits, false);
+    if (!sent)
+        return;             // the window closed meanwhile
+    LabDLv->setText(*sent); // what was sent, also after a failure: the next poll corrects it
+    endHandler();
+}
+
+// The watchdog step of the Update: the new value, asked about when it is small, then read back.
+DedicatedWindow::Outcome FormK389::afterConfiguration(Outcome outcome)
+{
+    if (!WdtChanged)
+        return outcome;
+    const QString typed = txtNewWDT->text();
+    const std::optional<qint64> tenths =
+        typed.size() <= 4 ? protocol::parseDecimalText(typed) : std::nullopt;
+    if (!tenths) {
+        // Nothing but a number of tenths of a second goes to the module.
+        failureBox(QStringLiteral("Configuration is invalid!"));
+        return Outcome::Failure;
+    }
+    if (*tenths != 0 && *tenths < kSmallWatchdog) {
+        const platform::MsgResult answer = platform::dialogs().msgBox(
+            QStringLiteral("The comm WDT is too small, do you want to use the value?"),
+            platform::MsgButtons::OkCancel, platform::MsgIcon::None, QStringLiteral("Waring"));
+        if (halted())
+            return Outcome::Stopped;
+        if (answer == platform::MsgResult::Cancel) {
+            endHandler();
+            return Outcome::Stopped;
+        }
+    }
+    const QString watchdog = typed.rightJustified(4, u'0');
+    send(u'$', QLatin1Char('X') + watchdog);
+    if (halted())
+        return Outcome::Stopped;
+    eventPause(kShortPauseMs);
+    if (halted())
+        return Outcome::Stopped;
+    send(u'$', QStringLiteral("Y"));
+    if (halted())
+        return Outcome::Stopped;
+    // The module must report the value sent: a refused "$AAX" leaves the old one.
+    const protocol::Reply r = reply();
+    if (r.isAccepted() && r.mid(4, 4) == watchdog) {
+        txtOldWDT->setText(watchdog);
+        txtNewWDT->setText(txtOldWDT->text());
+        return Outcome::Success;
+    }
+    failureBox(QStringLiteral("Configuration is invalid!"));
+    return Outcome::Failure;
+}

@@ -1,0 +1,615 @@
+#include "devicewindows/template/DedicatedWindow.h"
+
+#include "app/FormMain.h"
+#include "devicewindows/template/AddressKeyFilter.h"
+#include "link/Exchange.h"
+#include "link/PortErrorBox.h"
+#include "platform/Clock.h"
+#include "platform/CommPort.h"
+#include "platform/Dialogs.h"
+#include "protocol/CodeTables.h"
+#include "protocol/NodeKey.h"
+#include "widgets/FrameTitle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+using namespace devicewindows;
+
+namespace {
+
+// The window's own baud list: index i is baud code i + 3, as in the main window's list, but
+// written the way these windows have always written it (ten characters each).
+constexpr std::array<const char *, 8> kBaudItems{"1200   bps", "2400   bps", "4800   bps",
+                                                 "9600   bps", "19.2K  bps", "38.4K  bps",
+                                                 "57.6K  bps", "115.2K bps"};
+constexpr int kFirstBaudCode = 3;
+
+// Each wait of the window's exchange, unless the row takes the main window's time-out.
+constexpr int kReplyTimeoutMs = 100;
+// The event pause lets window messages run, then sleeps this long, until its time is over.
+constexpr int kPauseSliceMs = 5;
+
+QString text(std::string_view view)
+{
+    return QString::fromLatin1(view.data(), qsizetype(view.size()));
+}
+
+QLabel *caption(QWidget *parent, const char *name, std::string_view caption, QWidget *buddy)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text(caption));
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit *textBox(QWidget *parent, const char *name, bool readOnly = false)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QString::fromLatin1(name));
+    if (readOnly) {
+        // What the module reports: selectable, but the Tab key passes it by.
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+    return box;
+}
+
+QChar letterOf(GeneralRead read)
+{
+    switch (read) {
+    case GeneralRead::Watchdog:
+        return u'Y';
+    case GeneralRead::Config:
+        return u'2';
+    case GeneralRead::ColdJunction:
+        return u'3';
+    case GeneralRead::Firmware:
+        return u'F';
+    }
+    return u'F';
+}
+
+// A hexadecimal address as the window shows it in decimal: at least two digits.
+QString decimalAddress(const QString &hex)
+{
+    const std::optional<quint32> value = protocol::parseHexText(hex);
+    if (!value)
+        return {};
+    return QString::number(*value).rightJustified(2, u'0');
+}
+
+} // namespace
+
+DedicatedWindow::DedicatedWindow(const WindowRow &row, QWidget *owner)
+    : DeviceWindow(text(row.model), owner), m_row(row)
+{
+}
+
+// ---------------------------------------------------------------------------------------------
+// Controls
+
+void DedicatedWindow::createControls(QWidget *surface)
+{
+    setWindowTitle(text(m_row.caption));
+    MSComm = new platform::CommPort(surface);
+    tmrTimer = new QTimer(surface);
+    tmrTimer->setObjectName(QStringLiteral("tmrTimer"));
+    tmrTimer->setInterval(m_row.timerMs);
+    connect(tmrTimer, &QTimer::timeout, this, &DedicatedWindow::tmrTimer_Timer);
+
+    auto *layout = new QVBoxLayout(surface);
+    setUpGeneralFrame(surface);
+    layout->addWidget(General);
+    createDataArea(layout);
+
+    if (m_row.timerAtCreation)
+        tmrTimer->start();
+}
+
+void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
+{
+    General = new QGroupBox(surface);
+    General->setObjectName(QStringLiteral("General"));
+    widgets::setFrameTitle(General, QStringLiteral("General Setting"));
+
+    txtOldAddress = textBox(General, "txtOldAddress", true);
+    txtNewAddress = textBox(General, "txtNewAddress");
+    cboBaudRate = new QComboBox(General);
+    cboBaudRate->setObjectName(QStringLiteral("cboBaudRate"));
+    for (const char *item : kBaudItems)
+        cboBaudRate->addItem(QString::fromLatin1(item));
+    cboBaudRate->setCurrentIndex(-1); // nothing is chosen until the module's rate is read
+    chkChecksum = new QCheckBox(text(m_row.general.checksum), General);
+    chkChecksum->setObjectName(QStringLiteral("chkChecksum"));
+    txtFirmware = textBox(General, "txtFirmware", true);
+    cmdGeneralUpdate = new QPushButton(QStringLiteral("Update"), General);
+    cmdGeneralUpdate->setObjectName(text(m_row.updateButton));
+    cmdGeneralUpdate->setAutoDefault(false);
+
+    lblAddress = caption(General, "lblAddress", m_row.general.address, txtOldAddress);
+    Label1 = caption(General, "Label1", m_row.general.newAddress, txtNewAddress);
+    lblBaudRate = caption(General, "lblBaudRate", m_row.general.baudRate, cboBaudRate);
+    lblFirmware = caption(General, "lblFirmware", m_row.general.firmware, txtFirmware);
+
+    auto *grid = new QGridLayout(General);
+    grid->addWidget(lblAddress, 0, 0);
+    grid->addWidget(txtOldAddress, 0, 1);
+    grid->addWidget(txtNewAddress, 0, 2);
+    grid->addWidget(Label1, 0, 3);
+    grid->addWidget(lblBaudRate, 1, 0);
+    grid->addWidget(cboBaudRate, 1, 1, 1, 2);
+    grid->addWidget(chkChecksum, 1, 3);
+    grid->addWidget(lblFirmware, 2, 0);
+    grid->addWidget(txtFirmware, 2, 1, 1, 2);
+    addGeneralControls(grid);
+    grid->addWidget(cmdGeneralUpdate, grid->rowCount(), 3);
+
+    // The change flags: set by every change of the control's value, the program's own writes
+    // included (the load clears them when it is done).
+    if (m_row.generalSetters & SetByAddress)
+        connect(txtNewAddress, &QLineEdit::textChanged, this, [this] { GeneralChanged = true; });
+    if (m_row.generalSetters & SetByChecksum || m_row.checksumChangedFlag)
+        connect(chkChecksum, &QCheckBox::toggled, this, [this] {
+            if (m_row.generalSetters & SetByChecksum)
+                GeneralChanged = true;
+            if (m_row.checksumChangedFlag)
+                ChecksumChanged = true;
+        });
+    if (m_row.generalSetters & SetByBaudRate)
+        connect(cboBaudRate, &QComboBox::currentIndexChanged, this,
+                [this] { GeneralChanged = true; });
+    connect(cmdGeneralUpdate, &QPushButton::clicked, this,
+            &DedicatedWindow::cmdGeneralUpdate_Click);
+    installAddressKeyFilter(*txtNewAddress,
+                            [this](int &KeyAscii) { txtNewAddress_KeyPress(KeyAscii); });
+}
+
+// ---------------------------------------------------------------------------------------------
+// Loading and closing
+
+void DedicatedWindow::Form_Load()
+{
+    bool_ = true;
+    Busy = false;
+    Instring.clear(); // nothing of an earlier opening passes for a reply of this one
+    m_portFailed = false;
+    takeHandOver();
+    if (!openPort())
+        return;
+    for (const LoadStep step : m_row.load) {
+        runLoadStep(step);
+        if (halted())
+            return;
+    }
+    // The load's own writes into the controls set the flags: nothing was changed yet.
+    GeneralChanged = false;
+    ChecksumChanged = false;
+    clearLoadFlags();
+    m_checksumShown = chkChecksum->isChecked();
+    tmrTimer->start();
+}
+
+bool DedicatedWindow::openPort()
+{
+    try {
+        MSComm->setCommPort(commPort());
+        MSComm->setSettings(portSettings());
+        MSComm->setPortOpen(true);
+        return true;
+    } catch (const platform::CommError &error) {
+        // Nothing is read and nothing polled: the window shows what it has until it is closed.
+        tmrTimer->stop();
+        m_portFailed = true;
+        if (!showPortErrorBox(error.code()))
+            showPortErrorBox(platform::kCommInvalidPort);
+        return false;
+    }
+}
+
+void DedicatedWindow::runLoadStep(LoadStep step)
+{
+    switch (step) {
+    case LoadStep::Setup:
+        initialSetup();
+        break;
+    case LoadStep::General:
+        InitialGeneral();
+        break;
+    case LoadStep::Poll:
+        runPoll();
+        break;
+    case LoadStep::Ranges:
+        initialRanges();
+        break;
+    case LoadStep::Channel:
+        initialChannel();
+        break;
+    }
+}
+
+void DedicatedWindow::Form_Unload()
+{
+    tmrTimer->stop();
+    if (MSComm->portOpen())
+        MSComm->setPortOpen(false);
+    bool_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The exchange
+
+void DedicatedWindow::trans(const QString &str, bool CHKsum)
+{
+    // No earlier reply may pass for this command's, whatever happens below.
+    Instring.clear();
+    if (!bool_ || m_exchanging || !MSComm->portOpen())
+        return;
+    commlink::ExchangeOptions options;
+    options.timeoutMs = kReplyTimeoutMs;
+    if (m_row.mainTimeout) {
+        FormMain *main = FormMain::instance();
+        const std::optional<int> timeout = main ? main->replyTimeout() : std::nullopt;
+        if (!timeout)
+            return;
+        options.timeoutMs = *timeout;
+    }
+    options.pumpMessages = [] {
+        return true;
+    };
+    options.aborted = [this] {
+        return !bool_;
+    };
+    QString command = str;
+    const std::optional<QByteArray> line = commlink::commandLine(command, CHKsum);
+    if (!line)
+        return;
+
+    m_exchanging = true;
+    const commlink::ExchangeResult result = commlink::exchange(*MSComm, *line, options);
+    m_exchanging = false;
+    if (result.end == commlink::ExchangeEnd::PortFailed)
+        portFailed(result.portError);
+    else if (bool_)
+        Instring = result.reply;
+}
+
+void DedicatedWindow::portFailed(int error)
+{
+    if (error != platform::kCommInvalidPort && error != platform::kCommPortAlreadyOpen)
+        return; // a plain failure of the exchange: no reply
+    // The poll and the handler that met it end here; only the user starts them again.
+    m_portFailed = true;
+    tmrTimer->stop();
+    showPortErrorBox(error);
+}
+
+bool DedicatedWindow::isInit() const
+{
+    return protocol::NodeKey(WindowKey).isInit();
+}
+
+QString DedicatedWindow::aa() const
+{
+    return isInit() ? QStringLiteral("00") : Address;
+}
+
+bool DedicatedWindow::chk() const
+{
+    return !isInit() && Checksum;
+}
+
+void DedicatedWindow::send(QChar lead, const QString &body)
+{
+    trans(lead + aa() + body, chk());
+}
+
+void DedicatedWindow::eventPause(int ms)
+{
+    platform::Clock &clock = platform::clock();
+    const quint32 start = clock.tick();
+    for (;;) {
+        clock.pumpMessages();
+        if (!bool_ || platform::ticksSince(start, clock.tick()) >= quint32(ms))
+            return;
+        clock.sleep(kPauseSliceMs);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The poll
+
+void DedicatedWindow::tmrTimer_Timer()
+{
+    if (!bool_ || portInUse() || m_portFailed)
+        return;
+    if (m_row.gate == PollGate::BusyTest && Busy)
+        return;
+    runPoll();
+}
+
+void DedicatedWindow::runPoll()
+{
+    m_polling = true;
+    poll();
+    m_polling = false;
+}
+
+bool DedicatedWindow::beginHandler()
+{
+    if (!bool_ || portInUse())
+        return false;
+    m_portFailed = false; // the user acts: the port may be tried again
+    Busy = true;
+    if (m_row.gate == PollGate::StopTimer)
+        tmrTimer->stop();
+    return true;
+}
+
+void DedicatedWindow::endHandler()
+{
+    Busy = false;
+    if (bool_ && !m_portFailed && MSComm->portOpen())
+        tmrTimer->start();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The General Setting frame
+
+void DedicatedWindow::fillGeneralFromKey()
+{
+    const bool checksumDigit = WindowKey.mid(1, 1) == QLatin1String("1");
+    Checksum = checksumDigit && !isInit();
+    chkChecksum->setChecked(checksumDigit);
+    const QString digits = protocol::NodeKey(WindowKey).address();
+    // Baud rate and checksum use can only change while the module is in its INIT state.
+    cboBaudRate->setEnabled(isInit());
+    chkChecksum->setEnabled(isInit());
+    if (isInit()) {
+        txtOldAddress->setText(QLatin1Char('*') + digits);
+        Address = digits;
+    } else {
+        txtOldAddress->setText(digits);
+        Address = txtOldAddress->text();
+    }
+    txtNewAddress->setText(decimalAddress(Address));
+}
+
+void DedicatedWindow::InitialGeneral()
+{
+    fillGeneralFromKey();
+    for (const InitialRead &read : m_row.reads) {
+        for (int attempt = 0; attempt < read.tries; ++attempt) {
+            if (attempt > 0 && read.read == GeneralRead::Config)
+                fillGeneralFromKey(); // a new try of the configuration read starts over
+            if (read.pauseBeforeTry) {
+                eventPause();
+                if (halted())
+                    return;
+            }
+            const bool done = readGeneral(read.read);
+            if (halted())
+                return;
+            if (done)
+                break;
+        }
+    }
+}
+
+bool DedicatedWindow::readGeneral(GeneralRead read)
+{
+    send(u'$', letterOf(read));
+    if (halted())
+        return true;
+    const protocol::Reply r = reply();
+    switch (read) {
+    case GeneralRead::Watchdog:
+        return readWatchdog(r);
+    case GeneralRead::ColdJunction:
+        return readColdJunction(r);
+    case GeneralRead::Config:
+        if (!r.isAccepted() || !showBaudRate(r))
+            return false;
+        readConfig(r);
+        return true;
+    case GeneralRead::Firmware:
+        if (!r.isAccepted())
+            return false;
+        txtFirmware->setText(r.data(Checksum));
+        return true;
+    }
+    return false;
+}
+
+bool DedicatedWindow::showBaudRate(const protocol::Reply &config)
+{
+    const std::optional<quint8> code = config.hexByte(6);
+    if (!code)
+        return false;
+    // A code outside the list selects nothing: the list shows what it showed.
+    const int index = int(*code) - kFirstBaudCode;
+    if (index >= 0 && index < cboBaudRate->count())
+        cboBaudRate->setCurrentIndex(index);
+    return true;
+}
+
+void DedicatedWindow::txtNewAddress_KeyPress(int &KeyAscii)
+{
+    filterAddressKey(*txtNewAddress, KeyAscii);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The general update
+
+std::optional<DedicatedWindow::ConfigFields> DedicatedWindow::configFields() const
+{
+    ConfigFields fields;
+    if (isInit()) {
+        fields.oldAddress = QStringLiteral("00");
+    } else {
+        const QString shown = txtOldAddress->text();
+        const std::optional<quint32> old = protocol::parseHexText(shown);
+        if (!old || shown.size() > 2)
+            return std::nullopt;
+        fields.oldAddress = protocol::addressText(int(*old));
+    }
+    const std::optional<qint64> address = protocol::parseDecimalText(txtNewAddress->text());
+    if (!address || *address > 255)
+        return std::nullopt;
+    fields.newAddress = protocol::addressText(int(*address));
+    const std::optional<QString> baud = protocol::encodeBaudCode(cboBaudRate->currentIndex());
+    if (!baud)
+        return std::nullopt;
+    fields.baud = *baud;
+    fields.format = chkChecksum->isChecked() ? QStringLiteral("40") : QStringLiteral("00");
+    if (!m_row.update.typeCode.empty()) {
+        fields.type = text(m_row.update.typeCode);
+    } else {
+        const std::optional<QString> type = typeCode();
+        if (!type)
+            return std::nullopt;
+        fields.type = *type;
+    }
+    return fields;
+}
+
+void DedicatedWindow::failureBox(const QString &prompt)
+{
+    platform::msgBox(prompt, platform::MsgIcon::Critical,
+                     QStringLiteral("Configuration is invalid"));
+}
+
+void DedicatedWindow::successBox(const QString &prompt)
+{
+    QString title = prompt;
+    if (title.endsWith(u'!'))
+        title.chop(1);
+    platform::msgBox(prompt, platform::MsgIcon::Information, title);
+}
+
+void DedicatedWindow::restoreChecksumBox()
+{
+    if (!m_row.checksumChangedFlag || !ChecksumChanged)
+        return;
+    chkChecksum->setChecked(m_checksumShown);
+    ChecksumChanged = false;
+}
+
+void DedicatedWindow::cmdGeneralUpdate_Click()
+{
+    if (!beginHandler())
+        return;
+    Outcome outcome = Outcome::NotSent;
+    if (m_row.update.when == UpdateWhen::Always || GeneralChanged) {
+        outcome = sendConfiguration();
+        if (outcome == Outcome::Stopped)
+            return;
+    }
+    outcome = afterConfiguration(outcome);
+    if (outcome == Outcome::Stopped)
+        return;
+    if (outcome == Outcome::Success)
+        successBox(QStringLiteral("Configuration is successful!"));
+    GeneralChanged = false;
+    endHandler();
+}
+
+// The configuration command and its read-back, tried again as the row says. Stopped when the
+// window closed meanwhile, or when a refused command ended the update (its box shown).
+DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
+{
+    const GeneralUpdateRow &update = m_row.update;
+    platform::Clock &clock = platform::clock();
+    int refused = 0;
+    int unread = 0;
+    for (;;) {
+        if (update.pauses)
+            eventPause();
+        clock.pumpMessages();
+        if (halted())
+            return Outcome::Stopped;
+        // In the INIT state the window's address is the one its old address box showed when
+        // the attempt began.
+        const QString initAddress = txtOldAddress->text().mid(1);
+        const std::optional<ConfigFields> fields = configFields();
+        if (!fields) {
+            // A field the module cannot take: nothing is sent.
+            failureBox(text(update.commandFailure));
+            restoreChecksumBox();
+            endHandler();
+            return Outcome::Stopped;
+        }
+        trans(QLatin1Char('%') + fields->oldAddress + fields->newAddress + fields->type +
+                  fields->baud + fields->format,
+              chk());
+        if (halted())
+            return Outcome::Stopped;
+        const bool accepted = reply().isAccepted();
+        if (!accepted && update.readBack != ReadBack::Always) {
+            if (++refused < update.commandTries)
+                continue;
+            failureBox(text(update.commandFailure));
+            restoreChecksumBox();
+            endHandler();
+            return Outcome::Stopped;
+        }
+        if (accepted) {
+            Checksum = chkChecksum->isChecked();
+            chkChecksum->setChecked(fields->format == QLatin1String("40"));
+        }
+        QString adopted = isInit() ? initAddress : fields->oldAddress;
+        bool read = true;
+        if (update.readBack != ReadBack::None) {
+            if (update.pauses) {
+                eventPause();
+                if (halted())
+                    return Outcome::Stopped;
+            }
+            trans(QLatin1Char('$') + (isInit() ? QStringLiteral("00") : fields->newAddress) +
+                      QLatin1Char('2'),
+                  chk());
+            if (halted())
+                return Outcome::Stopped;
+            read = showReadBack(*fields, &adopted);
+            if (!read && ++unread < update.readBackTries)
+                continue;
+            if (!read)
+                failureBox(text(update.readBackFailure));
+        }
+        Address = adopted;
+        if (read) {
+            // The module now works with what the frame shows.
+            ChecksumChanged = false;
+            m_checksumShown = chkChecksum->isChecked();
+        }
+        return read ? Outcome::Success : Outcome::Failure;
+    }
+}
+
+bool DedicatedWindow::showReadBack(const ConfigFields &fields, QString *adopted)
+{
+    const protocol::Reply r = reply();
+    const std::optional<QString> address = r.mid(2, 2);
+    if (!r.isAccepted() || !address || !protocol::isAddressText(*address) || !r.hexByte(6))
+        return false;
+    showBaudRate(r);
+    if (isInit()) {
+        txtOldAddress->setText(QLatin1Char('*') + fields.newAddress);
+    } else {
+        txtOldAddress->setText(*address);
+        *adopted = *address;
+    }
+    if (txtNewAddress->text().size() == 1)
+        txtNewAddress->setText(QLatin1Char('0') + txtNewAddress->text());
+    return true;
+}
