@@ -98,6 +98,33 @@ TEST_F(ConfigLoadTest, RoundTripPerModel)
     }
 }
 
+// Every model with settings in the file, and a main unit with each kind of card that has
+// lines, as the simulator starts: the save reads every line, the load sends every line back
+// and is accepted, and a second save gives the same file.
+TEST_F(ConfigLoadTest, EveryModelSavesAndLoadsFromItsOwnState)
+{
+    const char *models[] = {"K302", "K302D", "K306",  "K309",  "K325D", "K337",
+                            "K343", "K348",  "K348M", "K361",  "K372",  "K376",
+                            "K378", "K387",  "K394",  "K394D", "K394N", "M500"};
+    for (const char *model : models) {
+        SCOPED_TRACE(model);
+        const bool mainUnit = q(model) == q("M500");
+        // The main unit's file sets its address to 00.
+        const int address = mainUnit ? 0 : 3;
+        sim::Module &device = mainUnit ? bus.addMainUnit(address, {"03", "6H", "41", "47"})
+                                       : bus.addModule(q(model), address);
+        key = addDeviceNode(q(model), address);
+        showPage(key);
+        const QByteArray file = saved(q("own.txt"));
+        ASSERT_GT(file.count("\r\n"), mainUnit ? 3 : 1);
+
+        loadFile(path(q("own.txt")));
+        EXPECT_EQ(dialogs.prompts(), QStringList{kLoadSuccess});
+        EXPECT_EQ(saved(q("again.txt")), file);
+        bus.removeModule(device);
+    }
+}
+
 // Every defect refuses the whole file before anything is sent.
 TEST_F(ConfigLoadTest, AnyDefectRefusesTheFileBeforeAnythingIsSent)
 {
