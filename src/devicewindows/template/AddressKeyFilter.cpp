@@ -83,9 +83,8 @@ public:
         : QValidator(&box), m_before(box.text()), m_maxLength(maxLength),
           m_allowed(std::move(allowed))
     {
-        connect(&box, &QLineEdit::textChanged, this, [this](const QString &text) {
-            m_before = text;
-        });
+        connect(&box, &QLineEdit::textChanged, this,
+                [this](const QString &text) { m_before = text; });
     }
 
     State validate(QString &input, int &) const override

@@ -44,29 +44,6 @@ QString text(std::string_view view)
     return QString::fromLatin1(view.data(), qsizetype(view.size()));
 }
 
-QLabel *caption(QWidget *parent, const char *name, std::string_view caption, QWidget *buddy)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text(caption));
-    if (buddy)
-        label->setBuddy(buddy);
-    return label;
-}
-
-QLineEdit *textBox(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (readOnly) {
-        // What the module reports: selectable, but the Tab key passes it by.
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::ClickFocus);
-    }
-    return box;
-}
-
 QChar letterOf(GeneralRead read)
 {
     switch (read) {
@@ -92,6 +69,30 @@ QString decimalAddress(const QString &hex)
 }
 
 } // namespace
+
+QLabel *DedicatedWindow::newLabel(QWidget *parent, const char *name, std::string_view caption,
+                                  QWidget *buddy)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text(caption));
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit *DedicatedWindow::newTextBox(QWidget *parent, const QString &name, bool readOnly)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    if (readOnly) {
+        // What the module reports: selectable, but the Tab key passes it by.
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+    return box;
+}
 
 DedicatedWindow::DedicatedWindow(const WindowRow &row, QWidget *owner)
     : DeviceWindow(text(row.model), owner), m_row(row)
@@ -125,8 +126,8 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
     General->setObjectName(QStringLiteral("General"));
     widgets::setFrameTitle(General, QStringLiteral("General Setting"));
 
-    txtOldAddress = textBox(General, "txtOldAddress", true);
-    txtNewAddress = textBox(General, "txtNewAddress");
+    txtOldAddress = newTextBox(General, QStringLiteral("txtOldAddress"), true);
+    txtNewAddress = newTextBox(General, QStringLiteral("txtNewAddress"));
     cboBaudRate = new QComboBox(General);
     cboBaudRate->setObjectName(QStringLiteral("cboBaudRate"));
     for (const char *item : kBaudItems)
@@ -134,15 +135,15 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
     cboBaudRate->setCurrentIndex(-1); // nothing is chosen until the module's rate is read
     chkChecksum = new QCheckBox(text(m_row.general.checksum), General);
     chkChecksum->setObjectName(QStringLiteral("chkChecksum"));
-    txtFirmware = textBox(General, "txtFirmware", true);
+    txtFirmware = newTextBox(General, QStringLiteral("txtFirmware"), true);
     cmdGeneralUpdate = new QPushButton(QStringLiteral("Update"), General);
     cmdGeneralUpdate->setObjectName(text(m_row.updateButton));
     cmdGeneralUpdate->setAutoDefault(false);
 
-    lblAddress = caption(General, "lblAddress", m_row.general.address, txtOldAddress);
-    Label1 = caption(General, "Label1", m_row.general.newAddress, txtNewAddress);
-    lblBaudRate = caption(General, "lblBaudRate", m_row.general.baudRate, cboBaudRate);
-    lblFirmware = caption(General, "lblFirmware", m_row.general.firmware, txtFirmware);
+    lblAddress = newLabel(General, "lblAddress", m_row.general.address, txtOldAddress);
+    Label1 = newLabel(General, "Label1", m_row.general.newAddress, txtNewAddress);
+    lblBaudRate = newLabel(General, "lblBaudRate", m_row.general.baudRate, cboBaudRate);
+    lblFirmware = newLabel(General, "lblFirmware", m_row.general.firmware, txtFirmware);
 
     auto *grid = new QGridLayout(General);
     grid->addWidget(lblAddress, 0, 0);
@@ -154,7 +155,7 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
     if (m_row.general.checksumLabel.empty()) {
         grid->addWidget(chkChecksum, 1, 3);
     } else {
-        lblChecksum = caption(General, "lblChecksum", m_row.general.checksumLabel, chkChecksum);
+        lblChecksum = newLabel(General, "lblChecksum", m_row.general.checksumLabel, chkChecksum);
         const int row = grid->rowCount();
         grid->addWidget(lblChecksum, row, 0);
         grid->addWidget(chkChecksum, row, 1, 1, 2);
@@ -473,13 +474,14 @@ bool DedicatedWindow::showBaudRate(const protocol::Reply &config)
     return true;
 }
 
-void DedicatedWindow::addWatchdogRow(QGridLayout *grid, const QString &unit)
+void DedicatedWindow::addWatchdogRow(QGridLayout *grid, const QString &unit,
+                                     std::function<bool(QChar)> allowed)
 {
     QWidget *frame = grid->parentWidget();
-    txtOldWDT = textBox(frame, "txtOldWDT", true);
-    txtNewWDT = textBox(frame, "txtNewWDT");
-    limitTyping(*txtNewWDT, kWatchdogDigits);
-    lblWDT = caption(frame, "lblWDT", "Comm. WDT :", txtOldWDT);
+    txtOldWDT = newTextBox(frame, QStringLiteral("txtOldWDT"), true);
+    txtNewWDT = newTextBox(frame, QStringLiteral("txtNewWDT"));
+    limitTyping(*txtNewWDT, kWatchdogDigits, std::move(allowed));
+    lblWDT = newLabel(frame, "lblWDT", "Comm. WDT :", txtOldWDT);
     lblWDTUnit = new QLabel(unit, frame);
     lblWDTUnit->setObjectName(QStringLiteral("lblWDTUnit"));
     lblWDTUnit->setBuddy(txtNewWDT);

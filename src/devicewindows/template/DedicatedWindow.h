@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <string_view>
 
 class QCheckBox;
 class QComboBox;
@@ -170,13 +172,21 @@ protected:
     // The watchdog boxes in the General Setting frame: "Comm. WDT :", the value the module
     // reports, the new value (at most four characters typed) and its unit; a change of the
     // new value sets WdtChanged.
-    void addWatchdogRow(QGridLayout *grid, const QString &unit);
+    // Only characters that `allowed` takes can be typed or pasted (any, when it is empty).
+    void addWatchdogRow(QGridLayout *grid, const QString &unit,
+                        std::function<bool(QChar)> allowed = {});
     // Writes the watchdog value w ("$AAX" + w) and reads it back ("$AAY", after a short pause
     // where asked): Success when the module reports w, else the "Configuration is invalid!"
     // box and Failure; Stopped when the window closed meanwhile.
     Outcome writeWatchdog(const QString &w, bool pauseBeforeRead);
     // Lets window messages run once, clicks and keys left for later.
     static void pumpOnce();
+
+    // A label named `name` with a plain-text caption, the buddy of the box it names.
+    static QLabel *newLabel(QWidget *parent, const char *name, std::string_view caption,
+                            QWidget *buddy);
+    // A text box; a read-only one shows what the module reports and is passed by the Tab key.
+    static QLineEdit *newTextBox(QWidget *parent, const QString &name, bool readOnly = false);
 
 private:
     void setUpGeneralFrame(QWidget *surface);

@@ -84,13 +84,13 @@ struct GeneralUpdateRow
 {
     UpdateWhen when = UpdateWhen::Always;
     // The type code of the command; empty: the model's own (typeCode()).
-    std::string_view typeCode;
+    std::string_view typeCode = {};
     int commandTries = 1;  // the command is sent again after a refusal, up to this many times
     int readBackTries = 1; // a failed read-back starts the update over, up to this many times
     bool pauses = false;   // event pauses before the command and before the read-back
     ReadBack readBack = ReadBack::AfterAccepted;
-    std::string_view commandFailure;  // the box after the last refused command
-    std::string_view readBackFailure; // the box after the last failed read-back
+    std::string_view commandFailure = {};  // the box after the last refused command
+    std::string_view readBackFailure = {}; // the box after the last failed read-back
 };
 
 struct WindowRow
