@@ -157,6 +157,10 @@ void AnalogWindow::addCjcOffsetRow(QGridLayout *grid, std::function<bool(QChar)>
     QWidget *frame = grid->parentWidget();
     txtNewCJC = newTextBox(frame, QStringLiteral("txtNewCJC"));
     limitTyping(*txtNewCJC, kCjcOffsetChars, std::move(allowed));
+    // Wide enough for a temperature the module reports ("+025.00"), which may stand there.
+    txtNewCJC->setMinimumWidth(
+        txtNewCJC->fontMetrics().horizontalAdvance(QStringLiteral("+0000.00")) +
+        2 * txtNewCJC->fontMetrics().averageCharWidth());
     lblCJCOffset = newLabel(frame, "lblCJCOffset", "CJC offset(-99.9 to 99.9'C :", txtNewCJC);
     lblCJCUnit = newLabel(frame, "lblCJCUnit", "'C", nullptr);
     const int row = grid->rowCount();
