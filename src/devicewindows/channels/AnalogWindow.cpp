@@ -53,6 +53,12 @@ void AnalogWindow::resetState()
 
 void AnalogWindow::createDataArea(QVBoxLayout *windowLayout)
 {
+    // The controls of an earlier load are gone with its surface.
+    ChannelAI.clear();
+    lblChannel.clear();
+    txtvalue.clear();
+    txtRange.clear();
+    clearPictures();
     QWidget *surface = General->parentWidget();
     createChannelFrame(surface);
     // The General Setting frame and the channel frame side by side, the Data Area below.

@@ -83,8 +83,9 @@ protected:
 
     void createDataArea(QVBoxLayout *windowLayout) override;
     // What a model adds to a channel's panel (its lamps or wiring pictures), in column 1 of
-    // the panel's first row.
+    // the panel's first row; clearPictures forgets those of an earlier load.
     virtual void addPanelPictures(int, QGridLayout *) {}
+    virtual void clearPictures() {}
     // The channel frame's enable control, in the given row of its grid.
     virtual void addEnableControl(QGridLayout *grid, int row) = 0;
     // The frames below the Data Area (a list, the cold junction, a legend, Exit).

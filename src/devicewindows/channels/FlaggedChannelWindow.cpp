@@ -78,6 +78,13 @@ void FlaggedChannelWindow::addPanelPictures(int channel, QGridLayout *grid)
     ledRed << lamp("ledRed", Lamp::Red);
 }
 
+void FlaggedChannelWindow::clearPictures()
+{
+    ledGray.clear();
+    ledGreen.clear();
+    ledRed.clear();
+}
+
 void FlaggedChannelWindow::addEnableControl(QGridLayout *grid, int row)
 {
     chkChannel = new QCheckBox(QStringLiteral("Disable/Enable"), channel);

@@ -56,6 +56,7 @@ protected:
     void initialRanges() override { InitialRange(); }
     void initialChannel() override { InitialChannel(); }
     void addPanelPictures(int channel, QGridLayout *grid) override;
+    void clearPictures() override;
     void addEnableControl(QGridLayout *grid, int row) override;
     // The Exit button after the model's own frames.
     void addExitButton(QHBoxLayout *lower);

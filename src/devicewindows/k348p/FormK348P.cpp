@@ -122,6 +122,15 @@ void FormK348P::addPanelPictures(int channel, QGridLayout *grid)
     Image3 << picture("Image3", Wiring::Normal);
 }
 
+void FormK348P::clearPictures()
+{
+    Image1.clear();
+    Image2.clear();
+    Image3.clear();
+    Image4.clear();
+    lblHint.clear();
+}
+
 void FormK348P::addLowerFrames(QHBoxLayout *lower)
 {
     QWidget *surface = AI->parentWidget();

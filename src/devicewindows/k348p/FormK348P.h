@@ -43,6 +43,7 @@ public:
 protected:
     void addGeneralControls(QGridLayout *grid) override;
     void addPanelPictures(int channel, QGridLayout *grid) override;
+    void clearPictures() override;
     void addLowerFrames(QHBoxLayout *lower) override;
     void poll() override { InitialRange(); }
     void initialChannel() override { InitialChannel(); }
