@@ -487,7 +487,7 @@ TEST_F(InputThermocoupleTest, ThermocoupleGeneralUpdateSendsEverythingAtEveryPre
         if (q(c.name) == q("address, watchdog, offset")) {
             EXPECT_EQ(w->txtOldAddress->text(), q("0A"));
             EXPECT_EQ(w->txtNewWDT->text(), q("0005"));
-            EXPECT_EQ(state().cjcOffset, q("+00A7"));
+            EXPECT_EQ(sim::analogState(module)->cjcOffset, q("+00A7"));
             clearLog();
             answer();
             w->cmdGeneralUpdate->click();
