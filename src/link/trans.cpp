@@ -8,7 +8,7 @@
 #include "protocol/NodeKey.h"
 #include "protocol/Rounding.h"
 #include "search/FormScan.h"
-#include "tools/FormFull_Screen.h"
+#include "tools/terminal/FormFull_Screen.h"
 
 #include <cmath>
 #include <limits>
@@ -42,7 +42,7 @@ int FormMain::portOfExchange()
 {
     FormFull_Screen *terminal = FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
     if (terminal && terminal->Terminalstr)
-        return protocol::leadingNumber(QStringView(terminal->windowTitle()).mid(3, 3));
+        return terminal->captionPort();
     platform::TreeView::Node *selected = TreeView1->selectedNode();
     platform::TreeView::Node *parent = platform::TreeView::parentOf(selected);
     if (!selected || !parent)
@@ -83,6 +83,7 @@ void FormMain::trans(QString &str, bool CHKsum)
         MSComm1->setSettings(
             QStringLiteral("%1,N,8,1").arg(hostBaudRate(CmbPBaudrate->currentIndex())));
         MSComm1->setPortOpen(true);
+        ++m_exchangesMade;
         result = commlink::exchange(*MSComm1, *line, options);
     } catch (const platform::CommError &error) {
         result = {commlink::ExchangeEnd::PortFailed, {}, error.code()};
