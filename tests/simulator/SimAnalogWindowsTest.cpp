@@ -8,10 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-#include <memory>
-#include <tuple>
-
 using namespace sim;
 using simtest::exchange;
 
@@ -20,7 +16,7 @@ namespace {
 // Each model's steps run in order on one module at address 01 of that model.
 TEST(SimAnalogWindows, WritesChangeWhatTheReadsReport)
 {
-    const QList<std::tuple<const char *, QByteArray, QByteArray>> steps = {
+    const QList<simtest::ModelStep> steps = {
         // K331: six channels read at once, the enable byte, the wiring byte, the watchdog.
         {"K331", "$016", "!013F\r"},
         {"K331", "$01B", "!0100\r"},
@@ -82,15 +78,7 @@ TEST(SimAnalogWindows, WritesChangeWhatTheReadsReport)
         {"K348P", "%01010E0604", "?01\r"},
         {"K348P", "$019+0000", "!01\r"},
     };
-    std::map<std::string, std::unique_ptr<Bus>> buses;
-    for (const auto &[model, command, reply] : steps) {
-        std::unique_ptr<Bus> &bus = buses[model];
-        if (!bus) {
-            bus = std::make_unique<Bus>();
-            bus->addModule(model, 1);
-        }
-        EXPECT_EQ(exchange(*bus, command), reply) << model << " " << command.constData();
-    }
+    simtest::expectModelSteps(steps);
 }
 
 TEST(SimAnalogWindows, CalibrationsAreRecordedAndRefusablePerChannel)

@@ -11,18 +11,19 @@ class QHBoxLayout;
 
 namespace devicewindows {
 
-// What differs between the channel frames ("Channel Mode Setting") of the analog windows.
+// What differs between the channel frames ("Channel Mode Setting") of the analog windows; the
+// defaults are the names and captions that all but the K331 share.
 struct ChannelFrameRow
 {
     int channels = 8;
-    RangeTable ranges;       // the range list, in list order
-    const char *channelItem; // an entry of the channel list, %1 the channel number
-    const char *rangeBox;    // the name of the range list
-    const char *rangeLabel;  // its label
-    const char *spanButton;
-    const char *spanCaption;
-    const char *zeroButton;
-    const char *zeroCaption;
+    RangeTable ranges;                  // the range list, in list order
+    const char *channelItem = "Ch  %1"; // an entry of the channel list, %1 the channel number
+    const char *rangeBox = "cboRange";  // the name of the range list
+    const char *rangeLabel = "Range :"; // its label
+    const char *spanButton = "cmdSpan";
+    const char *spanCaption = "Span Cal.";
+    const char *zeroButton = "cmdZero";
+    const char *zeroCaption = "Zero Cal.";
     const char *negativeSpanButton = nullptr; // where the model calibrates a negative span
     const char *negativeSpanCaption = nullptr;
     const char *calibrationTitle = nullptr; // "Zolt-K331": the calibration questions' titles

@@ -15,15 +15,7 @@ const QString kOverRange = QStringLiteral("999999");
 const ChannelFrameRow &k343pChannels()
 {
     static const ChannelFrameRow row{
-        .channels = 8,
         .ranges = k343pRanges(),
-        .channelItem = "Ch  %1",
-        .rangeBox = "cboRange",
-        .rangeLabel = "Range :",
-        .spanButton = "cmdSpan",
-        .spanCaption = "Span Cal.",
-        .zeroButton = "cmdZero",
-        .zeroCaption = "Zero Cal.",
         .calibrationTitle = "Zolt-K343+",
     };
     return row;

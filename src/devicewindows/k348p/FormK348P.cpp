@@ -33,15 +33,7 @@ constexpr quint32 kFormatBits = 0x03;
 const ChannelFrameRow &k348pChannels()
 {
     static const ChannelFrameRow row{
-        .channels = 8,
         .ranges = k348pRanges(),
-        .channelItem = "Ch  %1",
-        .rangeBox = "cboRange",
-        .rangeLabel = "Range :",
-        .spanButton = "cmdSpan",
-        .spanCaption = "Span Cal.",
-        .zeroButton = "cmdZero",
-        .zeroCaption = "Zero Cal.",
         .calibrationTitle = "Zolt-K348+",
     };
     return row;

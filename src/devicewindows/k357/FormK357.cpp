@@ -16,15 +16,7 @@ constexpr int kCjcWidth = 7;
 const ChannelFrameRow &k357Channels()
 {
     static const ChannelFrameRow row{
-        .channels = 8,
         .ranges = k357Ranges(),
-        .channelItem = "Ch  %1",
-        .rangeBox = "cboRange",
-        .rangeLabel = "Range :",
-        .spanButton = "cmdSpan",
-        .spanCaption = "Span Cal.",
-        .zeroButton = "cmdZero",
-        .zeroCaption = "Zero Cal.",
         .negativeSpanButton = "cmdNSpan",
         .negativeSpanCaption = "Neg Span.",
         .calibrationTitle = "Zolt-K357",
