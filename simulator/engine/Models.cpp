@@ -1,5 +1,6 @@
 #include "simulator/engine/Module.h"
 
+#include "simulator/engine/AnalogWindowModels.h"
 #include "simulator/engine/DigitalWindowModels.h"
 #include "simulator/engine/Protocol.h"
 #include "simulator/engine/StoredSettings.h"
@@ -62,6 +63,7 @@ void installModelDefaults(Module &module)
     }
 
     installDigitalWindowModel(module);
+    installAnalogWindowModel(module);
     installStoredSettings(module);
 
     // Digital I/O: "!" followed directly by the state bytes, no address.

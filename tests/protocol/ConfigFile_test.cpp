@@ -217,7 +217,8 @@ TEST(ConfigFile, WriteCommands)
         {unit.at(37), "+100.00", {"$07S0C0ALU+100.00"}},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(writeCommands(c.line, q("07"), q(c.value)), c.commands) << c.line.label.toStdString();
+        EXPECT_EQ(writeCommands(c.line, q("07"), q(c.value)), c.commands)
+            << c.line.label.toStdString();
 }
 
 // A file as a save writes it loads back with the same values; every defect refuses it.
