@@ -6,6 +6,8 @@
 
 #include "pages/PageControls.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -341,6 +343,37 @@ TEST_F(CardSettings, ChannelUpdateSetsTheChannelsEnableBitAndTheAlarms)
         main->TreeView1->removeNode(node(key.left(5) + q("!!01M500")));
         bus.removeModule(unit());
     }
+}
+
+// A click on another channel while the card is waited for: every row is still the clicked
+// channel's own, with the values its page held at the click.
+TEST_F(CardSettings, ClickDuringTheWaitChangesNothingTheChannelUpdateSends)
+{
+    const QString key = cardPage("M541", 0, 0);
+    const QString other = addChannel(key.left(6) + u'!' + key.mid(7), 1);
+    click(key);
+    main->HAlarmLimit->setText(q("+55.00"));
+    unit().setSilent(q("$012"));
+    bool clicked = false;
+    QTimer during;
+    during.setInterval(0);
+    QObject::connect(&during, &QTimer::timeout, [&] {
+        if (clicked || main->transing || !bus.log().contains(q("$012")))
+            return;
+        clicked = true;
+        click(other);
+        unit().clearReplies();
+    });
+    during.start();
+    expectBoxes(1);
+    const qsizetype from = mark();
+    main->CmdChAlarmUpdate->click();
+    EXPECT_TRUE(clicked);
+    const QStringList writes =
+        linesSince(from).filter(QRegularExpression(q("^\\$01S0(5..|C.A[HL].+)$")));
+    EXPECT_EQ(writes, wire({"$01S05FF", "$01S0C0AHED", "$01S0C0AHU+55.00", "$01S0C0AHCS*C*",
+                            "$01S0C0ALED", "$01S0C0ALU-100.00", "$01S0C0ALCS*C*"}));
+    EXPECT_EQ(main->PageKey(), other);
 }
 
 TEST_F(CardSettings, ChannelUpdateShowsTheCardsNewStateAfterwards)
