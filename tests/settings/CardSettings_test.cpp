@@ -354,21 +354,15 @@ TEST_F(CardSettings, ClickDuringTheWaitChangesNothingTheChannelUpdateSends)
     click(key);
     main->HAlarmLimit->setText(q("+55.00"));
     unit().setSilent(q("$012"));
-    bool clicked = false;
-    QTimer during;
-    during.setInterval(0);
-    QObject::connect(&during, &QTimer::timeout, [&] {
-        if (clicked || main->transing || !bus.log().contains(q("$012")))
-            return;
-        clicked = true;
-        click(other);
-        unit().clearReplies();
-    });
-    during.start();
+    onceWhen([&] { return !main->transing && bus.log().contains(q("$012")); },
+             [&] {
+                 click(other);
+                 unit().clearReplies();
+             });
     expectBoxes(1);
     const qsizetype from = mark();
     main->CmdChAlarmUpdate->click();
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(onceRan());
     const QStringList writes =
         linesSince(from).filter(QRegularExpression(q("^\\$01S0(5..|C.A[HL].+)$")));
     EXPECT_EQ(writes, wire({"$01S05FF", "$01S0C0AHED", "$01S0C0AHU+55.00", "$01S0C0AHCS*C*",
