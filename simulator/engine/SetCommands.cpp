@@ -445,15 +445,20 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
 
     if (channelRest.startsWith(QLatin1Char('A')) && channelRest.size() == 5 &&
         (card == QLatin1String("M536H") || card == QLatin1String("M547"))) {
-        // A channel's range; M536H keeps its format ("FF"), M547 takes its slew rate.
+        // A channel's range; M536H keeps its format with "FF" and takes any other format byte
+        // (a configuration file sends back the range and format the channel reported), M547
+        // takes its slew rate.
         const QString rr = channelRest.mid(1, 2).toUpper();
         const QString ff = channelRest.mid(3).toUpper();
         const QString read = QLatin1Char('$') + channelPrefix + QLatin1Char('B');
         if (card == QLatin1String("M536H")) {
-            if (!isCardRange(card, rr) || ff != QLatin1String("FF"))
+            if (!isCardRange(card, rr) || !isHexByte(ff))
                 return refused();
             const QString keptFormat = device.readData(read).mid(2, 2);
-            return store(read, rr + (keptFormat.size() == 2 ? keptFormat : QStringLiteral("00")));
+            const QString format = ff != QLatin1String("FF") ? ff
+                                   : keptFormat.size() == 2  ? keptFormat
+                                                             : QStringLiteral("00");
+            return store(read, rr + format);
         }
         if (!isCardRange(card, rr) || !isHexByte(ff) || ((hexValue(ff) >> 2) & 0x0F) > 11)
             return refused();

@@ -96,6 +96,10 @@ public:
     // False, and nothing done, for any other error.
     bool reportPortError(int error);
 
+    // Not 0: the port of every exchange of trans, whatever the tree selects meanwhile (a
+    // configuration file command keeps to the device it started with).
+    int pinnedPort = 0;
+
     // The key of the node whose page is shown.
     QString PageKey() const;
     void setPageKey(const QString &key);

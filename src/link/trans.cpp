@@ -37,9 +37,12 @@ std::optional<int> FormMain::replyTimeout()
     return int(rounded);
 }
 
-// The port: the terminal's while it exchanges, else that of the selected node.
+// The port: the pinned one, else the terminal's while it exchanges, else that of the selected
+// node.
 int FormMain::portOfExchange()
 {
+    if (pinnedPort > 0)
+        return pinnedPort;
     FormFull_Screen *terminal = FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
     if (terminal && terminal->Terminalstr)
         return terminal->captionPort();

@@ -1,8 +1,12 @@
 #include "platform/Dialogs.h"
 
+#include "platform/UserFiles.h"
+
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
@@ -24,6 +28,31 @@ QString qtFileFilter(const QString &filter)
         out << description;
     }
     return out.join(QStringLiteral(";;"));
+}
+
+namespace {
+
+QString proposedFilePath(const QString &initialName)
+{
+    if (QFileInfo(initialName).fileName() != initialName)
+        return initialName;
+    return QDir(userFilesFolder()).filePath(initialName);
+}
+
+} // namespace
+
+QString openUserFile(const QString &title, const QString &filter, const QString &initialName)
+{
+    return dialogs().openFileName(title, filter, proposedFilePath(initialName));
+}
+
+QString saveUserFile(const QString &title, const QString &filter, const QString &initialName,
+                     const QString &defaultSuffix)
+{
+    const QString path = dialogs().saveFileName(title, filter, proposedFilePath(initialName));
+    if (path.isEmpty() || defaultSuffix.isEmpty() || !QFileInfo(path).suffix().isEmpty())
+        return path;
+    return path + QLatin1Char('.') + defaultSuffix;
 }
 
 namespace {

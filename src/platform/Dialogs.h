@@ -44,4 +44,11 @@ inline MsgResult msgBox(const QString &prompt, MsgIcon icon, const QString &titl
 // "Text files(*.txt)|*.txt|All(*.*)|*.*" as the file dialog of this desktop writes it.
 QString qtFileFilter(const QString &filter);
 
+// The file dialogs of the technician's own files. initialName is proposed in the user's files
+// folder (userFilesFolder) unless it names a folder of its own; a file chosen to save without
+// an extension gets "." + defaultSuffix.
+QString openUserFile(const QString &title, const QString &filter, const QString &initialName);
+QString saveUserFile(const QString &title, const QString &filter, const QString &initialName,
+                     const QString &defaultSuffix);
+
 } // namespace platform

@@ -3,8 +3,6 @@
 #include "platform/Dialogs.h"
 #include "platform/UserFiles.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextBlock>
@@ -78,12 +76,9 @@ QByteArray boxFileBytes(const QString &text)
 void saveBoxFile(const QString &filter, const QString &proposedName, const QString &text)
 {
     const QString title = QStringLiteral("Save As ---");
-    QString path = platform::dialogs().saveFileName(
-        title, filter, QDir(platform::userFilesFolder()).filePath(proposedName));
+    const QString path = platform::saveUserFile(title, filter, proposedName, QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".txt");
     platform::saveWholeFile(path, boxFileBytes(text), title);
 }
 

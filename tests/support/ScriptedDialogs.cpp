@@ -37,22 +37,27 @@ ScriptedDialogs::~ScriptedDialogs()
 
 void ScriptedDialogs::answerMsgBox(platform::MsgResult result)
 {
-    m_script.push_back({Shown::MsgBox, result, {}, {}});
+    m_script.push_back({Shown::MsgBox, result, {}, {}, {}});
+}
+
+void ScriptedDialogs::answerMsgBox(std::function<void()> whileShown)
+{
+    m_script.push_back({Shown::MsgBox, platform::MsgResult::Ok, {}, {}, std::move(whileShown)});
 }
 
 void ScriptedDialogs::answerInputBox(const QString &text)
 {
-    m_script.push_back({Shown::InputBox, platform::MsgResult::Ok, text, {}});
+    m_script.push_back({Shown::InputBox, platform::MsgResult::Ok, text, {}, {}});
 }
 
 void ScriptedDialogs::answerFile(const QString &path)
 {
-    m_script.push_back({Shown::OpenFile, platform::MsgResult::Ok, path, {}});
+    m_script.push_back({Shown::OpenFile, platform::MsgResult::Ok, path, {}, {}});
 }
 
 void ScriptedDialogs::answerModal(std::function<void(QDialog &)> action)
 {
-    m_script.push_back({Shown::Modal, platform::MsgResult::Ok, {}, std::move(action)});
+    m_script.push_back({Shown::Modal, platform::MsgResult::Ok, {}, std::move(action), {}});
 }
 
 QStringList ScriptedDialogs::prompts() const
@@ -78,7 +83,7 @@ ScriptedDialogs::Answer ScriptedDialogs::next(Shown::Kind kind, const Shown &sho
                               (fileKind && m_script.front().kind == Shown::OpenFile))) {
         ADD_FAILURE() << "unexpected " << kindName(kind) << ": \"" << shown.prompt.toStdString()
                       << "\" (" << shown.title.toStdString() << ")";
-        Answer cancel{kind, platform::MsgResult::Cancel, {}, {}};
+        Answer cancel{kind, platform::MsgResult::Cancel, {}, {}, {}};
         if (kind == Shown::MsgBox && shown.buttons == platform::MsgButtons::Ok)
             cancel.result = platform::MsgResult::Ok;
         return cancel;
@@ -91,7 +96,10 @@ ScriptedDialogs::Answer ScriptedDialogs::next(Shown::Kind kind, const Shown &sho
 platform::MsgResult ScriptedDialogs::msgBox(const QString &prompt, platform::MsgButtons buttons,
                                             platform::MsgIcon icon, const QString &title)
 {
-    return next(Shown::MsgBox, {Shown::MsgBox, prompt, title, buttons, icon, {}}).result;
+    const Answer a = next(Shown::MsgBox, {Shown::MsgBox, prompt, title, buttons, icon, {}});
+    if (a.whileShown)
+        a.whileShown();
+    return a.result;
 }
 
 QString ScriptedDialogs::inputBox(const QString &prompt, const QString &title,

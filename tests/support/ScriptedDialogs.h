@@ -30,6 +30,8 @@ public:
 
     // Answers for the next dialogs, in order.
     void answerMsgBox(platform::MsgResult result = platform::MsgResult::Ok);
+    // Answers OK, after running whileShown with the box up (to see what happened before it).
+    void answerMsgBox(std::function<void()> whileShown);
     void answerInputBox(const QString &text);
     void answerFile(const QString &path); // "" cancels
     // Runs with the modal form shown, then the form is closed (unless the action did it).
@@ -58,6 +60,7 @@ private:
         platform::MsgResult result = platform::MsgResult::Ok;
         QString text;
         std::function<void(QDialog &)> action;
+        std::function<void()> whileShown;
     };
     Answer next(Shown::Kind kind, const Shown &shown);
 

@@ -87,8 +87,7 @@ void FormFull_Screen::CmdSave_Click()
 void FormFull_Screen::Comincludtxt_Click()
 {
     setTopmost(false);
-    const QString path = platform::dialogs().openFileName(
-        kOpenTitle, kFilter, QDir(platform::userFilesFolder()).filePath(QStringLiteral("*.txt")));
+    const QString path = platform::openUserFile(kOpenTitle, kFilter, QStringLiteral("*.txt"));
     if (!loaded())
         return;
     if (!path.isEmpty()) {

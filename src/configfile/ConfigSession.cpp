@@ -1,0 +1,99 @@
+#include "configfile/ConfigSession.h"
+
+#include "app/FormMain.h"
+#include "link/Module1.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "protocol/NodeKey.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace configfile {
+
+Device Device::ofKey(const QString &key)
+{
+    const protocol::NodeKey k(key);
+    return {k.commandAddress(), k.model(), k.usesChecksum(), k.port()};
+}
+
+Session::Session(FormMain &main, const Device &device, const QString &status)
+    : m_main(main), m_device(device), m_pinnedBefore(main.pinnedPort)
+{
+    m_main.setCursor(Qt::WaitCursor);
+    m_main.NowStatus(status);
+    m_main.SaveLoadtoSet = true;
+    m_main.pinnedPort = device.port;
+}
+
+Session::~Session()
+{
+    m_main.pinnedPort = m_pinnedBefore;
+    m_main.SaveLoadtoSet = false;
+    m_main.unsetCursor();
+}
+
+QString Session::send(const QString &command)
+{
+    if (m_portFailed)
+        return QString();
+    QString text = command;
+    m_main.trans(text, m_device.checksum);
+    if (m_main.lastExchangePortFailed()) {
+        m_portFailed = true;
+        return QString();
+    }
+    return m_main.Instring;
+}
+
+bool Session::set(const QString &command)
+{
+    if (!send(command).startsWith(QLatin1Char('!')))
+        return false;
+    ReadConfigUntilReply(m_device.address, m_device.checksum);
+    if (m_main.lastExchangePortFailed())
+        m_portFailed = true;
+    return !m_portFailed;
+}
+
+bool begin(FormMain &main)
+{
+    if (main.transing)
+        return false;
+    main.StopPolling = true;
+    platform::clock().pumpMessages();
+    return true;
+}
+
+bool resultBox(Outcome outcome, const QString &faultPrompt, const QString &successPrompt)
+{
+    if (outcome == Outcome::PortFailed)
+        return false;
+    const bool fault = outcome == Outcome::Fault;
+    const QString &prompt = fault ? faultPrompt : successPrompt;
+    platform::msgBox(prompt, fault ? platform::MsgIcon::Critical : platform::MsgIcon::Information,
+                     prompt.chopped(2));
+    return true;
+}
+
+void fileErrorBox(const QString &what, const QString &path, const QString &reason,
+                  const QString &title)
+{
+    platform::msgBox(QStringLiteral("The file %1 could not be %2:\n%3")
+                         .arg(QDir::toNativeSeparators(path), what, reason),
+                     platform::MsgIcon::Critical, title);
+}
+
+std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, const QString &title)
+{
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) {
+        QByteArray bytes = file.read(limit + 1);
+        if (file.error() == QFileDevice::NoError)
+            return bytes;
+    }
+    fileErrorBox(QStringLiteral("read"), path, file.errorString(), title);
+    return std::nullopt;
+}
+
+} // namespace configfile

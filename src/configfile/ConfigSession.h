@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+class FormMain;
+
+// What the configuration save and load share: the device they talk to, fixed when the command
+// starts, the run of exchanges with it, and the boxes.
+
+namespace configfile {
+
+// The device of one save or load, taken from a node key once: address ("00" in the INIT
+// state), model, checksum use and COM port.
+struct Device
+{
+    QString address;
+    QString model;
+    bool checksum = false;
+    int port = 0;
+
+    static Device ofKey(const QString &key);
+};
+
+// The exchanges of one save or load. While it lasts the main window shows the hourglass and
+// the status text, SaveLoadtoSet is set and every exchange goes to the device's port, whatever
+// the tree selects meanwhile. A serial port error ends the run: the exchange has shown its box,
+// and nothing more is sent.
+class Session
+{
+public:
+    Session(FormMain &main, const Device &device, const QString &status);
+    ~Session();
+    Session(const Session &) = delete;
+    Session &operator=(const Session &) = delete;
+
+    // One exchange with the device's checksum use; the reply (empty after a port error).
+    QString send(const QString &command);
+    // A set command: true when the device accepts it, after waiting until it answers its
+    // configuration read again.
+    bool set(const QString &command);
+    bool portFailed() const { return m_portFailed; }
+
+private:
+    FormMain &m_main;
+    Device m_device;
+    int m_pinnedBefore = 0;
+    bool m_portFailed = false;
+};
+
+// How a save or load ended.
+enum class Outcome { Done, Fault, PortFailed };
+
+// The start of a save or load: false, and nothing done, while an exchange waits for its reply
+// (a second one on the port would start); otherwise the polling loop is asked to stop and
+// window messages run once so that it sees the request.
+bool begin(FormMain &main);
+
+// The closing box of a save or load: the critical fault box or the information box, each
+// titled with its prompt without " !". None after a port error, whose own box has been shown;
+// false then.
+bool resultBox(Outcome outcome, const QString &faultPrompt, const QString &successPrompt);
+
+// The critical box of a file that cannot be read or written ("read", "saved"): it names the
+// file and the system's reason.
+void fileErrorBox(const QString &what, const QString &path, const QString &reason,
+                  const QString &title);
+
+// The whole of a file of at most limit bytes; a longer file gives limit + 1 bytes (enough to
+// tell it apart). nullopt, after the file error box, when it cannot be read.
+std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, const QString &title);
+
+} // namespace configfile
