@@ -2,6 +2,7 @@
 
 #include "simulator/engine/DigitalWindowModels.h"
 #include "simulator/engine/Protocol.h"
+#include "simulator/engine/ServiceCommands.h"
 
 // What each model answers out of the box to the reads of its page. Tests change single
 // values with Module::setRead; the reply forms stay those of the model.
@@ -22,6 +23,7 @@ const Models kCounterModels{"K394", "K394D", "K394N"};
 void installModelDefaults(Module &module)
 {
     const QString &model = module.model();
+    installServiceCommands(module);
     if (module.isMainUnit()) {
         installCardDefaults(module);
         return;
