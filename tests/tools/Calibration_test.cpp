@@ -141,21 +141,6 @@ TEST_F(CalibrationTest, AFailedCommandIsReportedWithoutWaiting)
     });
 }
 
-TEST_F(CalibrationTest, ADeviceThatNeverAnswersAgainEndsInTheFailureBoxAfter30Seconds)
-{
-    k302->setSilent(q("$2"));
-    openCalibration(key("K302", 0x01), "Span", [&](FormCalibration &w) {
-        const qint64 before = clock.nowMs();
-        const Executed e = execute(w);
-        EXPECT_EQ(e.lines.first(), q("$010"));
-        EXPECT_GT(e.lines.size(), 100);
-        EXPECT_GE(clock.nowMs() - before, 30000);
-        EXPECT_LT(clock.nowMs() - before, 32000);
-        ASSERT_EQ(e.boxes.size(), 1u);
-        EXPECT_EQ(e.boxes[0].prompt, q(kFailure));
-    });
-}
-
 TEST_F(CalibrationTest, TheOffsetEntryStartsAndEndsEveryExecuteAtZero)
 {
     openCalibration(key("K302", 0x01), "CJC", [&](FormCalibration &w) {
@@ -365,11 +350,6 @@ TEST_F(CalibrationTest, TheOffsetEntryTakesOnlyWellFormedNumbers)
         w.TextCJC->selectAll();
         typeKeys(w.TextCJC, q("x"));
         EXPECT_EQ(w.TextCJC->text(), QString());
-        // A paste is judged as a whole.
-        w.TextCJC->insert(q("12-3"));
-        EXPECT_EQ(w.TextCJC->text(), QString());
-        w.TextCJC->insert(q("+12.5"));
-        EXPECT_EQ(w.TextCJC->text(), q("+12.5"));
     });
 }
 

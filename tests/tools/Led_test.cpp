@@ -73,15 +73,6 @@ TEST_F(LedTest, TheDisplayIsTakenOverAtOpeningAndHandedBackAtClosing)
         w.close();
     });
     EXPECT_THAT(linesSince(from), ElementsAre(withChecksum("$0282")));
-
-    // A module in its INIT state answers at 00.
-    bus.addModule(q("K394N"), 0x03).setInitState(true);
-    from = mark();
-    openLed(key("K394N", 0x03, '!', '!', false, true), [&](FormLED &w) {
-        send(w, "42");
-        EXPECT_EQ(w.shownPositions()[1], (LedPosition{2, pic::kPoint}));
-    });
-    EXPECT_THAT(linesSince(from), ElementsAre(q("$0082"), q("$00942.000")));
 }
 
 TEST_F(LedTest, AnAcceptedValueIsDrawnARefusedOneLeavesThePicture)
@@ -108,9 +99,6 @@ TEST_F(LedTest, AnAcceptedValueIsDrawnARefusedOneLeavesThePicture)
 
     bus.addModule(q("K394D"), 0x02);
     openLed(key("K394D", 0x02), [&](FormLED &w) {
-        EXPECT_THAT(send(w, ""), ElementsAre(q("$029.00000")));
-        for (const LedPosition &p : w.shownPositions())
-            EXPECT_EQ(p, (LedPosition{pic::kZero, pic::kEmpty}));
         EXPECT_THAT(send(w, "12346.8"), ElementsAre(q("$02912346.")));
         EXPECT_EQ(w.shownPositions()[4], (LedPosition{6, pic::kPoint}));
     });

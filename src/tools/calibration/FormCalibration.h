@@ -66,6 +66,8 @@ public:
 
     // True while Execute runs.
     bool executing() const { return m_executing; }
+    // Escape: closes the window, unless Execute runs.
+    void reject() override;
 
 protected:
     void createControls(QWidget *surface) override;
@@ -74,7 +76,6 @@ protected:
     // The mode's set-up, once per opening, when the window is first shown.
     void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
 
 private:
     protocol::CalibrationMode mode() const;
