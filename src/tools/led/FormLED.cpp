@@ -37,11 +37,6 @@ void FormLED::createControls(QWidget *surface)
     Frame1 = new QGroupBox(surface);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     widgets::setFrameTitle(Frame1, QString());
-    // The display's own face: dark, so that its unlit segments show as on the module.
-    Frame1->setAutoFillBackground(true);
-    QPalette face = Frame1->palette();
-    face.setColor(QPalette::Window, QColor(0x20, 0x20, 0x20));
-    Frame1->setPalette(face);
     auto *digits = new QHBoxLayout(Frame1);
     digits->setSpacing(2);
     std::array<QLabel *, 5> positions{};
