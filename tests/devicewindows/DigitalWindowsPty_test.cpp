@@ -48,7 +48,7 @@ protected:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    TimerTicksHeld ticksHeld;
+    TimerTicksHeld ticksHeld{q("tmrTimer")};
     std::unique_ptr<FormMain> main;
 };
 

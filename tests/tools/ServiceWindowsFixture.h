@@ -2,6 +2,7 @@
 
 #include "platform/Beep.h"
 #include "support/AppFixture.h"
+#include "support/TimerTicksHeld.h"
 #include "tools/calibration/FormCalibration.h"
 #include "tools/led/FormLED.h"
 
@@ -16,17 +17,6 @@ inline QString q(const char *text)
 {
     return QString::fromLatin1(text);
 }
-
-// The calibration window's timer ticks only when a test calls its handler: a tick of the real
-// timer in the middle of a test would put a reading on the bus at an unforeseeable moment.
-class CalibrationTicksHeld : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        return event->type() == QEvent::Timer && watched->objectName() == QLatin1String("Timer1");
-    }
-};
 
 // A main window on the test clock with COM1 (the simulated bus); the devices' nodes lie under
 // the COM node, and the windows open on the page of one of them as their openers open them.
@@ -130,6 +120,7 @@ protected:
         return boxes;
     }
 
-    CalibrationTicksHeld ticksHeld;
+    // The calibration window's timer ticks only when a test calls its handler.
+    TimerTicksHeld ticksHeld{q("Timer1")};
     int beeps = 0;
 };

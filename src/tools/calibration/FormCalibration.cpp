@@ -465,33 +465,26 @@ void FormCalibration::Timer1_Timer()
 {
     if (!loaded() || portBusy())
         return;
-    const QString &reply = FormMain::instance()->Instring;
-    if (CJCActive) {
-        const std::optional<QString> command = protocol::cjcReadCommand(node());
-        if (!command || !exchange(*command, false))
-            return;
-        const protocol::Reply r(reply);
-        if (r.isEmpty()) {
-            LabCJCv->clear();
-        } else if (r.isData()) {
-            const QString value = r.data(chk(), 2);
-            if (!value.isEmpty())
-                LabCJCv->setText(value);
-        }
+    if (CJCActive && !readInto(LabCJCv, protocol::cjcReadCommand(node()), u'>', 2))
+        return;
+    if (StartupActive)
+        readInto(LabStartup, protocol::outputReadCommand(node()), u'!', 4);
+}
+
+bool FormCalibration::readInto(QLabel *label, const std::optional<QString> &command, QChar lead,
+                               int from)
+{
+    if (!command || !exchange(*command, false))
+        return false;
+    const protocol::Reply reply(FormMain::instance()->Instring);
+    if (reply.isEmpty()) {
+        label->clear();
+    } else if (reply.startsWith(lead)) {
+        const QString value = reply.data(chk(), from);
+        if (!value.isEmpty())
+            label->setText(value);
     }
-    if (StartupActive) {
-        const std::optional<QString> command = protocol::outputReadCommand(node());
-        if (!command || !exchange(*command, false))
-            return;
-        const protocol::Reply r(reply);
-        if (r.isEmpty()) {
-            LabStartup->clear();
-        } else if (r.isAccepted()) {
-            const QString value = r.data(chk(), 4);
-            if (!value.isEmpty())
-                LabStartup->setText(value);
-        }
-    }
+    return true;
 }
 
 void FormCalibration::TextCJC_KeyPress(int &KeyAscii)

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class QLabel;
 class QLineEdit;
@@ -90,6 +91,10 @@ private:
     // readings stop until the user acts), or the window closed or opened anew meanwhile: the
     // handler then goes no further.
     bool exchange(const QString &command, bool byUser);
+    // One reading of the timer into its label: no reply clears it; a reply that begins with
+    // lead shows its value from character `from` on, less the checksum characters; any other
+    // reply, or one too short to hold a value, leaves it. False when the exchange failed.
+    bool readInto(QLabel *label, const std::optional<QString> &command, QChar lead, int from);
     void execute();
     void setButtonsEnabled(bool enabled);
 
