@@ -71,7 +71,8 @@ private:
 void installKeyPressFilter(QLineEdit &box, std::function<void(int &KeyAscii)> keyPress,
                            std::function<bool(const QString &)> acceptable)
 {
-    box.setValidator(new TextValidator(&box, std::move(acceptable)));
+    if (acceptable)
+        box.setValidator(new TextValidator(&box, std::move(acceptable)));
     box.installEventFilter(new KeyPressFilter(box, std::move(keyPress)));
 }
 

@@ -5,6 +5,9 @@
 #include "widgets/KeyPressFilter.h"
 
 #include <QLineEdit>
+#include <QValidator>
+
+#include <algorithm>
 
 namespace devicewindows {
 
@@ -20,6 +23,37 @@ bool isAddressText(const QString &text)
     const std::optional<qint64> value = protocol::parseDecimalText(text);
     return value && *value <= kHighestAddress;
 }
+
+// Lets an edit through when it shortens the text, or leaves at most maxLength characters that
+// are all allowed. The text before the edit is kept from the box's own change signal, which
+// also follows what the program writes.
+class TypingLimit : public QValidator
+{
+public:
+    TypingLimit(QLineEdit &box, int maxLength, std::function<bool(QChar)> allowed)
+        : QValidator(&box), m_before(box.text()), m_maxLength(maxLength),
+          m_allowed(std::move(allowed))
+    {
+        connect(&box, &QLineEdit::textChanged, this,
+                [this](const QString &text) { m_before = text; });
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.size() < m_before.size())
+            return Acceptable;
+        if (input.size() > m_maxLength)
+            return Invalid;
+        if (m_allowed && !std::all_of(input.cbegin(), input.cend(), m_allowed))
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    QString m_before;
+    int m_maxLength;
+    std::function<bool(QChar)> m_allowed;
+};
 
 void refuse(int &KeyAscii, int beeps)
 {
@@ -53,6 +87,26 @@ void filterAddressKey(QLineEdit &box, int &KeyAscii)
 void installAddressKeyFilter(QLineEdit &box, std::function<void(int &)> keyPress)
 {
     widgets::installKeyPressFilter(box, std::move(keyPress), isAddressText);
+}
+
+void installKeyPress(QLineEdit &box, std::function<void(int &)> keyPress)
+{
+    widgets::installKeyPressFilter(box, std::move(keyPress), {});
+}
+
+void limitTyping(QLineEdit &box, int maxLength, std::function<bool(QChar)> allowed)
+{
+    box.setValidator(new TypingLimit(box, maxLength, std::move(allowed)));
+}
+
+void filterTypedKey(QLineEdit &box, int &KeyAscii, const std::function<bool(QChar)> &allowed)
+{
+    if (box.hasSelectedText())
+        box.del();
+    if (KeyAscii == kBackspace)
+        return;
+    if (!allowed(QChar(KeyAscii)))
+        refuse(KeyAscii, 1);
 }
 
 } // namespace devicewindows
