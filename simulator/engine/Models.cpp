@@ -4,6 +4,7 @@
 #include "simulator/engine/DigitalWindowModels.h"
 #include "simulator/engine/Protocol.h"
 #include "simulator/engine/StoredSettings.h"
+#include "simulator/engine/ServiceCommands.h"
 
 // What each model answers out of the box to the reads of its page. Tests change single
 // values with Module::setRead; the reply forms stay those of the model.
@@ -24,6 +25,7 @@ const Models kCounterModels{"K394", "K394D", "K394N"};
 void installModelDefaults(Module &module)
 {
     const QString &model = module.model();
+    installServiceCommands(module);
     if (module.isMainUnit()) {
         installCardHandlers(module);
         return;

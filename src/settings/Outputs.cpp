@@ -10,7 +10,8 @@
 #include "protocol/SettingsCommands.h"
 #include "settings/SettingsRun.h"
 #include "settings/Wiring.h"
-#include "tools/ServiceWindows.h"
+#include "tools/calibration/FormCalibration.h"
+#include "tools/led/FormLED.h"
 #include "widgets/DIO.h"
 
 #include <QLineEdit>

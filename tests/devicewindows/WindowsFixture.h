@@ -5,6 +5,7 @@
 #include "platform/Beep.h"
 #include "protocol/NodeKey.h"
 #include "support/AppFixture.h"
+#include "support/TimerTicksHeld.h"
 #include "widgets/DIO.h"
 
 #include <QApplication>
@@ -20,17 +21,6 @@ inline QString q(const char *text)
 {
     return QString::fromLatin1(text);
 }
-
-// The windows' poll timers tick only when a test calls the tick handler: a tick of the real
-// timer in the middle of a test would put a poll on the bus at an unforeseeable moment.
-class TimerTicksHeld : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        return event->type() == QEvent::Timer && watched->objectName() == QLatin1String("tmrTimer");
-    }
-};
 
 // A main window on the test clock with COM1 (the simulated bus) and helpers that put a module
 // on the bus and open its window, as the node click hands it over, without showing it.
@@ -115,6 +105,7 @@ protected:
         QTimer::singleShot(0, main.get(), std::move(action));
     }
 
-    TimerTicksHeld ticksHeld;
+    // The windows' poll timers tick only when a test calls the tick handler.
+    TimerTicksHeld ticksHeld{q("tmrTimer")};
     int beeps = 0;
 };

@@ -58,7 +58,7 @@ protected:
 
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
-    TimerTicksHeld ticksHeld;
+    TimerTicksHeld ticksHeld{q("tmrTimer")};
     ModsimProcess modsim;
     std::unique_ptr<FormMain> main;
 };

@@ -1,6 +1,7 @@
 #include "SettingsFixture.h"
 
-#include "tools/ServiceWindows.h"
+#include "tools/calibration/FormCalibration.h"
+#include "tools/led/FormLED.h"
 #include "widgets/DIO.h"
 
 namespace {
@@ -96,7 +97,8 @@ TEST_F(Outputs, SendButtonsPressEnterInTheirBox)
     EXPECT_EQ(main->TextAnalogOut->text(), QString());
 }
 
-// The calibration buttons hand the window its mode and open it; nothing goes on the wire.
+// The calibration buttons hand the window its mode and open it; the buttons themselves send
+// nothing: the only lines are the window's range read of each Zero or Span opening.
 TEST_F(Outputs, CalibrationButtonsOpenTheWindowInTheirMode)
 {
     click(addModule(q("K302"), 1));
@@ -122,13 +124,17 @@ TEST_F(Outputs, CalibrationButtonsOpenTheWindowInTheirMode)
         EXPECT_FALSE(FormCalibration::isLoaded());
     }
     QStringList expected;
-    for (const Case &c : cases)
+    QStringList rangeReads;
+    for (const Case &c : cases) {
         expected << q(c.mode);
+        if (q(c.mode) == q("Zero") || q(c.mode) == q("Span"))
+            rangeReads << q("$012");
+    }
     EXPECT_EQ(modes, expected);
 
     dialogs.answerModal([](QDialog &window) { EXPECT_EQ(window.objectName(), q("FormLED")); });
     main->CmdLED->click();
-    EXPECT_THAT(linesSince(from), ElementsAre());
+    EXPECT_EQ(linesSince(from), rangeReads);
 }
 
 } // namespace

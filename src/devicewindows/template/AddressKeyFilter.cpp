@@ -2,8 +2,8 @@
 
 #include "platform/Beep.h"
 #include "protocol/ReplyFields.h"
+#include "widgets/KeyPressFilter.h"
 
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QValidator>
 
@@ -14,7 +14,6 @@ namespace devicewindows {
 namespace {
 
 constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
 constexpr qint64 kHighestAddress = 255;
 
 bool isAddressText(const QString &text)
@@ -24,54 +23,6 @@ bool isAddressText(const QString &text)
     const std::optional<qint64> value = protocol::parseDecimalText(text);
     return value && *value <= kHighestAddress;
 }
-
-class AddressValidator : public QValidator
-{
-public:
-    using QValidator::QValidator;
-    State validate(QString &input, int &) const override
-    {
-        return isAddressText(input) ? Acceptable : Invalid;
-    }
-};
-
-class KeyFilter : public QObject
-{
-public:
-    KeyFilter(QLineEdit &box, std::function<void(int &)> keyPress)
-        : QObject(&box), m_keyPress(std::move(keyPress))
-    {
-    }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::KeyPress)
-            return QObject::eventFilter(watched, event);
-        int KeyAscii = characterOf(*static_cast<QKeyEvent *>(event));
-        if (KeyAscii == 0)
-            return false; // not a typed character: caret movement, shortcuts, focus keys
-        m_keyPress(KeyAscii);
-        return KeyAscii == 0;
-    }
-
-private:
-    static int characterOf(const QKeyEvent &key)
-    {
-        if (key.key() == Qt::Key_Backspace)
-            return kBackspace;
-        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-            return kEnter;
-        if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-            return 0;
-        const QString typed = key.text();
-        if (typed.size() != 1 || !typed.at(0).isPrint())
-            return 0;
-        return typed.at(0).unicode();
-    }
-
-    std::function<void(int &)> m_keyPress;
-};
 
 // Lets an edit through when it shortens the text, or leaves at most maxLength characters that
 // are all allowed. The text before the edit is kept from the box's own change signal, which
@@ -135,13 +86,12 @@ void filterAddressKey(QLineEdit &box, int &KeyAscii)
 
 void installAddressKeyFilter(QLineEdit &box, std::function<void(int &)> keyPress)
 {
-    box.setValidator(new AddressValidator(&box));
-    installKeyPress(box, std::move(keyPress));
+    widgets::installKeyPressFilter(box, std::move(keyPress), isAddressText);
 }
 
 void installKeyPress(QLineEdit &box, std::function<void(int &)> keyPress)
 {
-    box.installEventFilter(new KeyFilter(box, std::move(keyPress)));
+    widgets::installKeyPressFilter(box, std::move(keyPress), {});
 }
 
 void limitTyping(QLineEdit &box, int maxLength, std::function<bool(QChar)> allowed)

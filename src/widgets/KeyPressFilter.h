@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+
+class QLineEdit;
+class QString;
+
+namespace widgets {
+
+// A text box whose typed characters pass through a handler of the window, as the box's
+// KeyPress handler: KeyAscii is the character (8 for Backspace, 13 for Enter), and the handler
+// sets it to 0 to drop the key. Keys that type no character (caret movement, Delete, shortcuts)
+// go to the box unseen. Every edit that is no typed character (a paste, a drop, Delete) is
+// refused when it would leave a text that `acceptable` refuses, so the box never holds a text
+// that typing could not have given it. Text set from code is not judged. Without `acceptable`
+// other edits are left to the box (and to any validator of its own).
+void installKeyPressFilter(QLineEdit &box, std::function<void(int &KeyAscii)> keyPress,
+                           std::function<bool(const QString &)> acceptable);
+
+} // namespace widgets
