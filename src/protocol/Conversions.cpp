@@ -5,10 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-namespace {
-
-// The numeric value of the number at the start of a text, as the old Val() read it: blanks
-// skipped, an optional sign, digits and at most one point; nothing readable gives 0.
 double leadingValue(const QString &text)
 {
     QString number;
@@ -27,8 +23,6 @@ double leadingValue(const QString &text)
     const double v = number.toDouble(&ok);
     return ok ? v : 0.0;
 }
-
-} // namespace
 
 QString HexToBin(const QString &h)
 {

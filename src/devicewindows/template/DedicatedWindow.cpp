@@ -2,7 +2,7 @@
 
 #include "app/FormMain.h"
 #include "devicewindows/template/AddressKeyFilter.h"
-#include "link/Exchange.h"
+#include "devicewindows/template/OwnPort.h"
 #include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
@@ -34,8 +34,6 @@ constexpr int kFirstBaudCode = 3;
 
 // Each wait of the window's exchange, unless the row takes the main window's time-out.
 constexpr int kReplyTimeoutMs = 100;
-// The event pause lets window messages run, then sleeps this long, until its time is over.
-constexpr int kPauseSliceMs = 5;
 
 QString text(std::string_view view)
 {
@@ -255,32 +253,21 @@ void DedicatedWindow::trans(const QString &str, bool CHKsum)
     Instring.clear();
     if (!bool_ || m_exchanging || !MSComm->portOpen())
         return;
-    commlink::ExchangeOptions options;
-    options.timeoutMs = kReplyTimeoutMs;
+    int timeoutMs = kReplyTimeoutMs;
     if (m_row.mainTimeout) {
         FormMain *main = FormMain::instance();
         const std::optional<int> timeout = main ? main->replyTimeout() : std::nullopt;
         if (!timeout)
             return;
-        options.timeoutMs = *timeout;
+        timeoutMs = *timeout;
     }
-    options.pumpMessages = [] {
-        return true;
-    };
-    options.aborted = [this] {
-        return !bool_;
-    };
-    QString command = str;
-    const std::optional<QByteArray> line = commlink::commandLine(command, CHKsum);
-    if (!line)
-        return;
-
     m_exchanging = true;
-    const commlink::ExchangeResult result = commlink::exchange(*MSComm, *line, options);
+    const OwnPortReply result =
+        ownPortExchange(*MSComm, str, CHKsum, timeoutMs, [this] { return bool_; });
     m_exchanging = false;
-    if (result.end == commlink::ExchangeEnd::PortFailed)
+    if (result.portError)
         portFailed(result.portError);
-    else if (bool_)
+    else
         Instring = result.reply;
 }
 
@@ -316,14 +303,7 @@ void DedicatedWindow::send(QChar lead, const QString &body)
 
 void DedicatedWindow::eventPause(int ms)
 {
-    platform::Clock &clock = platform::clock();
-    const quint32 start = clock.tick();
-    for (;;) {
-        clock.pumpMessages();
-        if (!bool_ || platform::ticksSince(start, clock.tick()) >= quint32(ms))
-            return;
-        clock.sleep(kPauseSliceMs);
-    }
+    messagePause(ms, [this] { return bool_; });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -389,7 +369,8 @@ void DedicatedWindow::InitialGeneral()
 {
     fillGeneralFromKey();
     for (const InitialRead &read : m_row.reads) {
-        for (int attempt = 0; attempt < read.tries; ++attempt) {
+        bool done = false;
+        for (int attempt = 0; attempt < read.tries && !done; ++attempt) {
             if (attempt > 0 && read.read == GeneralRead::Config)
                 fillGeneralFromKey(); // a new try of the configuration read starts over
             if (read.pauseBeforeTry) {
@@ -397,11 +378,14 @@ void DedicatedWindow::InitialGeneral()
                 if (halted())
                     return;
             }
-            const bool done = readGeneral(read.read);
+            done = readGeneral(read.read);
             if (halted())
                 return;
-            if (done)
-                break;
+        }
+        if (!done && !read.failure.empty()) {
+            platform::msgBox(text(read.failure), platform::MsgIcon::None, QString());
+            if (halted())
+                return;
         }
     }
 }
@@ -471,7 +455,7 @@ std::optional<DedicatedWindow::ConfigFields> DedicatedWindow::configFields() con
     if (!baud)
         return std::nullopt;
     fields.baud = *baud;
-    fields.format = chkChecksum->isChecked() ? QStringLiteral("40") : QStringLiteral("00");
+    fields.format = formatByte(chkChecksum->isChecked()).toHex();
     if (!m_row.update.typeCode.empty()) {
         fields.type = text(m_row.update.typeCode);
     } else {
@@ -565,34 +549,39 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
         }
         if (accepted) {
             Checksum = chkChecksum->isChecked();
-            chkChecksum->setChecked(fields->format == QLatin1String("40"));
+            chkChecksum->setChecked(protocol::FormatByte::fromHex(fields->format)->checksum());
         }
         QString adopted = isInit() ? initAddress : fields->oldAddress;
         bool read = true;
         if (update.readBack != ReadBack::None) {
-            if (update.pauses) {
-                eventPause();
+            for (;;) {
+                if (update.pauses) {
+                    eventPause();
+                    if (halted())
+                        return Outcome::Stopped;
+                }
+                trans(QLatin1Char('$') + (isInit() ? QStringLiteral("00") : fields->newAddress) +
+                          QLatin1Char('2'),
+                      chk());
                 if (halted())
                     return Outcome::Stopped;
+                read = showReadBack(*fields, &adopted);
+                if (read || !update.retryReadBackOnly || ++unread == update.readBackTries)
+                    break;
             }
-            trans(QLatin1Char('$') + (isInit() ? QStringLiteral("00") : fields->newAddress) +
-                      QLatin1Char('2'),
-                  chk());
-            if (halted())
-                return Outcome::Stopped;
-            read = showReadBack(*fields, &adopted);
-            if (!read && ++unread < update.readBackTries)
+            if (!read && !update.retryReadBackOnly && ++unread < update.readBackTries)
                 continue;
-            if (!read)
+            if (!read && !update.readBackFailure.empty())
                 failureBox(text(update.readBackFailure));
         }
         Address = adopted;
-        if (read) {
+        const bool settled = read || (accepted && update.unreadIsSuccess);
+        if (settled) {
             // The module now works with what the frame shows.
             ChecksumChanged = false;
             m_checksumShown = chkChecksum->isChecked();
         }
-        return read ? Outcome::Success : Outcome::Failure;
+        return settled ? Outcome::Success : Outcome::Failure;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "devicewindows/DeviceWindow.h"
 #include "devicewindows/template/WindowRow.h"
+#include "protocol/CodeTables.h"
 #include "protocol/ReplyFields.h"
 
 #include <QString>
@@ -110,6 +111,12 @@ protected:
     virtual void readConfig(const protocol::Reply &) {}
     // The type code of the configuration command where the row gives none.
     virtual std::optional<QString> typeCode() const { return std::nullopt; }
+    // The format byte of the configuration command: the checksum bit as the box shows it, and
+    // whatever other bits the model keeps in it.
+    virtual protocol::FormatByte formatByte(bool checksum) const
+    {
+        return protocol::FormatByte().withChecksum(checksum);
+    }
     // The model's own flags, cleared at the end of the load.
     virtual void clearLoadFlags() {}
 
@@ -151,9 +158,12 @@ protected:
     static void failureBox(const QString &prompt);
     static void successBox(const QString &prompt);
 
+    // Opens the window's port with the load's number and settings; a port that fails shows its
+    // box, and nothing is read or polled until the user acts.
+    bool openPort();
+
 private:
     void setUpGeneralFrame(QWidget *surface);
-    bool openPort();
     void runLoadStep(devicewindows::LoadStep step);
     // One poll, during which ticks and clicks do nothing.
     void runPoll();

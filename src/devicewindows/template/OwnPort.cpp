@@ -1,0 +1,49 @@
+#include "devicewindows/template/OwnPort.h"
+
+#include "link/Exchange.h"
+#include "platform/Clock.h"
+#include "platform/CommPort.h"
+
+namespace devicewindows {
+
+namespace {
+
+// The message pause lets window messages run, then sleeps this long, until its time is over.
+constexpr int kPauseSliceMs = 5;
+
+} // namespace
+
+OwnPortReply ownPortExchange(platform::CommPort &port, const QString &command, bool checksum,
+                             int timeoutMs, const std::function<bool()> &stillActive)
+{
+    commlink::ExchangeOptions options;
+    options.timeoutMs = timeoutMs;
+    options.pumpMessages = [] {
+        return true;
+    };
+    options.aborted = [&stillActive] {
+        return !stillActive();
+    };
+    QString text = command;
+    const std::optional<QByteArray> line = commlink::commandLine(text, checksum);
+    if (!line)
+        return {};
+    const commlink::ExchangeResult result = commlink::exchange(port, *line, options);
+    if (result.end == commlink::ExchangeEnd::PortFailed)
+        return {QString(), result.portError};
+    return {stillActive() ? result.reply : QString(), 0};
+}
+
+void messagePause(int ms, const std::function<bool()> &stillActive)
+{
+    platform::Clock &clock = platform::clock();
+    const quint32 start = clock.tick();
+    for (;;) {
+        clock.pumpMessages();
+        if (!stillActive() || platform::ticksSince(start, clock.tick()) >= quint32(ms))
+            return;
+        clock.sleep(kPauseSliceMs);
+    }
+}
+
+} // namespace devicewindows
