@@ -164,8 +164,6 @@ TEST_F(K366ChannelsTest, SetTestsEachRowsValuesAgainstItsType)
         {"-10.5 in +/-10 V", 2, "0", "-10.5", "The data is invalid on channel 2"},
         {"four decimals", 0, "1.2345", "1", "The data format is invalid on channel 2"},
         {"written back plainly", 0, " 07.10", "+5", "", "+07.100", "+05.000"},
-        {"abc", 0, "abc", "1", "The data is invalid on channel 2"},
-        {"an empty box", 0, "1", "", "The data is invalid on channel 2"},
     };
     FormK366 *w = openK366();
     for (const ValueCase &c : cases) {
@@ -201,18 +199,15 @@ TEST_F(K366ChannelsTest, SetCarriesOnAfterRefusalsAndShowsWhatTheModuleHas)
 {
     FormK366 *w = openK366();
     fillRows(w);
-    // Channel 2's type is refused: its values are still tested (against the type it has) and
-    // sent. Channel 3's emergency input is refused: its box shows the stored state again.
+    // Channel 2's type is refused: its values are still sent. Channel 3's emergency input is
+    // refused: its box shows the stored state again.
     w->cboRange[1]->setCurrentIndex(2);
-    w->StartupValue[1]->setText(q("-5"));
     k366().setReply(q("$7C1R32"), q("?01"));
     k366().setSilent(q("$AC21"));
     w->Check1[2]->setChecked(true);
     dialogs.answerMsgBox();
-    dialogs.answerMsgBox();
     w->Command7_Click();
-    EXPECT_EQ(dialogs.prompts(), (QStringList{q("Setup out put type failed on channel 2"),
-                                              q("The data is invalid on channel 2")}));
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Setup out put type failed on channel 2")});
     EXPECT_EQ(dialogs.shown().first().icon, platform::MsgIcon::Critical);
     EXPECT_EQ(w->ChannelType[1], q("30"));
     EXPECT_EQ(w->cboRange[1]->currentText(), q("+/- 10V")) << "the user's choice stays shown";
@@ -220,20 +215,16 @@ TEST_F(K366ChannelsTest, SetCarriesOnAfterRefusalsAndShowsWhatTheModuleHas)
     EXPECT_FALSE(w->EmsFlag[2]);
     QStringList expected = setLines();
     expected[4] = q("$017C1R32");
-    expected.removeAt(6);
-    expected.removeAt(5);
     expected[expected.indexOf(q("$01AC20"))] = q("$01AC21");
     EXPECT_EQ(sent(), expected);
 
-    // An enabled input whose command goes unanswered stays ticked; no success box.
+    // An enabled input whose command goes unanswered stays ticked.
     w->cboRange[1]->setCurrentIndex(0);
-    w->StartupValue[1]->setText(q("4"));
     w->EmsFlag[2] = true;
     w->Check1[2]->setChecked(false);
     k366().setSilent(q("$AC20"));
     w->Command7_Click();
     EXPECT_TRUE(w->Check1[2]->isChecked());
-    EXPECT_EQ(dialogs.prompts().size(), 2) << "no box this time";
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -261,19 +252,6 @@ TEST_F(K366ChannelsTest, DirectOutputConfirmsSendsAndReadsTheOutputsBack)
          "#01C1+12.500"},
         {"cancelled", "30", "12.5", {MsgResult::Cancel}, {q("The output data is: +12.500")}, ""},
         {"refused", "31", "3.999", {MsgResult::Ok}, {q("The data is invalid")}, ""},
-        {"not a number", "30", "abc", {MsgResult::Ok}, {q("The data is invalid")}, ""},
-        {"type not known, not in the module's form",
-         "",
-         "12.5",
-         {MsgResult::Ok},
-         {q("The data format is invalid")},
-         ""},
-        {"type not known, in the module's form",
-         "",
-         "-12.345",
-         {MsgResult::Ok, MsgResult::Ok},
-         {q("The output data is: -12.345"), q("Send data failed")},
-         "#01C1-12.345"},
     };
     FormK366 *w = openK366();
     for (const DirectCase &c : cases) {

@@ -4,6 +4,8 @@
 
 #include "WindowsFixture.h"
 
+#include "devicewindows/k366/FormK366.h"
+#include "devicewindows/k366/FormK366Calibration.h"
 #include "devicewindows/k374/FormK374.h"
 #include "devicewindows/k383/FormK383.h"
 #include "devicewindows/k389/FormK389.h"
@@ -18,7 +20,7 @@ namespace {
 class WindowScreenshotTest : public WindowsFixture
 {
 protected:
-    void showWindow(DedicatedWindow *w)
+    void showWindow(QDialog *w)
     {
         w->show();
         QCoreApplication::processEvents();
@@ -70,6 +72,29 @@ TEST_F(WindowScreenshotTest, DigitalWindowsLayTheirControlsOutReadably)
     relays.setRead(q("$6"), q("0500"));
     relays.setRead(q("$Y"), q("0150"));
     showWindow(open<FormK389>(moduleKey(q("K389"), 3, true)));
+}
+
+TEST_F(WindowScreenshotTest, K366WindowAndTrimDialogLayTheirControlsOutReadably)
+{
+    sim::Module &m = addModule(q("K366"), 4);
+    m.setFormatByte(q("14"));
+    m.setRead(q("$8C1"), q("C131"));
+    m.setRead(q("$8C3"), q("C132"));
+    m.setRead(q("$6C0"), q("+12.500"));
+    m.setRead(q("$6C3"), q("-05.250"));
+    m.setRead(q("$BC0"), q("C01"));
+    m.setRead(q("$BC2"), q("C21"));
+    m.setRead(q("$I"), q("1"));
+    showWindow(open<FormK366>(moduleKey(q("K366"), 4)));
+
+    main->DeviceStatus = moduleKey(q("K366"), 4);
+    FormK366Calibration *d = FormK366Calibration::instance();
+    d->Address = q("04");
+    d->BBBB = q("9600");
+    d->ChannelValue = 2;
+    d->currentK366 = true;
+    d->cal = q("-5");
+    showWindow(d);
 }
 
 } // namespace

@@ -29,6 +29,8 @@ constexpr int kReadOutputSleepMs = 100; // after each read of ReadOutput
 constexpr int kScrollSingleStep = 100;  // 0.1 mA or V
 constexpr int kScrollPageStep = 1000;   // 1 mA or V
 constexpr int kInputImageSize = 16;
+constexpr int kValueBoxPadding = 16; // frame and cursor room around a value
+constexpr int kChannelSpacing = 12;  // between the channels of the output frame
 
 QString channelDigit(int i)
 {
@@ -73,6 +75,16 @@ QLineEdit *box(QWidget *parent, const QString &name, bool readOnly = false)
         b->setReadOnly(true);
         b->setFocusPolicy(Qt::ClickFocus);
     }
+    return b;
+}
+
+// A box for a seven-character value, as wide as such a value needs.
+QLineEdit *valueBox(QWidget *parent, const QString &name, bool readOnly = false)
+{
+    QLineEdit *b = box(parent, name, readOnly);
+    const QMargins margins = b->textMargins();
+    b->setFixedWidth(b->fontMetrics().horizontalAdvance(QStringLiteral("-00.0000")) +
+                     margins.left() + margins.right() + kValueBoxPadding);
     return b;
 }
 
@@ -163,9 +175,9 @@ void FormK366::createFunctionFrame(QWidget *surface)
         for (const protocol::OutputTypeEntry &type : protocol::kK366OutputTypeTable)
             cboRange[i]->addItem(protocol::toQString(type.text));
         cboRange[i]->setCurrentIndex(-1);
-        StartupValue[i] = box(Frame6, QStringLiteral("StartupValue_") + index);
+        StartupValue[i] = valueBox(Frame6, QStringLiteral("StartupValue_") + index);
         StartupValue[i]->setAccessibleName(QStringLiteral("Channel %1 Start Up Value").arg(n));
-        StopValue[i] = box(Frame6, QStringLiteral("StopValue_") + index);
+        StopValue[i] = valueBox(Frame6, QStringLiteral("StopValue_") + index);
         StopValue[i]->setAccessibleName(QStringLiteral("Channel %1 Emergency Value").arg(n));
         Check1[i] = new QCheckBox(QStringLiteral("Enable"), Frame6);
         Check1[i]->setObjectName(QStringLiteral("Check1_") + index);
@@ -184,7 +196,8 @@ void FormK366::createFunctionFrame(QWidget *surface)
     buttons->addStretch();
     buttons->addWidget(Command7);
     buttons->addWidget(Command6);
-    grid->addLayout(buttons, kChannels + 1, 0, 1, columns.size() + 1);
+    grid->addLayout(buttons, kChannels + 1, 0, 1, columns.size() + 2);
+    grid->setColumnStretch(columns.size() + 1, 1);
     connect(Command7, &QPushButton::clicked, this, &FormK366::Command7_Click);
     connect(Command6, &QPushButton::clicked, this, &FormK366::Command6_Click);
 }
@@ -193,20 +206,22 @@ void FormK366::createOutputFrame(QWidget *surface)
 {
     Frame4 = frame(surface, QStringLiteral("Frame4"),
                    QStringLiteral("AO Output Setting And Current Output Value"));
-    auto *grid = new QGridLayout(Frame4);
+    auto *values = new QHBoxLayout;
     for (int i = 0; i < kChannels; ++i) {
         const QString index = QString::number(i);
-        ValueText[i] = box(Frame4, QStringLiteral("ValueText_") + index, true);
+        ValueText[i] = valueBox(Frame4, QStringLiteral("ValueText_") + index, true);
         lblValue[i] = label(Frame4, QStringLiteral("lblValue_") + index,
                             QStringLiteral("CH%1 :").arg(i + 1), ValueText[i]);
-        grid->addWidget(lblValue[i], 0, 2 * i);
-        grid->addWidget(ValueText[i], 0, 2 * i + 1);
+        values->addWidget(lblValue[i]);
+        values->addWidget(ValueText[i]);
+        values->addSpacing(kChannelSpacing);
     }
+    values->addStretch();
     ChannelOut = list(Frame4, QStringLiteral("ChannelOut"));
     fillChannelList(ChannelOut);
     lblChannelOut =
         label(Frame4, QStringLiteral("lblChannelOut"), QStringLiteral("Channel :"), ChannelOut);
-    Directdata = box(Frame4, QStringLiteral("Directdata"));
+    Directdata = valueBox(Frame4, QStringLiteral("Directdata"));
     lblDirectdata =
         label(Frame4, QStringLiteral("lblDirectdata"), QStringLiteral("Output :"), Directdata);
     HScroll1 = new QScrollBar(Qt::Horizontal, Frame4);
@@ -216,12 +231,17 @@ void FormK366::createOutputFrame(QWidget *surface)
     HScroll1->setSingleStep(kScrollSingleStep);
     HScroll1->setPageStep(kScrollPageStep);
     Command2 = button(Frame4, QStringLiteral("Command2"), QStringLiteral("Set"));
-    grid->addWidget(lblChannelOut, 1, 0);
-    grid->addWidget(ChannelOut, 1, 1);
-    grid->addWidget(lblDirectdata, 1, 2);
-    grid->addWidget(Directdata, 1, 3);
-    grid->addWidget(HScroll1, 1, 4, 1, 3);
-    grid->addWidget(Command2, 1, 7);
+    auto *output = new QHBoxLayout;
+    output->addWidget(lblChannelOut);
+    output->addWidget(ChannelOut);
+    output->addSpacing(kChannelSpacing);
+    output->addWidget(lblDirectdata);
+    output->addWidget(Directdata);
+    output->addWidget(HScroll1, 1);
+    output->addWidget(Command2);
+    auto *layout = new QVBoxLayout(Frame4);
+    layout->addLayout(values);
+    layout->addLayout(output);
     connect(ChannelOut, &QComboBox::currentIndexChanged, this, &FormK366::ChannelOut_Click);
     // Moving the thumb and a change from code show the same text.
     connect(HScroll1, &QScrollBar::valueChanged, this, &FormK366::HScroll1_Change);
