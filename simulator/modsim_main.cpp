@@ -3,6 +3,7 @@
 
 #include "simulator/engine/Bus.h"
 #include "simulator/engine/BusSpec.h"
+#include "simulator/engine/Chatter.h"
 #include "simulator/engine/DownloadUnit.h"
 
 #include <QByteArray>
@@ -86,6 +87,9 @@ void printHelp()
         "  --port-dir DIR --com N          the same as --link DIR/COMN\n"
         "  --log FILE                      append every command line received to FILE\n"
         "  --latency MS                    reply delay in milliseconds (default 1)\n"
+        "  --chatter MS                    every MS milliseconds, traffic of another host\n"
+        "                                  on the bus: a device's configuration read and\n"
+        "                                  its reply, split, merged or after noise\n"
         "  --download DIR                  the main unit at address 00 takes firmware\n"
         "                                  downloads; each image it receives is written\n"
         "                                  to DIR/loader.img or DIR/firmware.img\n"
@@ -103,6 +107,7 @@ struct Options
     QString logFile;
     int latencyMs = 1;
     QString downloadDir;
+    int chatterMs = 0;
 };
 
 bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
@@ -139,6 +144,10 @@ bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
             options->logFile = value;
         } else if (arg == QLatin1String("--download")) {
             options->downloadDir = value;
+        } else if (arg == QLatin1String("--chatter")) {
+            options->chatterMs = value.toInt(&ok);
+            ok = ok && options->chatterMs > 0;
+            error = QStringLiteral("--chatter needs milliseconds");
         } else if (arg == QLatin1String("--latency")) {
             options->latencyMs = value.toInt(&ok);
             ok = ok && options->latencyMs >= 0;
@@ -285,12 +294,24 @@ int main(int argc, char **argv)
     std::printf("%s\n", slavePath.constData());
     std::fflush(stdout);
 
+    std::unique_ptr<sim::Chatter> chatter;
+    if (options.chatterMs > 0)
+        chatter = std::make_unique<sim::Chatter>(bus, options.chatterMs);
+
     std::vector<sim::Output> pending; // in order of arrival time
     while (!g_stop) {
         qint64 now = nowMs();
-        int timeout = 250;
-        if (!pending.empty())
-            timeout = int(std::clamp<qint64>(pending.front().atMs - now, 0, 250));
+        if (chatter) {
+            const std::vector<sim::Output> traffic = chatter->due(now);
+            pending.insert(pending.end(), traffic.begin(), traffic.end());
+            std::stable_sort(
+                pending.begin(), pending.end(),
+                [](const sim::Output &a, const sim::Output &b) { return a.atMs < b.atMs; });
+        }
+        qint64 next = pending.empty() ? now + 250 : pending.front().atMs;
+        if (chatter)
+            next = std::min(next, chatter->nextDueMs());
+        const int timeout = int(std::clamp<qint64>(next - now, 0, 250));
 
         pollfd fd{master, POLLIN, 0};
         const int ready = poll(&fd, 1, timeout);

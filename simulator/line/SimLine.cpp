@@ -101,14 +101,18 @@ bool SimLine::write(const QByteArray &bytes)
 {
     if (!m_open || hasFailed())
         return false;
-    std::vector<Output> outputs = m_port->bus->receive(bytes, m_clock.nowMs(), m_settings.baudRate);
+    queue(m_port->bus->receive(bytes, m_clock.nowMs(), m_settings.baudRate));
+    return true;
+}
+
+void SimLine::queue(std::vector<Output> outputs)
+{
     for (Output &output : outputs)
         m_pending.push_back({std::move(output), false});
     std::stable_sort(m_pending.begin(), m_pending.end(), [](const Pending &a, const Pending &b) {
         return a.output.atMs < b.output.atMs;
     });
     scheduleNotify();
-    return true;
 }
 
 void SimLine::clearInput()
@@ -197,11 +201,22 @@ void SimLineProvider::hold(int port, bool held)
         (*it)->held = held;
 }
 
+void SimLineProvider::transmit(int port, const QByteArray &bytes, qint64 atMs)
+{
+    if (SimLine *line = openLine(port))
+        line->queue({Output{atMs, bytes}});
+}
+
 void SimLineProvider::unplug(int port, bool unplugged)
 {
     auto it = m_ports.find(port);
-    if (it != m_ports.end())
-        (*it)->unplugged = unplugged;
+    if (it == m_ports.end())
+        return;
+    (*it)->unplugged = unplugged;
+    SimLine *line = (*it)->openLine;
+    if (unplugged && line && QCoreApplication::instance())
+        QMetaObject::invokeMethod(
+            line, [line] { emit line->readyRead(); }, Qt::QueuedConnection);
 }
 
 SimLine *SimLineProvider::openLine(int port) const

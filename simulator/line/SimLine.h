@@ -48,6 +48,8 @@ private:
     SimLine(std::shared_ptr<PortState> port, platform::TestClock &clock);
 
     void dropDue();
+    // Adds what arrives later, in order of arrival.
+    void queue(std::vector<Output> outputs);
     void scheduleNotify();
     void notifyDue();
     bool portGone() const;
@@ -80,7 +82,12 @@ public:
     void detach(int port);
     // Another program holds (or releases) the port.
     void hold(int port, bool held = true);
-    // The device disappears (or comes back): open fails with 8002, an open line fails.
+    // Bytes that nobody at this end asked for (another host on the bus, a device talking on
+    // its own) reach the port at atMs, in the reads the times make. They are lost when no
+    // line of the port is open, as on a real port.
+    void transmit(int port, const QByteArray &bytes, qint64 atMs);
+    // The device disappears (or comes back): open fails with 8002, an open line fails (and
+    // its listener hears of it).
     void unplug(int port, bool unplugged = true);
     // The line of the port that is open now, or nullptr.
     SimLine *openLine(int port) const;

@@ -8,7 +8,7 @@
 #include "protocol/NodeKey.h"
 #include "protocol/Rounding.h"
 #include "search/FormScan.h"
-#include "tools/FormFull_Screen.h"
+#include "tools/terminal/FormFull_Screen.h"
 
 #include <cmath>
 #include <limits>
@@ -42,7 +42,7 @@ int FormMain::portOfExchange()
 {
     FormFull_Screen *terminal = FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
     if (terminal && terminal->Terminalstr)
-        return protocol::leadingNumber(QStringView(terminal->windowTitle()).mid(3, 3));
+        return terminal->captionPort();
     platform::TreeView::Node *selected = TreeView1->selectedNode();
     platform::TreeView::Node *parent = platform::TreeView::parentOf(selected);
     if (!selected || !parent)

@@ -90,8 +90,15 @@ void CommPort::setPortOpen(bool open)
         throw CommError(code);
     m_pending.clear();
     connect(line.get(), &SerialLine::readyRead, this, [this] {
-        if (m_rThreshold > 0 && m_line && inBufferCount() >= m_rThreshold)
-            emit onComm();
+        if (m_rThreshold <= 0 || !m_line)
+            return;
+        // A line that failed raises the event as well: the listener learns of it by its read.
+        try {
+            if (inBufferCount() < m_rThreshold)
+                return;
+        } catch (const CommError &) {
+        }
+        emit onComm();
     });
     m_line = std::move(line);
 }

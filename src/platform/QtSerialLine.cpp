@@ -9,9 +9,14 @@ QtSerialLine::QtSerialLine(const QString &devicePath, QObject *parent) : SerialL
     connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError e) {
         // The device went away (an adapter pulled, the far end of a pseudo terminal closed):
         // reads then fail with an I/O error or the resource is gone.
-        if (e == QSerialPort::ResourceError || e == QSerialPort::DeviceNotFoundError ||
-            e == QSerialPort::ReadError)
-            m_failed = true;
+        if (e != QSerialPort::ResourceError && e != QSerialPort::DeviceNotFoundError &&
+            e != QSerialPort::ReadError)
+            return;
+        // A listener learns of it by its next read.
+        const bool news = !m_failed;
+        m_failed = true;
+        if (news)
+            emit readyRead();
     });
 }
 

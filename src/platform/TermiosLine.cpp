@@ -167,6 +167,9 @@ int TermiosLine::open(const LineSettings &settings)
         ::close(fd);
         return kCommInvalidPropertyValue;
     }
+    // What the device sent while nobody had the port open is not this program's to read, as
+    // on a port whose receiver was off (a pseudo terminal keeps it).
+    ::tcflush(fd, TCIFLUSH);
     m_fd = fd;
     if (isSignalConnected(QMetaMethod::fromSignal(&SerialLine::readyRead)))
         watchInput();
@@ -207,7 +210,8 @@ void TermiosLine::watchInput()
         readWaiting();
         if (m_failed && m_notifier)
             m_notifier->setEnabled(false); // a gone device stays readable forever
-        if (!m_buffer.isEmpty())
+        // A device that has gone is news for a listener too: its next read reports it.
+        if (!m_buffer.isEmpty() || m_failed)
             emit readyRead();
     });
 }

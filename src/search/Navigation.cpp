@@ -11,7 +11,7 @@
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
 #include "search/ModuleList.h"
-#include "tools/FormScope.h"
+#include "tools/scope/FormScope.h"
 
 #include <QMouseEvent>
 

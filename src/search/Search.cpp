@@ -11,7 +11,7 @@
 #include "search/NodeTexts.h"
 #include "search/SearchAnimation.h"
 #include "search/SlotNodes.h"
-#include "tools/FormFull_Screen.h"
+#include "tools/terminal/FormFull_Screen.h"
 
 #include <QDir>
 #include <QLabel>

@@ -1,8 +1,8 @@
 #include "app/frmAbout.h"
 #include "platform/Desktop.h"
 #include "support/AppFixture.h"
-#include "tools/FormFull_Screen.h"
-#include "tools/FormScope.h"
+#include "tools/scope/FormScope.h"
+#include "tools/terminal/FormFull_Screen.h"
 
 #include <QApplication>
 #include <QDir>

@@ -68,8 +68,12 @@ TEST(StartupPty, SystemPortsAreListedOnceAndADeviceGoneSinceIsAnInvalidPort)
     const QStringList bus{QStringLiteral("--module"), QStringLiteral("K343@01")};
     ASSERT_TRUE(first.start(scratch.path(), 1, bus)) << qPrintable(first.error());
     ASSERT_TRUE(second.start(scratch.path(), 2, bus)) << qPrintable(second.error());
+    // COM2 is reached through a link of the test's own, so that the device can go away without
+    // freeing its pseudo terminal's number, which a program running beside the test could take.
+    const QString secondDevice = scratch.filePath(QStringLiteral("ttyGoesAway"));
+    ASSERT_TRUE(QFile::link(second.devicePath(), secondDevice));
     CountingSystemPorts system;
-    system.devices = {first.devicePath(), second.devicePath()};
+    system.devices = {first.devicePath(), secondDevice};
     platform::setSystemPorts(&system);
 
     FormMain main;
@@ -80,7 +84,7 @@ TEST(StartupPty, SystemPortsAreListedOnceAndADeviceGoneSinceIsAnInvalidPort)
     main.trans(command, false);
     EXPECT_TRUE(main.Instring.startsWith(QStringLiteral("!01")));
 
-    second.stop();
+    ASSERT_TRUE(QFile::remove(secondDevice));
     dialogs.answerMsgBox();
     main.trans(command, false);
     EXPECT_EQ(main.Instring, QString());

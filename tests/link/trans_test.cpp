@@ -1,6 +1,6 @@
 #include "search/FormScan.h"
 #include "support/AppFixture.h"
-#include "tools/FormFull_Screen.h"
+#include "tools/terminal/FormFull_Screen.h"
 
 #include <QTimer>
 

@@ -5,7 +5,7 @@
 
 #include "link/Module1.h"
 #include "search/ModuleList.h"
-#include "tools/FormScope.h"
+#include "tools/scope/FormScope.h"
 
 #include <QApplication>
 #include <QMouseEvent>

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "platform/Form.h"
+
+#include <QStringList>
+
+#include <array>
+#include <functional>
+
+class QCheckBox;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+class QRadioButton;
+
+// The terminal window: one for the whole run, on the port of the COM node last clicked. The
+// technician types a command (or names a command file), the window sends it through the main
+// window's trans and logs the command and the reply with the time of day; once, or over and
+// over until Stop. A command typed into the log itself goes out with Enter.
+//
+// The window owns no port: while Terminalstr is set, trans takes the port from the caption
+// "COMn Terminal". Its flags and counters live as long as the program; showing the window
+// loads it afresh (Single Command mode, empty log, toggles off), closing unloads it.
+class FormFull_Screen : public platform::SingleForm<FormFull_Screen>
+{
+    Q_OBJECT
+public:
+    explicit FormFull_Screen(QWidget *owner);
+
+    bool Terminalstr = false;  // a terminal exchange is under way: trans takes its port
+    bool stopterminal = false; // stop request of the terminal's sends
+    bool ContinuousMode = false;
+    qint64 SendCounter = 0;       // the counter printed on the lines of a run
+    bool ClearLogPending = false; // the log was full: the next Send empties it first
+    int TypedStart = 0;           // the log's length after the program last wrote to it
+    int CmdFileNo = 0;            // not 0 while a command file is open
+
+    // The log takes this many characters; what would not fit is refused (see the log's
+    // handling when full).
+    int logCapacity = 1'000'000;
+    // The time of day written into the log lines (the desktop's format by default).
+    std::function<QString()> timeText;
+
+    // ---- Handlers ----
+    void OptionSel_MouseUp(int Index);
+    // One exchange of the command box.
+    void TRANS_RESPONSE();
+    // One pass over the open command file.
+    void Trans_File();
+    // Opens the file named in TextFileName as the command file.
+    void OpenFile();
+    void CmdSend_Click();
+    void CmdContinueSend_Click();
+    void CmdStop_Click();
+    void cmdExit_Click();
+    void CmdSave_Click();
+    void Comincludtxt_Click();
+    // Enter in the command box.
+    void TextCommand_KeyUp(int KeyCode);
+    // Enter in the log: the text typed since the last exchange goes out.
+    void Text1_KeyDown(int KeyCode);
+    // Enter in the file box.
+    void TextFileName_KeyPress(int KeyAscii);
+
+    // ---- Controls ----
+    QGroupBox *FrameSelStyle = nullptr;
+    std::array<QRadioButton *, 2> OptionSel{};
+    QGroupBox *Frame1 = nullptr;
+    QLabel *Label5 = nullptr;
+    QLineEdit *TextCommand = nullptr;
+    QRadioButton *OptionSChecksum = nullptr;
+    QLabel *Label6 = nullptr;
+    QLabel *LabResponse = nullptr;
+    QGroupBox *Frame3 = nullptr;
+    QLabel *Label2 = nullptr;
+    QLineEdit *TextFileName = nullptr;
+    QPushButton *Comincludtxt = nullptr;
+    QRadioButton *OptionCChecksum = nullptr;
+    QGroupBox *FrameButton = nullptr;
+    QRadioButton *OptRingBuffer = nullptr;
+    QPushButton *CmdSend = nullptr;
+    QPushButton *CmdContinueSend = nullptr;
+    QPushButton *CmdStop = nullptr;
+    QPushButton *CmdSave = nullptr;
+    QPushButton *cmdExit = nullptr;
+    QPlainTextEdit *Text1 = nullptr;
+
+    // The port in the caption "COMn Terminal" (up to three digits after "COM"): the port of
+    // the terminal's exchanges.
+    int captionPort() const;
+
+    // The log's length, as TypedStart counts it.
+    int logLength() const;
+
+    // Keeps the window above the others, or lets it down while a file dialog is open.
+    void setTopmost(bool topmost);
+
+protected:
+    void createControls(QWidget *surface) override;
+    // Takes the port of PopFormComPort (caption "COMn Terminal").
+    void Form_Load() override;
+    // A running send stops.
+    void Form_Unload() override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The single exchange; true when a reply came.
+    bool singleExchange();
+    // The pass; true when any reply came.
+    bool passOverFile();
+    void ContinueSendLoop();
+    // Closes an open command file and opens the named one afresh.
+    void openForPass();
+    void closeCommandFile();
+
+    // False once Stop was asked for or the program is ending.
+    bool runGoesOn() const;
+    // False when no exchange of the terminal may start now: one is running already (here or in
+    // the main window's trans), so a new one would send nothing.
+    bool exchangeMayStart() const;
+    // True while the window is still the load that started a send.
+    bool sameLoad(int load) const { return loaded() && loadCount() == load; }
+    // Ends a send procedure: the boundary of typed text, the locks, the flag.
+    void endSend(int load);
+
+    // Adds a line to the log; false when the log is full (which is then handled).
+    bool addLine(const QString &line);
+    void logFull();
+    void clearLog();
+    QString timeNow() const;
+
+    QStringList m_commands; // the lines of the open command file
+    qsizetype m_nextCommand = 0;
+};

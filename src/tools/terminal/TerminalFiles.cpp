@@ -1,0 +1,99 @@
+// The terminal's files: the command file it sends, and the log it saves.
+
+#include "platform/Dialogs.h"
+#include "platform/UserFiles.h"
+#include "tools/BoxFile.h"
+#include "tools/terminal/FormFull_Screen.h"
+#include "tools/terminal/TerminalLog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+
+namespace {
+
+const QString kFilter = QStringLiteral("Terminal Patch File(*.txt)|*.txt");
+const QString kOpenTitle = QStringLiteral("Open batch file");
+
+} // namespace
+
+void FormFull_Screen::OpenFile()
+{
+    const QString name = TextFileName->text();
+    if (name.isEmpty())
+        return; // no file named: nothing opens, and there is nothing to report as missing
+    QFile file(name);
+    // Only a plain file is a command file: a device or a pipe could be read without end.
+    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly)) {
+        platform::msgBox(QStringLiteral("File Not Found !"), platform::MsgIcon::Critical,
+                         QStringLiteral("File Not Found !"));
+        return;
+    }
+    // The file is read whole before anything of it is sent.
+    QString problem;
+    QByteArray bytes;
+    if (file.size() > terminal::kMaxCommandFileBytes) {
+        problem = QStringLiteral("A command file holds at most %1 bytes.")
+                      .arg(terminal::kMaxCommandFileBytes);
+    } else {
+        bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            problem = file.errorString();
+    }
+    if (!problem.isEmpty()) {
+        platform::msgBox(QStringLiteral("The file %1 could not be read:\n%2")
+                             .arg(QDir::toNativeSeparators(name), problem),
+                         platform::MsgIcon::Critical, kOpenTitle);
+        return;
+    }
+    closeCommandFile();
+    m_commands = terminal::commandFileLines(bytes);
+    m_nextCommand = 0;
+    CmdFileNo = 1;
+}
+
+void FormFull_Screen::openForPass()
+{
+    closeCommandFile();
+    OpenFile();
+}
+
+void FormFull_Screen::closeCommandFile()
+{
+    CmdFileNo = 0;
+    m_commands.clear();
+    m_nextCommand = 0;
+}
+
+void FormFull_Screen::TextFileName_KeyPress(int KeyAscii)
+{
+    if (KeyAscii == 13)
+        OpenFile();
+}
+
+void FormFull_Screen::CmdSave_Click()
+{
+    if (!loaded())
+        return;
+    setTopmost(false);
+    if (logLength() > 0)
+        tools::saveBoxFile(kFilter, QStringLiteral("Terminal.txt"), tools::boxText(Text1));
+    if (loaded())
+        setTopmost(true);
+}
+
+void FormFull_Screen::Comincludtxt_Click()
+{
+    setTopmost(false);
+    const QString path = platform::dialogs().openFileName(
+        kOpenTitle, kFilter, QDir(platform::userFilesFolder()).filePath(QStringLiteral("*.txt")));
+    if (!loaded())
+        return;
+    if (!path.isEmpty()) {
+        TextFileName->setText(path);
+        OpenFile();
+    }
+    setTopmost(true);
+}

@@ -1,0 +1,238 @@
+// The terminal's sends: the single exchange of the command box, the pass over a command file,
+// the continuous run of either, and the exchange of a command typed into the log.
+
+#include "app/FormMain.h"
+#include "platform/Clock.h"
+#include "protocol/Checksum.h"
+#include "tools/BoxFile.h"
+#include "tools/terminal/FormFull_Screen.h"
+#include "tools/terminal/TerminalLog.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+
+namespace {
+
+// A cycle of a continuous run that got no reply and ended sooner than this waits this long
+// before the next, so that a run with nothing to send (an empty command file) or whose
+// exchanges fail at once waits instead of burning the processor.
+constexpr int kIdleCycleMs = 10;
+
+// The command with the checksum characters that trans will add to it, or nothing when the
+// characters' sum is too large to be taken.
+std::optional<QString> asSent(const QString &command, bool checksum)
+{
+    if (!checksum)
+        return command;
+    const std::optional<QString> sum = protocol::commandChecksum(command);
+    if (!sum)
+        return std::nullopt;
+    return command + *sum;
+}
+
+} // namespace
+
+bool FormFull_Screen::runGoesOn() const
+{
+    const FormMain *main = FormMain::instance();
+    return !stopterminal && main && !main->programEnded();
+}
+
+bool FormFull_Screen::exchangeMayStart() const
+{
+    const FormMain *main = FormMain::instance();
+    return loaded() && main && !Terminalstr && !main->transing;
+}
+
+void FormFull_Screen::endSend(int load)
+{
+    Terminalstr = false;
+    if (!sameLoad(load))
+        return; // the window closed meanwhile: nothing of it is left to update
+    TypedStart = logLength();
+    TextCommand->setReadOnly(false);
+    Text1->setReadOnly(false);
+}
+
+void FormFull_Screen::TRANS_RESPONSE()
+{
+    singleExchange();
+}
+
+bool FormFull_Screen::singleExchange()
+{
+    if (!exchangeMayStart())
+        return false;
+    FormMain *main = FormMain::instance();
+    const int load = loadCount();
+    Terminalstr = true;
+    LabResponse->clear();
+    QString command = TextCommand->text();
+    TextCommand->setReadOnly(true);
+    const QString sendTime = timeNow();
+    const bool checksum = OptionSChecksum->isChecked();
+    const std::optional<qint64> counter =
+        ContinuousMode ? std::optional<qint64>(SendCounter) : std::nullopt;
+
+    bool replied = false;
+    const std::optional<QString> sent = asSent(command, checksum);
+    if (sent && terminal::lineCanCarry(command) &&
+        addLine(terminal::sendLine(*sent, sendTime, counter))) {
+        platform::Clock &clock = platform::clock();
+        const quint32 start = clock.tick();
+        main->trans(command, checksum);
+        const quint32 elapsed = platform::ticksSince(start, clock.tick());
+        if (sameLoad(load)) {
+            const QString reply = main->Instring;
+            replied = !reply.isEmpty();
+            LabResponse->setText(replied ? reply : QLatin1String(terminal::kTimeOut));
+            addLine(terminal::replyLine(reply, timeNow(), elapsed, counter));
+        }
+    }
+    endSend(load);
+    return replied;
+}
+
+void FormFull_Screen::Trans_File()
+{
+    passOverFile();
+}
+
+bool FormFull_Screen::passOverFile()
+{
+    if (CmdFileNo == 0)
+        return false;
+    if (!exchangeMayStart()) {
+        closeCommandFile();
+        return false;
+    }
+    FormMain *main = FormMain::instance();
+    const int load = loadCount();
+    Terminalstr = true;
+    bool replied = false;
+    platform::Clock &clock = platform::clock();
+    while (m_nextCommand < m_commands.size() && runGoesOn()) {
+        QString command = m_commands.at(m_nextCommand++);
+        ++SendCounter;
+        const QString sendTime = timeNow();
+        const bool checksum = OptionCChecksum->isChecked();
+        const std::optional<QString> sent = asSent(command, checksum);
+        if (!sent || !addLine(terminal::sendLine(*sent, sendTime, SendCounter)))
+            break;
+        const quint32 start = clock.tick();
+        main->trans(command, checksum);
+        const quint32 elapsed = platform::ticksSince(start, clock.tick());
+        if (!sameLoad(load))
+            break;
+        replied = replied || !main->Instring.isEmpty();
+        if (!addLine(terminal::replyLine(main->Instring, timeNow(), elapsed, SendCounter)))
+            break;
+    }
+    closeCommandFile();
+    endSend(load);
+    return replied;
+}
+
+void FormFull_Screen::CmdSend_Click()
+{
+    if (!exchangeMayStart())
+        return;
+    ContinuousMode = false;
+    if (ClearLogPending) {
+        clearLog();
+        ClearLogPending = false;
+    }
+    if (OptionSel[0]->isChecked()) {
+        singleExchange();
+        return;
+    }
+    stopterminal = false;
+    SendCounter = 0;
+    openForPass();
+    if (CmdFileNo != 0)
+        passOverFile();
+}
+
+void FormFull_Screen::CmdContinueSend_Click()
+{
+    if (!exchangeMayStart())
+        return;
+    clearLog();
+    SendCounter = 0;
+    ContinuousMode = true;
+    ClearLogPending = false;
+    CmdSend->setEnabled(false);
+    CmdContinueSend->setEnabled(false);
+    stopterminal = false;
+    ContinueSendLoop();
+}
+
+void FormFull_Screen::ContinueSendLoop()
+{
+    const int load = loadCount();
+    platform::Clock &clock = platform::clock();
+    for (;;) {
+        // Stop, Exit and every other control of the window take effect here.
+        clock.pumpMessages();
+        if (!runGoesOn() || !sameLoad(load))
+            break;
+        const quint32 start = clock.tick();
+        bool replied = false;
+        if (OptionSel[0]->isChecked()) {
+            replied = singleExchange();
+            ++SendCounter;
+        } else {
+            openForPass();
+            SendCounter = 0;
+            if (CmdFileNo != 0)
+                replied = passOverFile();
+            else
+                stopterminal = true;
+        }
+        if (!stopterminal && !replied && platform::ticksSince(start, clock.tick()) < kIdleCycleMs)
+            clock.sleep(kIdleCycleMs);
+    }
+    ContinuousMode = false;
+}
+
+void FormFull_Screen::CmdStop_Click()
+{
+    stopterminal = true;
+    CmdSend->setEnabled(true);
+    CmdContinueSend->setEnabled(true);
+}
+
+void FormFull_Screen::cmdExit_Click()
+{
+    stopterminal = true;
+    ContinuousMode = false;
+    unload();
+}
+
+void FormFull_Screen::TextCommand_KeyUp(int KeyCode)
+{
+    if (KeyCode == 13)
+        singleExchange();
+}
+
+void FormFull_Screen::Text1_KeyDown(int KeyCode)
+{
+    if (KeyCode != 13 || !exchangeMayStart())
+        return;
+    FormMain *main = FormMain::instance();
+    const int load = loadCount();
+    Terminalstr = true;
+    Text1->setReadOnly(true);
+    QString command = tools::boxText(Text1).mid(TypedStart);
+    if (terminal::lineCanCarry(command) && addLine(terminal::typedCommandLine(timeNow()))) {
+        main->trans(command, false);
+        if (main->Instring.isEmpty())
+            main->Instring = QLatin1String(terminal::kTimeOut);
+        if (sameLoad(load))
+            addLine(terminal::typedReplyLine(main->Instring, timeNow()));
+    }
+    endSend(load);
+}

@@ -1,0 +1,137 @@
+// The terminal and the data scope end to end: the main window, the real serial line and
+// zolt-modsim on pseudo terminals, COM1 a bus that answers, COM2 one on which another host
+// talks. With ZOLT_SCREENSHOT_DIR set both windows are also saved as pictures there (run under
+// xvfb-run for the desktop's own window frame and fonts).
+
+#include "app/FormMain.h"
+#include "platform/Clock.h"
+#include "platform/SerialLine.h"
+#include "support/ModsimProcess.h"
+#include "support/ScriptedDialogs.h"
+#include "tools/BoxFile.h"
+#include "tools/scope/FormScope.h"
+#include "tools/terminal/FormFull_Screen.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolsPtyTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(portDir.isValid());
+        qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+        platform::setClock(nullptr);
+        platform::setLineProvider(nullptr);
+        ASSERT_TRUE(bus.start(portDir.path(), 1,
+                              {QStringLiteral("--module"), QStringLiteral("K343@01"),
+                               QStringLiteral("--module"), QStringLiteral("K302@07")}))
+            << qPrintable(bus.error());
+        ASSERT_TRUE(chatter.start(portDir.path(), 2,
+                                  {QStringLiteral("--module"), QStringLiteral("K343@01"),
+                                   QStringLiteral("--module"), QStringLiteral("K361@05"),
+                                   QStringLiteral("--chatter"), QStringLiteral("20")}))
+            << qPrintable(chatter.error());
+        main = std::make_unique<FormMain>();
+        main->TreeView1->add(QString(), QStringLiteral("KeyPC"), QStringLiteral("PC"),
+                             QStringLiteral("pc"));
+        for (int port : {1, 2})
+            main->TreeView1->add(QStringLiteral("KeyPC"), QStringLiteral("KeyCOM00%1").arg(port),
+                                 QStringLiteral("COM%1").arg(port), QStringLiteral("close"));
+        main->TreeView1->setSelectedNode(main->TreeView1->byKey(QStringLiteral("KeyCOM002")));
+        main->CmbPBaudrate->setCurrentIndex(3);
+        main->TextTimeOut->setText(QStringLiteral("500"));
+    }
+
+    void TearDown() override { EXPECT_TRUE(dialogs.shown().isEmpty()); }
+
+    static void runEvents(int ms)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    // The window as the technician sees it, saved when a folder for pictures is given.
+    static void screenshot(QWidget *window, const QString &name)
+    {
+        const QString dir = qEnvironmentVariable("ZOLT_SCREENSHOT_DIR");
+        if (dir.isEmpty())
+            return;
+        runEvents(200);
+        QScreen *screen = window->screen();
+        const QRect frame = window->frameGeometry();
+        const QPixmap shot =
+            screen && QGuiApplication::platformName() != QStringLiteral("offscreen")
+                ? screen->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height())
+                : window->grab();
+        shot.save(QDir(dir).filePath(name + QStringLiteral(".png")));
+    }
+
+    QTemporaryDir portDir;
+    ModsimProcess bus;
+    ModsimProcess chatter;
+    ScriptedDialogs dialogs;
+    std::unique_ptr<FormMain> main;
+};
+
+TEST_F(ToolsPtyTest, TerminalTalksToTheModulesOfItsPort)
+{
+    main->PopFormComPort = 1;
+    main->Terminal_Click();
+    FormFull_Screen *terminal = FormFull_Screen::instance();
+    terminal->TextCommand->setText(QStringLiteral("$012"));
+    terminal->CmdSend_Click();
+    EXPECT_TRUE(terminal->LabResponse->text().startsWith(QStringLiteral("!01")))
+        << qPrintable(terminal->LabResponse->text());
+    terminal->TextCommand->setText(QStringLiteral("$07M"));
+    terminal->TextCommand_KeyUp(13);
+    EXPECT_EQ(terminal->LabResponse->text(), QStringLiteral("!07ZOLTK302"));
+    const QString log = tools::boxText(terminal->Text1);
+    EXPECT_TRUE(log.contains(QStringLiteral("$012"))) << qPrintable(log);
+    EXPECT_EQ(log.count(QStringLiteral("(ms)")), 2);
+    screenshot(terminal, QStringLiteral("terminal"));
+    terminal->unload();
+}
+
+TEST_F(ToolsPtyTest, ScopeShowsAnotherHostsTrafficFrameByFrame)
+{
+    main->PopFormComPort = 2;
+    main->Data_Scope_Click();
+    FormScope *scope = main->ScopeWindows[2];
+    ASSERT_TRUE(scope);
+    scope->CmdStart_Click();
+    ASSERT_TRUE(scope->MSComm1->portOpen());
+    runEvents(600);
+    scope->CmdStop_Click();
+    const QStringList lines = tools::boxText(scope->Text1).split(QChar(QChar::ParagraphSeparator));
+    const QChar cr(tools::kShownCarriageReturn);
+    EXPECT_TRUE(lines.contains(QStringLiteral("$012") + cr)) << qPrintable(lines.join('\n'));
+    EXPECT_TRUE(lines.contains(QStringLiteral("$052") + cr));
+    // Every frame is a line of its own: a command or a reply, or a command after noise.
+    for (const QString &line : lines) {
+        if (line.isEmpty())
+            continue;
+        EXPECT_TRUE(line.endsWith(cr)) << qPrintable(line);
+        EXPECT_EQ(line.count(cr), 1) << qPrintable(line);
+    }
+    EXPECT_GE(lines.size(), 10);
+    screenshot(scope, QStringLiteral("scope"));
+    scope->close();
+}
+
+} // namespace
