@@ -151,8 +151,8 @@ struct ValueCase
     const char *startup;
     const char *emergency;
     const char *box; // "" when the values are sent, as these two
-    const char *startupSent;
-    const char *emergencySent;
+    const char *startupSent = "";
+    const char *emergencySent = "";
 };
 
 TEST_F(K366ChannelsTest, SetTestsEachRowsValuesAgainstItsType)
@@ -277,8 +277,9 @@ TEST_F(K366ChannelsTest, DirectOutputConfirmsSendsAndReadsTheOutputsBack)
         }
         EXPECT_EQ(sent(), expected);
         EXPECT_TRUE(w->tmrTimer->isActive());
-        if (*c.sent && *c.type)
+        if (*c.sent && *c.type) {
             EXPECT_EQ(w->Directdata->text(), q("12.5")) << "the channel chosen again";
+        }
     }
 }
 

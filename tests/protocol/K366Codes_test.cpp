@@ -122,8 +122,9 @@ TEST(K366Codes, TrimCoefficientsInSignAndMagnitude)
                                             {0xFF, -127}, {0x7F, 127}, {0x00, 0}};
     for (const auto &[byte, coefficient] : bytes) {
         EXPECT_EQ(protocol::trimCoefficient(byte), coefficient) << int(byte);
-        if (byte != 0x80)
+        if (byte != 0x80) {
             EXPECT_EQ(protocol::trimByte(coefficient), byte) << coefficient;
+        }
     }
     EXPECT_EQ(protocol::trimByte(10), 0x0A);
     EXPECT_EQ(protocol::trimByte(-10), 0x8A);
