@@ -1,56 +1,16 @@
 // The digital windows over the real serial line: zolt-modsim serves a K374, a K383 and a K389
 // (with checksums) on a pseudo terminal, and each window reads, polls, writes and updates it.
 
-#include "WindowsFixture.h"
+#include "WindowsPtyFixture.h"
 
 #include "devicewindows/k374/FormK374.h"
 #include "devicewindows/k383/FormK383.h"
 #include "devicewindows/k389/FormK389.h"
-#include "platform/SerialLine.h"
-#include "support/ModsimProcess.h"
-#include "support/ScriptedDialogs.h"
 #include "widgets/DIO.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class DigitalWindowsPty : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZOLT_PORTS", dir.path().toLocal8Bit());
-        platform::setClock(nullptr);
-        platform::setLineProvider(nullptr);
-        qApp->installEventFilter(&ticksHeld);
-    }
-    void TearDown() override
-    {
-        qApp->removeEventFilter(&ticksHeld);
-        main.reset();
-        EXPECT_TRUE(dialogs.scriptUsedUp());
-    }
-
-    template <typename W> W *open(const char *key)
-    {
-        main->DeviceStatus = q(key);
-        auto *window = qobject_cast<W *>(DeviceWindow::instance(protocol::NodeKey(q(key)).model()));
-        if (!window)
-            throw std::runtime_error("no window");
-        window->BBBB = q("9600");
-        window->load();
-        return window;
-    }
-
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    TimerTicksHeld ticksHeld;
-    std::unique_ptr<FormMain> main;
-};
+using DigitalWindowsPty = WindowsPtyFixture;
 
 TEST_F(DigitalWindowsPty, EachWindowReadsPollsWritesAndUpdatesItsModule)
 {

@@ -2,60 +2,19 @@
 // the window reads it, polls it, sets a channel and an output, and hands the port to the trim
 // dialog and takes it back.
 
-#include "WindowsFixture.h"
+#include "WindowsPtyFixture.h"
 
 #include "devicewindows/k366/FormK366.h"
 #include "devicewindows/k366/FormK366Calibration.h"
-#include "platform/SerialLine.h"
-#include "support/ModsimProcess.h"
-#include "support/ScriptedDialogs.h"
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-// Holds the poll timer and the trim dialog's read-back timer: the test ticks them itself.
-class PtyTicksHeld : public QObject
-{
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() != QEvent::Timer)
-            return false;
-        const QString name = watched->objectName();
-        return name == QLatin1String("tmrTimer") ||
-               (name == QLatin1String("Timer1") && watched->parent() &&
-                qobject_cast<FormK366Calibration *>(watched->parent()->parent()));
-    }
-};
-
-class K366Pty : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZOLT_PORTS", dir.path().toLocal8Bit());
-        platform::setClock(nullptr);
-        platform::setLineProvider(nullptr);
-        qApp->installEventFilter(&ticksHeld);
-    }
-    void TearDown() override
-    {
-        qApp->removeEventFilter(&ticksHeld);
-        main.reset();
-        EXPECT_TRUE(dialogs.scriptUsedUp());
-    }
-
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    PtyTicksHeld ticksHeld;
-    std::unique_ptr<FormMain> main;
-};
+// The trim dialog's read-back timer runs: a tick inside an exchange or a button does nothing,
+// and the test reads back itself.
+using K366Pty = WindowsPtyFixture;
 
 TEST_F(K366Pty, WindowReadsSetsTrimsAndHandsThePortOver)
 {
@@ -63,17 +22,14 @@ TEST_F(K366Pty, WindowReadsSetsTrimsAndHandsThePortOver)
     ASSERT_TRUE(modsim.start(dir.path(), 1, {q("--module"), q("K366@01:fw=C1.10:format=10")}))
         << qPrintable(modsim.error());
     main = std::make_unique<FormMain>();
-    main->DeviceStatus = q("_0001!!01K366");
-    auto *w = qobject_cast<FormK366 *>(DeviceWindow::instance(q("K366")));
-    ASSERT_NE(w, nullptr);
-    w->BBBB = q("9600");
-    w->load();
+    FormK366 *w = open<FormK366>("_0001!!01K366");
     EXPECT_EQ(w->txtFirmware->text(), q("C1.10"));
     EXPECT_EQ(w->CmbSlewRate->currentText(), q("0.500   V/sec"));
     EXPECT_EQ(w->cboRange[0]->currentText(), q("0 - 20mA"));
     EXPECT_EQ(w->StartupValue[3]->text(), q("+00.000"));
 
-    // Channel 2 to 4 to 20 mA with its start-up and emergency values; then an output of 12.5 mA on channel 1.
+    // Channel 2 to 4 to 20 mA with its start-up and emergency values; then an output of 12.5 mA on
+    // channel 1.
     w->cboRange[1]->setCurrentIndex(1);
     w->StartupValue[1]->setText(q("4"));
     w->StopValue[1]->setText(q("20"));

@@ -132,11 +132,16 @@ private:
     // sent. False when the window closed meanwhile.
     bool sendChannelValues(int i, bool &success);
 
+    // The start of every button of the window: nothing while the port is in use; otherwise the
+    // timer stops and window messages run. False when the handler does not go on.
+    bool beginButton();
+
     void trimStart(bool twentyMilliamps);
     void clearTrim(bool twentyMilliamps);
-    // The channel of the trim frame when it is set to 0 to 20 mA; otherwise the box that says
-    // so (blank says whether the prompt puts a blank before the number) and nullopt.
-    std::optional<int> trimmedChannel(bool blank);
+    // The start of the trim frame's buttons: the chosen channel when it is set to 0 to 20 mA.
+    // Otherwise the box that says so (blank: a blank before the number in its prompt), and
+    // nullopt: the handler has ended.
+    std::optional<int> beginTrimButton(bool blank);
 
     // The slew code of the last configuration read, kept for a module whose code has no entry.
     std::optional<int> m_readSlewCode;

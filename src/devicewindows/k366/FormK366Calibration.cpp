@@ -178,12 +178,8 @@ void FormK366Calibration::Form_Unload()
 void FormK366Calibration::trans(const QString &str, bool CHKsum)
 {
     Instring.clear();
-    if (!DialogActive || m_exchanging || !MSComm1->portOpen())
-        return;
-    m_exchanging = true;
     const devicewindows::OwnPortReply result = devicewindows::ownPortExchange(
-        *MSComm1, str, CHKsum, kReplyTimeoutMs, [this] { return DialogActive; });
-    m_exchanging = false;
+        *MSComm1, m_exchanging, str, CHKsum, kReplyTimeoutMs, [this] { return DialogActive; });
     if (result.portError)
         portFailed(result.portError);
     else
@@ -192,7 +188,7 @@ void FormK366Calibration::trans(const QString &str, bool CHKsum)
 
 void FormK366Calibration::portFailed(int error)
 {
-    if (error != platform::kCommInvalidPort && error != platform::kCommPortAlreadyOpen)
+    if (!devicewindows::isPortLost(error))
         return; // a plain failure of the exchange: no reply
     // The read-back and the button that met it end here; only the user starts them again.
     m_portFailed = true;

@@ -36,6 +36,14 @@ void box(const QString &prompt, platform::MsgIcon icon = platform::MsgIcon::None
 
 } // namespace
 
+bool FormK366::beginButton()
+{
+    if (!beginHandler())
+        return false;
+    eventPause();
+    return !halted();
+}
+
 // ---------------------------------------------------------------------------------------------
 // The read of the channel settings
 
@@ -115,10 +123,7 @@ void FormK366::initsetting()
 
 void FormK366::Command6_Click()
 {
-    if (!beginHandler())
-        return;
-    eventPause();
-    if (halted())
+    if (!beginButton())
         return;
     initsetting();
     if (halted())
@@ -155,10 +160,7 @@ void FormK366::HScroll1_Change()
 
 void FormK366::Command7_Click()
 {
-    if (!beginHandler())
-        return;
-    eventPause();
-    if (halted())
+    if (!beginButton())
         return;
     bool success = true;
     for (int i = 0; i < kChannels; ++i) {
@@ -261,10 +263,7 @@ bool FormK366::sendChannelValues(int i, bool &success)
 
 void FormK366::Command2_Click()
 {
-    if (!beginHandler())
-        return;
-    eventPause();
-    if (halted())
+    if (!beginButton())
         return;
 
     // Ends the handler after a box that refuses the value: nothing is sent.

@@ -41,32 +41,30 @@ void FormK366::Command5_Click()
     clearTrim(true);
 }
 
-std::optional<int> FormK366::trimmedChannel(bool blank)
+std::optional<int> FormK366::beginTrimButton(bool blank)
 {
+    if (!beginButton())
+        return std::nullopt;
     const int i = ChannelCal->currentIndex();
-    if (i < 0 || i >= kChannels)
-        return std::nullopt; // no channel chosen: nothing to trim
-    if (protocol::sameText(ChannelType[i], protocol::kK366TrimmedType))
+    if (i >= 0 && i < kChannels && protocol::sameText(ChannelType[i], protocol::kK366TrimmedType))
         return i;
-    platform::msgBox(QStringLiteral("Please set the Channel") +
-                         (blank ? QStringLiteral(" ") : QString()) + QString::number(i + 1) +
-                         QStringLiteral("  0~20mA first"),
-                     platform::MsgIcon::None, QString());
+    if (i >= 0 && i < kChannels) {
+        platform::msgBox(QStringLiteral("Please set the Channel") +
+                             (blank ? QStringLiteral(" ") : QString()) + QString::number(i + 1) +
+                             QStringLiteral("  0~20mA first"),
+                         platform::MsgIcon::None, QString());
+        if (halted())
+            return std::nullopt;
+    }
+    endHandler(); // no channel chosen, or not one to trim
     return std::nullopt;
 }
 
 void FormK366::trimStart(bool twentyMilliamps)
 {
-    if (!beginHandler())
-        return;
-    eventPause();
-    if (halted())
-        return;
-    const std::optional<int> channel = trimmedChannel(true);
-    if (halted())
-        return;
+    const std::optional<int> channel = beginTrimButton(true);
     if (!channel)
-        return endHandler();
+        return;
     const QString n = QString::number(*channel + 1);
     const QString i = QString::number(*channel);
     const QString point = pointText(twentyMilliamps);
@@ -124,16 +122,9 @@ void FormK366::trimStart(bool twentyMilliamps)
 
 void FormK366::clearTrim(bool twentyMilliamps)
 {
-    if (!beginHandler())
-        return;
-    eventPause();
-    if (halted())
-        return;
-    const std::optional<int> channel = trimmedChannel(false);
-    if (halted())
-        return;
+    const std::optional<int> channel = beginTrimButton(false);
     if (!channel)
-        return endHandler();
+        return;
     send(u'$', (twentyMilliamps ? QStringLiteral("QC") : QStringLiteral("PC")) +
                    QString::number(*channel));
     if (halted())

@@ -251,6 +251,7 @@ void DedicatedWindow::trans(const QString &str, bool CHKsum)
 {
     // No earlier reply may pass for this command's, whatever happens below.
     Instring.clear();
+    // Nothing to do (and no time-out to read) while no exchange can begin.
     if (!bool_ || m_exchanging || !MSComm->portOpen())
         return;
     int timeoutMs = kReplyTimeoutMs;
@@ -261,10 +262,8 @@ void DedicatedWindow::trans(const QString &str, bool CHKsum)
             return;
         timeoutMs = *timeout;
     }
-    m_exchanging = true;
     const OwnPortReply result =
-        ownPortExchange(*MSComm, str, CHKsum, timeoutMs, [this] { return bool_; });
-    m_exchanging = false;
+        ownPortExchange(*MSComm, m_exchanging, str, CHKsum, timeoutMs, [this] { return bool_; });
     if (result.portError)
         portFailed(result.portError);
     else
@@ -273,7 +272,7 @@ void DedicatedWindow::trans(const QString &str, bool CHKsum)
 
 void DedicatedWindow::portFailed(int error)
 {
-    if (error != platform::kCommInvalidPort && error != platform::kCommPortAlreadyOpen)
+    if (!isPortLost(error))
         return; // a plain failure of the exchange: no reply
     // The poll and the handler that met it end here; only the user starts them again.
     m_portFailed = true;

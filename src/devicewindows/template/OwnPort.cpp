@@ -13,9 +13,11 @@ constexpr int kPauseSliceMs = 5;
 
 } // namespace
 
-OwnPortReply ownPortExchange(platform::CommPort &port, const QString &command, bool checksum,
-                             int timeoutMs, const std::function<bool()> &stillActive)
+OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const QString &command,
+                             bool checksum, int timeoutMs, const std::function<bool()> &stillActive)
 {
+    if (exchanging || !stillActive() || !port.portOpen())
+        return {};
     commlink::ExchangeOptions options;
     options.timeoutMs = timeoutMs;
     options.pumpMessages = [] {
@@ -28,10 +30,17 @@ OwnPortReply ownPortExchange(platform::CommPort &port, const QString &command, b
     const std::optional<QByteArray> line = commlink::commandLine(text, checksum);
     if (!line)
         return {};
+    exchanging = true;
     const commlink::ExchangeResult result = commlink::exchange(port, *line, options);
+    exchanging = false;
     if (result.end == commlink::ExchangeEnd::PortFailed)
         return {QString(), result.portError};
     return {stillActive() ? result.reply : QString(), 0};
+}
+
+bool isPortLost(int error)
+{
+    return error == platform::kCommInvalidPort || error == platform::kCommPortAlreadyOpen;
 }
 
 void messagePause(int ms, const std::function<bool()> &stillActive)

@@ -21,9 +21,16 @@ struct OwnPortReply
 
 // One command on the window's open port: the checksum goes on the line (command itself is not
 // changed), each of the two waits lasts timeoutMs, window messages run in the first, and the
-// wait ends at once, with no reply, as soon as stillActive() is false.
-OwnPortReply ownPortExchange(platform::CommPort &port, const QString &command, bool checksum,
-                             int timeoutMs, const std::function<bool()> &stillActive);
+// wait ends at once, with no reply, as soon as stillActive() is false. exchanging is the
+// window's flag of an exchange under way: while it is set (an exchange waits below this one),
+// or the window is not active, or its port is closed, nothing is sent and there is no reply.
+OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const QString &command,
+                             bool checksum, int timeoutMs,
+                             const std::function<bool()> &stillActive);
+
+// True for the errors after which the port is lost to the window until the user acts (an
+// invalid port, a port another program holds); any other error is a plain failed exchange.
+bool isPortLost(int error);
 
 // Lets window messages run for ms milliseconds, sleeping in short slices between passes; ends
 // early once stillActive() is false.
