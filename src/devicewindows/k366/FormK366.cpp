@@ -121,7 +121,11 @@ void fillChannelList(QComboBox *channels)
 
 } // namespace
 
-FormK366::FormK366(QWidget *owner) : DedicatedWindow(*devicewindows::windowRow(u"K366"), owner) {}
+FormK366::FormK366(QWidget *owner)
+    : DedicatedWindow(*devicewindows::windowRow(u"K366"), owner),
+      m_heldClick(this, [this] { return m_inPoll; })
+{
+}
 
 // ---------------------------------------------------------------------------------------------
 // Controls
@@ -147,6 +151,10 @@ void FormK366::createDataArea(QVBoxLayout *windowLayout)
     createTrimFrame(surface);
     createFunctionFrame(surface);
     createOutputFrame(surface);
+
+    // The Update waits for the poll like the window's other buttons.
+    disconnect(cmdGeneralUpdate, &QPushButton::clicked, this, nullptr);
+    connectButton(cmdGeneralUpdate, &FormK366::cmdGeneralUpdate_Click);
 
     // The General Setting frame shares the top row with the inputs and the trim.
     windowLayout->removeWidget(General);
@@ -198,8 +206,8 @@ void FormK366::createFunctionFrame(QWidget *surface)
     buttons->addWidget(Command6);
     grid->addLayout(buttons, kChannels + 1, 0, 1, columns.size() + 2);
     grid->setColumnStretch(columns.size() + 1, 1);
-    connect(Command7, &QPushButton::clicked, this, &FormK366::Command7_Click);
-    connect(Command6, &QPushButton::clicked, this, &FormK366::Command6_Click);
+    connectButton(Command7, &FormK366::Command7_Click);
+    connectButton(Command6, &FormK366::Command6_Click);
 }
 
 void FormK366::createOutputFrame(QWidget *surface)
@@ -245,7 +253,7 @@ void FormK366::createOutputFrame(QWidget *surface)
     connect(ChannelOut, &QComboBox::currentIndexChanged, this, &FormK366::ChannelOut_Click);
     // Moving the thumb and a change from code show the same text.
     connect(HScroll1, &QScrollBar::valueChanged, this, &FormK366::HScroll1_Change);
-    connect(Command2, &QPushButton::clicked, this, &FormK366::Command2_Click);
+    connectButton(Command2, &FormK366::Command2_Click);
 }
 
 void FormK366::createInputFrame(QWidget *surface)
@@ -305,10 +313,15 @@ void FormK366::createTrimFrame(QWidget *surface)
     grid->addWidget(lbl20mA, 2, 0);
     grid->addWidget(Command3, 2, 1);
     grid->addWidget(Command5, 2, 2);
-    connect(Command1, &QPushButton::clicked, this, &FormK366::Command1_Click);
-    connect(Command3, &QPushButton::clicked, this, &FormK366::Command3_Click);
-    connect(Command4, &QPushButton::clicked, this, &FormK366::Command4_Click);
-    connect(Command5, &QPushButton::clicked, this, &FormK366::Command5_Click);
+    connectButton(Command1, &FormK366::Command1_Click);
+    connectButton(Command3, &FormK366::Command3_Click);
+    connectButton(Command4, &FormK366::Command4_Click);
+    connectButton(Command5, &FormK366::Command5_Click);
+}
+
+void FormK366::connectButton(QPushButton *button, void (FormK366::*handler)())
+{
+    m_heldClick.connect(button, [this, handler] { (this->*handler)(); });
 }
 
 void FormK366::showInput(int i, InputImage image)
@@ -328,6 +341,7 @@ void FormK366::Form_Load()
     ChannelType.fill(QString());
     EmsFlag.fill(false);
     m_readSlewCode.reset();
+    m_heldClick.drop();
     DedicatedWindow::Form_Load();
 }
 
@@ -373,6 +387,14 @@ std::optional<int> FormK366::inputBits() const
 {
     const protocol::Reply r = reply();
     return r.isAccepted() ? r.hexDigit(4) : std::nullopt;
+}
+
+void FormK366::poll()
+{
+    m_inPoll = true;
+    realtime();
+    m_inPoll = false;
+    m_heldClick.release();
 }
 
 void FormK366::realtime()
