@@ -87,6 +87,10 @@ void printHelp()
         "  --port-dir DIR --com N          the same as --link DIR/COMN\n"
         "  --log FILE                      append every command line received to FILE\n"
         "  --latency MS                    reply delay in milliseconds (default 1)\n"
+        "  --pace                          replies arrive when command and reply would have\n"
+        "                                  crossed a real line at the host's bit rate\n"
+        "  --live MS                       live values (readings, counts, inputs) move on\n"
+        "                                  every MS milliseconds\n"
         "  --chatter MS                    every MS milliseconds, traffic of another host\n"
         "                                  on the bus: a device's configuration read and\n"
         "                                  its reply, split, merged or after noise\n"
@@ -106,6 +110,8 @@ struct Options
     int com = 0;
     QString logFile;
     int latencyMs = 1;
+    bool paced = false;
+    int liveStepMs = 0;
     QString downloadDir;
     int chatterMs = 0;
 };
@@ -120,6 +126,10 @@ bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
         if (arg == QLatin1String("--help") || arg == QLatin1String("-h")) {
             printHelp();
             std::exit(0);
+        }
+        if (arg == QLatin1String("--pace")) {
+            options->paced = true;
+            continue;
         }
         if (i + 1 >= args.size()) {
             std::fprintf(stderr, "zolt-modsim: %s needs a value (see --help)\n", qPrintable(arg));
@@ -144,6 +154,10 @@ bool parseArguments(int argc, char **argv, sim::Bus &bus, Options *options)
             options->logFile = value;
         } else if (arg == QLatin1String("--download")) {
             options->downloadDir = value;
+        } else if (arg == QLatin1String("--live")) {
+            options->liveStepMs = value.toInt(&ok);
+            ok = ok && options->liveStepMs > 0;
+            error = QStringLiteral("--live needs milliseconds");
         } else if (arg == QLatin1String("--chatter")) {
             options->chatterMs = value.toInt(&ok);
             ok = ok && options->chatterMs > 0;
@@ -230,6 +244,7 @@ int main(int argc, char **argv)
     if (!parseArguments(argc, argv, bus, &options))
         return 2;
     bus.setLatencyMs(options.latencyMs);
+    bus.setPaced(options.paced);
 
     std::unique_ptr<sim::DownloadUnit> downloads;
     if (!options.downloadDir.isEmpty()) {
@@ -299,8 +314,14 @@ int main(int argc, char **argv)
         chatter = std::make_unique<sim::Chatter>(bus, options.chatterMs);
 
     std::vector<sim::Output> pending; // in order of arrival time
+    int liveStep = 0;
+    qint64 nextLiveStep = nowMs() + options.liveStepMs;
     while (!g_stop) {
         qint64 now = nowMs();
+        if (options.liveStepMs > 0 && now >= nextLiveStep) {
+            sim::stepLiveValues(bus, ++liveStep);
+            nextLiveStep = now + options.liveStepMs;
+        }
         if (chatter) {
             const std::vector<sim::Output> traffic = chatter->due(now);
             pending.insert(pending.end(), traffic.begin(), traffic.end());
@@ -311,6 +332,8 @@ int main(int argc, char **argv)
         qint64 next = pending.empty() ? now + 250 : pending.front().atMs;
         if (chatter)
             next = std::min(next, chatter->nextDueMs());
+        if (options.liveStepMs > 0)
+            next = std::min(next, nextLiveStep);
         const int timeout = int(std::clamp<qint64>(next - now, 0, 250));
 
         pollfd fd{master, POLLIN, 0};

@@ -1,6 +1,7 @@
 #include "simulator/engine/Bus.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sim {
 
@@ -102,6 +103,18 @@ std::vector<Output> Bus::answerLine(const QByteArray &line, qint64 nowMs, int ho
     }
     std::stable_sort(outputs.begin(), outputs.end(),
                      [](const Output &a, const Output &b) { return a.atMs < b.atMs; });
+    if (m_paced && hostBaud > 0) {
+        // The command (with its carriage return) first crosses the line, then each reply's
+        // characters one after another.
+        auto wireMs = [hostBaud](qsizetype characters) {
+            return qint64(std::ceil(double(characters) * 10.0 * 1000.0 / hostBaud));
+        };
+        qsizetype characters = line.size() + 1;
+        for (Output &output : outputs) {
+            characters += output.bytes.size();
+            output.atMs = std::max(output.atMs, nowMs + m_latencyMs + wireMs(characters));
+        }
+    }
     return outputs;
 }
 

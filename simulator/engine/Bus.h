@@ -71,6 +71,11 @@ public:
     int latencyMs() const { return m_latencyMs; }
     void setLatencyMs(int ms) { m_latencyMs = ms < 0 ? 0 : ms; }
 
+    // Paced: a reply arrives when the command and the reply would have crossed a real line at
+    // the host's bit rate (ten bits a character), as zolt-modsim --pace does for benchmarks.
+    bool paced() const { return m_paced; }
+    void setPaced(bool on) { m_paced = on; }
+
     // Faults for whichever device replies (combined with the device's own faults).
     void injectFault(const Fault &fault, FaultScope scope = FaultScope::Once);
     void clearFaults();
@@ -89,6 +94,7 @@ private:
     QStringList m_log;
     QByteArray m_partial;
     int m_latencyMs = 1;
+    bool m_paced = false;
     Fault m_persistentFault;
     std::deque<Fault> m_onceFaults;
     QHash<QString, QByteArray> m_lineReplies;

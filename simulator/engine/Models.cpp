@@ -24,7 +24,7 @@ void installModelDefaults(Module &module)
 {
     const QString &model = module.model();
     if (module.isMainUnit()) {
-        installCardDefaults(module);
+        installCardHandlers(module);
         return;
     }
 
@@ -85,32 +85,6 @@ void installModelDefaults(Module &module)
         module.setRead(QStringLiteral("#1"), QStringLiteral("00000000"));
         module.setRead(QStringLiteral("$70"), QStringLiteral("0")); // overflow flags
         module.setRead(QStringLiteral("$71"), QStringLiteral("0"));
-    }
-}
-
-void installCardDefaults(Module &mainUnit)
-{
-    const QStringList codes = mainUnit.slotCodes();
-    for (int slot = 0; slot < codes.size(); ++slot) {
-        const QString &code = codes.at(slot);
-        const QString prefix = QStringLiteral("$S%1").arg(slot);
-        if (code == QLatin1String("FF")) {
-            mainUnit.removeRead(prefix + QLatin1Char('B'));
-            mainUnit.removeRead(prefix + QLatin1Char('6'));
-            continue;
-        }
-        // Card configuration: range code rr and format byte ff.
-        QString config = QStringLiteral("0000");
-        if (code == QLatin1String("03"))
-            config = QStringLiteral("2000");
-        else if (code == QLatin1String("36"))
-            config = QStringLiteral("0800");
-        else if (code == QLatin1String("41"))
-            config = QStringLiteral("0E00");
-        else if (code == QLatin1String("47"))
-            config = QStringLiteral("3000");
-        mainUnit.setRead(prefix + QLatin1Char('B'), config);
-        mainUnit.setRead(prefix + QLatin1Char('6'), QStringLiteral("FF")); // channels enabled
     }
 }
 

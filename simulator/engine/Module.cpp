@@ -65,8 +65,9 @@ int Module::listeningBaud() const
 
 void Module::setSlotCodes(const QStringList &codes)
 {
+    const QStringList previous = m_slotCodes;
     m_slotCodes = codes;
-    installCardDefaults(*this);
+    installCardDefaults(*this, previous);
 }
 
 void Module::setRead(const QString &command, const QString &data)

@@ -67,7 +67,8 @@ public:
     void setReportedName(const QString &name) { m_reportedName = name; }
 
     // Card codes of an M500 main unit, slot 0 first ("FF" empty). Setting them installs the
-    // default reads of the cards.
+    // default reads of each card whose code changed, and removes every read of a slot that was
+    // emptied or given another card.
     QStringList slotCodes() const { return m_slotCodes; }
     void setSlotCodes(const QStringList &codes);
 
@@ -78,6 +79,7 @@ public:
     bool hasRead(const QString &command) const { return m_reads.contains(command); }
     QString readData(const QString &command) const;
     void removeRead(const QString &command) { m_reads.remove(command); }
+    QStringList readCommands() const { return m_reads.keys(); }
 
     // Scripted replies, looked up before anything else once a line is addressed to this
     // device. command is either the exact line (without carriage return, checksum
@@ -166,6 +168,14 @@ private:
 
 // Fills a module's read table with the values its model answers out of the box.
 void installModelDefaults(Module &module);
-void installCardDefaults(Module &mainUnit);
+// The reads of a main unit's cards: the defaults of each slot whose card code differs from
+// previousCodes (every slot when it is empty), and what the cards compute from their state.
+void installCardDefaults(Module &mainUnit, const QStringList &previousCodes = {});
+void installCardHandlers(Module &mainUnit);
+
+// Moves the live values of every device on the bus one step on: readings and counts change,
+// input lamps go on and off. zolt-modsim does this on a timer so that a polled page moves.
+class Bus;
+void stepLiveValues(Bus &bus, int step);
 
 } // namespace sim

@@ -84,6 +84,9 @@ public:
     std::optional<int> replyTimeout();
     // True when the last exchange ended in a serial port error that the user was shown.
     bool lastExchangePortFailed() const { return m_portFailed; }
+    // How many exchanges have reached a port so far: tells an exchange that was made from a call
+    // that returned at once (another exchange in progress, no port or time-out to use).
+    quint32 exchangesMade() const { return m_exchangesMade; }
     // For an invalid port (8002) or a port already open (8005): ends what waits on the port
     // (the terminal's sending, the progress dialog's operation) and shows the error's box.
     // False, and nothing done, for any other error.
@@ -154,6 +157,13 @@ public:
     void SLOTSETUP(QString &key);
     void CHANNELSETUP(QString &key);
     void Polling(QString &key);
+    // The input mode list of the counter modules' page: lays the page out for counting or for
+    // measuring a frequency and offers that mode's gate times.
+    void CmbRange_Click();
+    // Set when a serial port error ended a page's read-back or its live-data loop (the user has
+    // seen the error's box): no loop starts again, by the restart timer or otherwise, until the
+    // next left click builds a page.
+    bool PollingHalted = false;
 
     // ---- Firmware download of an M500 main unit at address 00 (tools/download/) ----
     void CmdDownLoadF_Click();
@@ -219,5 +229,6 @@ private:
     QString m_frame1Tag;
     bool NodeClickBusy = false; // a left click is building its page, or a pop-up menu is open
     bool m_portFailed = false;
+    quint32 m_exchangesMade = 0;
     bool m_ended = false;
 };

@@ -14,6 +14,7 @@
 #include <QTableWidget>
 #include <QToolBar>
 
+#include <algorithm>
 #include <cmath>
 
 using platform::pixelsToTwips;
@@ -166,7 +167,9 @@ void FormMain::ArrangePages()
     } else {
         place(FrameMSet, dx, dy + 60, 3255, 2775);
         moveTo(CmdMUpdate, 1775, 2340);
-        moveTo(FrameAOut, dx, 3 * dy + Tw::height(FrameSlot));
+        // Below the card's settings on an output card's channel page; on a tall page area no
+        // lower than the grid's second row, so that the frame stays inside the area.
+        moveTo(FrameAOut, dx, std::min(3 * dy + Tw::height(FrameSlot), y2));
         moveTo(FrameAIn, x2, dy + 60);
     }
 

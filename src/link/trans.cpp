@@ -83,6 +83,7 @@ void FormMain::trans(QString &str, bool CHKsum)
         MSComm1->setSettings(
             QStringLiteral("%1,N,8,1").arg(hostBaudRate(CmbPBaudrate->currentIndex())));
         MSComm1->setPortOpen(true);
+        ++m_exchangesMade;
         result = commlink::exchange(*MSComm1, *line, options);
     } catch (const platform::CommError &error) {
         result = {commlink::ExchangeEnd::PortFailed, {}, error.code()};

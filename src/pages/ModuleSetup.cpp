@@ -6,7 +6,9 @@
 // and nothing is sent that changes the device.
 
 #include "app/FormMain.h"
+#include "pages/DeviceReads.h"
 #include "pages/PageSetup.h"
+#include "pages/ReadBack.h"
 #include "protocol/CodeTables.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
@@ -27,63 +29,13 @@
 
 namespace {
 
+using pages::DeviceReads;
+using pages::selectEntry;
+using pages::setTexts;
 using protocol::ModelFamily;
 using protocol::ModelInfo;
 using protocol::NodeKey;
 using protocol::Reply;
-
-// The exchanges of one read-back: every command goes to the key's address, with a checksum
-// when the key asks for one.
-class DeviceReads
-{
-public:
-    DeviceReads(FormMain &main, const NodeKey &key)
-        : m_main(main), m_address(key.commandAddress()), m_checksum(key.usesChecksum())
-    {
-    }
-
-    bool checksum() const { return m_checksum; }
-
-    // Sends lead + address + body; the reply when it was accepted.
-    std::optional<Reply> read(QChar lead, const QString &body)
-    {
-        QString command = lead + m_address + body;
-        m_main.trans(command, m_checksum);
-        Reply reply(m_main.Instring);
-        if (!reply.isAccepted())
-            return std::nullopt;
-        return reply;
-    }
-
-    // The data of an accepted reply that carries any.
-    std::optional<QString> readData(QChar lead, const QString &body)
-    {
-        const std::optional<Reply> reply = read(lead, body);
-        if (!reply)
-            return std::nullopt;
-        const QString data = reply->data(m_checksum);
-        if (data.isEmpty())
-            return std::nullopt;
-        return data;
-    }
-
-private:
-    FormMain &m_main;
-    QString m_address;
-    bool m_checksum;
-};
-
-void selectEntry(QComboBox *list, std::optional<int> index)
-{
-    if (index && *index >= 0 && *index < list->count())
-        list->setCurrentIndex(*index);
-}
-
-void setTexts(std::initializer_list<QLabel *> labels, const QString &text)
-{
-    for (QLabel *label : labels)
-        label->setText(text);
-}
 
 // ---- Module and main-unit pages -------------------------------------------------------------
 
@@ -179,47 +131,12 @@ void setUpAnalogOutput(FormMain &main, const std::optional<QString> &bits)
     const bool voltage = range == protocol::kVoltageOutputRangeIndex;
     main.CmdAO4mA->setVisible(!voltage);
     main.CmdAO20mA->setVisible(!voltage);
+    pages::setOutputSliderScale(main.Slider1, format, range);
 
-    struct SliderScale
-    {
-        int maximum, tick, largeStep;
-    };
-    std::optional<SliderScale> scale;
-    if (format == 0 && range == 0)
-        scale = SliderScale{4000, 200, 20}; // 0 to 20 mA in 5 uA steps
-    else if (format == 0 && range == 1)
-        scale = SliderScale{3200, 200, 20}; // 4 to 20 mA
-    else if (format == 0 && range == 2)
-        scale = SliderScale{5000, 500, 25}; // 0 to 10 V in 2 mV steps
-    else if (format == 1)
-        scale = SliderScale{10000, 1000, 50}; // 0.01 % steps
-    else if (format == 2)
-        scale = SliderScale{4095, 256, 20}; // twelve bits
-    if (scale) {
-        main.Slider1->setMinimum(0);
-        main.Slider1->setMaximum(scale->maximum);
-        main.Slider1->setTickInterval(scale->tick);
-        main.Slider1->setSingleStep(1);
-        main.Slider1->setPageStep(scale->largeStep);
-    }
-
-    {
-        const QSignalBlocker quiet(main.CmbSlowRate);
-        main.CmbSlowRate->clear();
-        main.CmbSlowRate->addItems(protocol::listTexts(protocol::slewRateTable(range)));
-        main.CmbSlowRate->setCurrentIndex(-1);
-    }
+    pages::fillSlewRates(main.CmbSlowRate, range);
     main.FrameAOut->show();
     if (bits)
         selectEntry(main.CmbSlowRate, protocol::decodeSlewRate(bits->mid(2, 4)));
-}
-
-// K394, K394D, K394N: the counter frames. Their own settings are read with the counter page's
-// read-back; until then the frames show what they hold.
-void readCounterPage(FormMain &main)
-{
-    main.FrameFCdata->show();
-    main.FrameFCf->show();
 }
 
 void readFurtherSettings(FormMain &main, DeviceReads &device, const ModelInfo &model)
@@ -280,17 +197,18 @@ void readModule(FormMain &main, const NodeKey &key, const QString &model)
             showRange(main, *config, model, info);
         if (const auto cc = config->mid(baudAt, 2))
             selectEntry(main.CmbBaudrate, protocol::decodeBaudCode(*cc));
+        std::optional<protocol::FormatByte> formatByte;
+        if (const auto ff = config->mid(formatAt, 2))
+            formatByte = protocol::FormatByte::fromHex(*ff);
         std::optional<QString> bits;
-        if (const auto ff = config->mid(formatAt, 2)) {
-            if (const auto formatByte = protocol::FormatByte::fromHex(*ff))
-                bits = formatByte->bitText();
-        }
+        if (formatByte)
+            bits = formatByte->bitText();
         if (bits)
             showFormatBits(main, *bits, model, info);
         if (info && info->family == ModelFamily::AnalogOutput)
             setUpAnalogOutput(main, bits);
         if (info && info->family == ModelFamily::Counter)
-            readCounterPage(main);
+            pages::readCounterPage(main, device, *info, formatByte);
     }
 
     if (info)
@@ -322,7 +240,8 @@ void FormMain::MODULESETUP(QString &key)
     if (node.hasChannel()) {
         SLOTSETUP(key);
         showCardSettingsAsText(*this, model);
-        CHANNELSETUP(key);
+        if (!lastExchangePortFailed()) // the card's reads ended at a port error
+            CHANNELSETUP(key);
         return;
     }
     if (node.hasSlot()) {

@@ -16,6 +16,7 @@
 #include "protocol/NodeKey.h"
 #include "widgets/FrameTitle.h"
 
+#include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
 
@@ -94,6 +95,8 @@ void FormMain::wirePages()
 {
     connect(TreeView1, &platform::TreeView::nodeClick, this, &FormMain::TreeView1_NodeClick);
     connect(Timer1, &QTimer::timeout, this, &FormMain::Timer1_Timer);
+    // Also when the read-back selects the module's mode: the page follows the list.
+    connect(CmbRange, &QComboBox::currentIndexChanged, this, &FormMain::CmbRange_Click);
 }
 
 void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
@@ -126,6 +129,7 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
         return;
     }
 
+    PollingHalted = false; // the user acts again after a port error: the page may be polled
     setToolbar(*this, kind, key);
     widgets::setFrameTitle(Frame1, pages::frameCaption(kind, key));
     PageNodeIndex = index;

@@ -29,6 +29,20 @@ namespace {
 constexpr int kCaptionMarginX = 1, kCaptionMarginY = 2;
 } // namespace
 
+namespace {
+constexpr const char *kTagProperty = "Tag";
+} // namespace
+
+QString controlTag(const QObject *control)
+{
+    return control->property(kTagProperty).toString();
+}
+
+void setControlTag(QObject *control, const QString &tag)
+{
+    control->setProperty(kTagProperty, tag);
+}
+
 QRect WrappingButton::captionArea() const
 {
     return rect().adjusted(kCaptionMarginX, kCaptionMarginY, -kCaptionMarginX, -kCaptionMarginY);

@@ -6,6 +6,7 @@
 #include <array>
 
 class DIO;
+class QObject;
 class QCheckBox;
 class QComboBox;
 class QGroupBox;
@@ -57,6 +58,13 @@ private:
 
     QLineEdit *m_buddy;
 };
+
+// The Tag of a page control: text that handlers leave on a control for one another, empty
+// until one sets it. A card's value box TextCH carries "Changed" while the user has typed a
+// value that is not sent yet; a card's unit label LabCHunit carries the output type of its
+// channel (the two digits of AOtype) on the analog output card's page.
+QString controlTag(const QObject *control);
+void setControlTag(QObject *control, const QString &tag);
 
 // The controls of the main window's page area: the page frames that ArrangePages places inside
 // Frame1 and every control inside them, named as the main window's handlers know them. The

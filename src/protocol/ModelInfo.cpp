@@ -17,19 +17,32 @@ constexpr const char *kOutput = "Digital Output";
 constexpr const char *kRelay = "Relay Output";
 
 // clang-format off
-constexpr LampRows kLampsK372{{LampRun{0, 6, kDI, 0}}, {LampRun{0, 7, kDO, 0}}, kInput, kOutput, true};
-constexpr LampRows kLampsK376{{LampRun{0, 7, kDI, 0}}, {}, kInput, nullptr, false};
-constexpr LampRows kLampsK378{{LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, kInput, kInput, true};
-constexpr LampRows kLampsK387{{LampRun{4, 7, kDO, -4}}, {}, kRelay, nullptr, false};
+constexpr ByteRoute kUpper{LampRow::Upper};
+constexpr ByteRoute kLower{LampRow::Lower};
+constexpr ByteRoute kNone{};
+constexpr ByteRoutes kUpperThenLower{kUpper, kLower};
+
+constexpr LampRows kLampsK372{{LampRun{0, 6, kDI, 0}}, {LampRun{0, 7, kDO, 0}}, kInput, kOutput, true,
+                              kUpperThenLower};
+constexpr LampRows kLampsK376{{LampRun{0, 7, kDI, 0}}, {}, kInput, nullptr, false, {kLower, kNone}};
+constexpr LampRows kLampsK378{{LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, kInput, kInput, true,
+                              kUpperThenLower};
+// The relays are the low four bits of the state byte.
+constexpr LampRows kLampsK387{{LampRun{4, 7, kDO, -4}}, {}, kRelay, nullptr, false,
+                              {ByteRoute{LampRow::Lower, 4, 4}, kNone}};
 constexpr LampRows kLampsM562{{LampRun{0, 7, nullptr, 0}}, {LampRun{0, 7, nullptr, 0}}, nullptr, nullptr,
-                              true};
-constexpr LampRows kLampsM564{{LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, kInput, kInput, true};
-constexpr LampRows kLampsM567{{LampRun{0, 7, kDI, 0}}, {}, kInput, nullptr, false};
-constexpr LampRows kLampsM571{{LampRun{0, 7, "DO  ", 0}}, {LampRun{0, 7, kDI, 0}}, kOutput, kInput, true};
+                              true, kUpperThenLower, kUpperThenLower, true};
+constexpr LampRows kLampsM564{{LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, kInput, kInput, true,
+                              kUpperThenLower};
+constexpr LampRows kLampsM567{{LampRun{0, 7, kDI, 0}}, {}, kInput, nullptr, false, {kNone, kLower}};
+constexpr LampRows kLampsM571{{LampRun{0, 7, "DO  ", 0}}, {LampRun{0, 7, kDI, 0}}, kOutput, kInput, true,
+                              kUpperThenLower, {kNone, kLower}};
 constexpr LampRows kLampsM573{{LampRun{0, 7, kDO, 0}}, {LampRun{0, 1, kDO, 8}, LampRun{2, 7, "DO 1&", -2}},
-                              kOutput, kOutput, true};
-constexpr LampRows kLampsM582{{LampRun{0, 5, kDO, 0}}, {}, kRelay, nullptr, false};
-constexpr LampRows kLampsM585{{LampRun{0, 7, kDO, 0}}, {}, kRelay, nullptr, false};
+                              kOutput, kOutput, true, kUpperThenLower, kUpperThenLower};
+constexpr LampRows kLampsM582{{LampRun{0, 5, kDO, 0}}, {}, kRelay, nullptr, false, {kLower, kNone},
+                              {kLower, kNone}};
+constexpr LampRows kLampsM585{{LampRun{0, 7, kDO, 0}}, {}, kRelay, nullptr, false, {kLower, kNone},
+                              {kLower, kNone}};
 // clang-format on
 
 // ---- The table ----------------------------------------------------------------------------------

@@ -64,6 +64,17 @@ struct LampRun
     int offset;
 };
 
+// Where one byte of a digital model's live reply goes: the lamp row it lights (with the row's
+// value label), from lamp `first` on, one lamp for each of its `count` lowest bits.
+enum class LampRow { None, Lower, Upper };
+struct ByteRoute
+{
+    LampRow row = LampRow::None;
+    int first = 0;
+    int count = 8;
+};
+using ByteRoutes = std::array<ByteRoute, 2>; // the reply's bytes in the order they come
+
 struct LampRows
 {
     std::array<std::optional<LampRun>, 2> lower; // DIOL
@@ -73,6 +84,17 @@ struct LampRows
     const char *lowerTitle;
     const char *upperTitle;
     bool upperValue;
+    // The bytes of the state read, and of the cards' read of the channels taken out of use
+    // (none for the models without that read).
+    ByteRoutes state;
+    ByteRoutes outOfUse = {};
+    // The card reports which channels are inputs and which outputs: its read-back captions
+    // the lamps.
+    bool directionsFromDevice = false;
+    bool hasOutOfUseRead() const
+    {
+        return outOfUse[0].row != LampRow::None || outOfUse[1].row != LampRow::None;
+    }
 };
 
 struct ModelInfo

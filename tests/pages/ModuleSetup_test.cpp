@@ -54,7 +54,9 @@ TEST_F(ModuleSetupTest, ConfigurationIsDecodedThroughTheCodeTables)
         // Entry 3 exists only on the K309: elsewhere "11" chooses nothing.
         {"K306", "0B0603", "+/-    500  mV", "LabRdu", "mV", "9600  bps", false, ""},
         {"K309", "200603", "Pt.00385 -200 to 100'C", "LabRdu", "'C", "9600  bps", false, "Ohms"},
-        {"K394", "510600", "Freguency", "LabFCs_1", "Hz", "9600  bps", false, ""},
+        // The frequency gate is format bit 2.
+        {"K394", "510600", "Freguency", "LabFCs_1", "Hz", "9600  bps", false, "0.1 sec"},
+        {"K394", "510604", "Freguency", "LabFCs_0", "Hz", "9600  bps", false, "1 sec"},
         {"K325D", "0D0900", "+/-     20  mA", "LabLunit_3", "mA", " 57.6  kbps", false,
          "Engineering units"},
         // A range code outside the chain chooses nothing and writes no unit.

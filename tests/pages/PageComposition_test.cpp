@@ -92,6 +92,7 @@ TEST_F(PageCompositionTest, EveryModelShowsItsFramesCaptionsAndLists)
     const QStringList dataFormats{q("Engineering units"), q("% of FSR"),
                                   q("2's complement of Hex")};
     const QStringList integrationTimes{q("50 ms (60Hz)"), q("60 ms (50Hz)")};
+    const QStringList counterGates{q("Low"), q("High"), q("None")};
     const Names general{q("FrameMSet")};
     const Names analog{q("FrameMSet"), q("FrameGen"), q("FrameASet")};
     const Names eight{q("FrameMSet"), q("FrameAIn")};
@@ -173,13 +174,20 @@ TEST_F(PageCompositionTest, EveryModelShowsItsFramesCaptionsAndLists)
         {"K394",
          counter,
          "&Input mode",
-         "&Enable Gate",
+         "&Enable gate :",
          2,
-         {},
+         counterGates,
          {"CmdCounterSet_0"},
          {"CmdCClearLatch", "LabLED", "OptionLED_0"}},
-        {"K394D", counter, "&Input mode", "&Enable Gate", 2, {}, {"LabLED", "OptionLED_2"}, {}},
-        {"K394N", counter, "&Input mode", "&Enable Gate", 2, {}, {"OptionLED_0"}, {}},
+        {"K394D",
+         counter,
+         "&Input mode",
+         "&Enable gate :",
+         2,
+         counterGates,
+         {"LabLED", "OptionLED_2"},
+         {}},
+        {"K394N", counter, "&Input mode", "&Enable gate :", 2, counterGates, {"OptionLED_0"}, {}},
         {"M500",
          general | Names{q("ListViewM500")},
          nullptr,
@@ -301,9 +309,10 @@ TEST_F(PageCompositionTest, CardSlotAndChannelPages)
          {"ChHA_0", "ChLA_0"},
          nullptr,
          nullptr},
+        // The channel's range read shows the output frame.
         {"M547",
          true,
-         Names{q("FrameSlot")},
+         Names{q("FrameAOut"), q("FrameSlot")},
          0,
          false,
          {"LabSRangeLab", "LabSDataFormatLab", "LabS_time_slewrate", "CmbSRange",
@@ -408,8 +417,9 @@ TEST_F(PageCompositionTest, LampRowsOfTheDigitalModulesAndCards)
          "Digital Output", "Digital Output", true},
         {"M582", run(0, 5, "DO  &", 0), {}, "Relay Output", nullptr, false},
         {"M585", run(0, 7, "DO  &", 0), {}, "Relay Output", nullptr, false},
-        // The M562's captions come from its read-back: here the last page's stay.
-        {"M562", run(0, 7, "DO  &", 0), run(0, 1, "DO  &", 8) + run(2, 7, "DO 1&", -2), nullptr,
+        // The M562's captions come from its read-back: the simulated card's channels 0 to 7 are
+        // inputs, 8 to 15 outputs.
+        {"M562", run(0, 7, "DI  ", 0), run(0, 1, "DO  &", 8) + run(2, 7, "DO  1&", -2), nullptr,
          nullptr, true},
     };
     const QStringList cards{q("M564"), q("M567"), q("M571"), q("M573"),

@@ -49,11 +49,6 @@ protected:
                 return slotKey(t.addMainUnit({q(card)}, t.nextAddress++), 0, q(card));
             };
         };
-        // The M562's channels are inputs or outputs as the card is set up: its lamps are
-        // captioned by the card's read-back, and until that is built they keep their captions.
-        QStringList lampRows;
-        for (int i = 0; i < 8; ++i)
-            lampRows << QStringLiteral("DIOL_%1").arg(i) << QStringLiteral("DIOH_%1").arg(i);
         auto channel = [](const char *card) {
             return [card](PagePairsTest &t) {
                 const QString unit = t.addMainUnit({q(card)}, t.nextAddress++);
@@ -82,6 +77,7 @@ protected:
             {q("K394"), module("K394")},
             {q("K394D"), module("K394D")},
             {q("K394N"), module("K394N")},
+            {q("K394D frequency"), module("K394D", "51")},
             {q("M500"),
              [](PagePairsTest &t) {
                  return t.addMainUnit({q("M536"), q("M564")}, t.nextAddress++);
@@ -98,7 +94,13 @@ protected:
             {q("M547 channel"), channel("M547")},
             {q("M592 slot"), slot("M592")},
             {q("M592 channel"), channel("M592")},
-            {q("M562"), slot("M562"), lampRows},
+            {q("M592 frequency slot"),
+             [](PagePairsTest &t) {
+                 const QString unit = t.addMainUnit({q("M592")}, t.nextAddress);
+                 t.bus.module(t.nextAddress++)->setRead(q("$S0B"), q("0202"));
+                 return slotKey(unit, 0, q("M592"));
+             }},
+            {q("M562"), slot("M562")},
             {q("M564"), slot("M564")},
             {q("M567"), slot("M567")},
             {q("M571"), slot("M571")},
@@ -119,8 +121,6 @@ protected:
         describeChildren(main->Frame1, page, lines);
         return lines;
     }
-
-    int nextAddress = 1;
 
 private:
     void describeChildren(QWidget *parent, const Page &page, QStringList &lines) const

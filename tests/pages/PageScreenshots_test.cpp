@@ -24,16 +24,18 @@ protected:
         bus.addModule(q("K394D"), 0x05);
         bus.addModule(q("K337"), 0x06);
         bus.addMainUnit(0x10, {q("36"), q("FF"), q("41"), q("64"), q("47"), q("92")});
+        sim::stepLiveValues(bus, 7); // readings and counts as a running bus has them
         ASSERT_TRUE(main->Form_Load());
         main->resize(1024, 720);
         main->show();
         installHelpers();
     }
 
-    // The page of a node, drawn; its picture saved when a folder for pictures is given.
+    // The page of a node after one polling cycle, drawn; its picture saved when a folder for
+    // pictures is given.
     void showPage(const QString &key, const QString &name)
     {
-        click(key);
+        clickAndPoll(key);
         main->Timer1->stop();
         QCoreApplication::processEvents();
         const QString dir = qEnvironmentVariable("ZOLT_SCREENSHOT_DIR");
@@ -120,6 +122,8 @@ TEST_F(PageScreenshotTest, PagesAreReadable)
         {deviceKey(q("K394D"), 5), "page_k394d_counter"},
         {deviceKey(q("K337"), 6), "page_k337_strain"},
         {slotKey(unit, 0, q("M536")), "page_m536_slot"},
+        {slotKey(unit, 2, q("M541")), "page_m541_slot"},
+        {slotKey(unit, 5, q("M592")), "page_m592_slot"},
         {slotKey(unit, 3, q("M564")), "page_m564_slot"},
         {slotKey(unit, 4, q("M547")), "page_m547_slot"},
         {m547, "page_m547_channel"},

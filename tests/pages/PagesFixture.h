@@ -145,6 +145,33 @@ protected:
         main->TreeView1_NodeClick(node(key));
     }
 
+    // The next live-data loop runs for `cycles` whole cycles and is stopped at the start of the
+    // following one, before it sends anything; polled() gives the lines of those cycles.
+    void pollCycles(int cycles)
+    {
+        m_cycles = cycles;
+        m_cycleStarts = 0;
+        m_lastLogSize = -1;
+        m_pollStart = -1;
+    }
+    // A left click whose page is then polled for `cycles` whole cycles.
+    void clickAndPoll(const QString &key, int cycles = 1)
+    {
+        pollCycles(cycles);
+        click(key);
+        m_cycles = 0;
+    }
+    // Runs the loop for the shown page, as the restart timer does, for `cycles` whole cycles.
+    void pollShownPage(int cycles = 1)
+    {
+        pollCycles(cycles);
+        main->StopPolling = false;
+        QString key = main->PageKey();
+        main->Polling(key);
+        m_cycles = 0;
+    }
+    QStringList polled() const { return m_pollStart < 0 ? QStringList() : sent().mid(m_pollStart); }
+
     // Runs inside the next pass of the live-data loop (one step per pass, in order).
     void duringPolling(std::function<void()> step) { m_steps.push_back(std::move(step)); }
     // Leaves a loop running after the queued steps (until a step or the test stops it).
@@ -160,6 +187,79 @@ protected:
     };
     QList<MenuShown> menus;
     std::function<void(QMenu &)> onPopup; // runs with the menu open, e.g. to choose an entry
+
+    // Scripts a device's replies by command (without the address): the data of its read, or
+    // with a leading "=" the whole reply ("=?AA" a refusal, "=" silence); "AA" in a reply stands
+    // for the address.
+    using Replies = std::vector<std::pair<const char *, const char *>>;
+    static void scriptReplies(sim::Module &device, const Replies &replies, const QString &aa)
+    {
+        for (const auto &[command, text] : replies) {
+            const QString reply = q(text).replace(q("AA"), aa);
+            if (reply == q("="))
+                device.setSilent(q(command));
+            else if (reply.startsWith(u'='))
+                device.setReply(q(command), reply.mid(1));
+            else
+                device.setRead(q(command), reply);
+        }
+    }
+
+    // A row of a table of what a page sends and shows: the page's device, put on the bus at an
+    // address of its own (add returns the page's node) and answering `replies`, and the lines
+    // expected, "AA" standing for the address.
+    struct LineCase
+    {
+        const char *what;
+        std::function<QString(PagesFixture &, int address)> add;
+        Replies replies;
+        std::vector<const char *> lines;
+        std::function<void(FormMain &)> check;
+        std::function<void(FormMain &)> before = {};
+    };
+    enum class Lines { ReadBack, OnePollingCycle };
+    // Clicks each case's page and compares what its read-back, or its first polling cycle, sent.
+    void runLineCases(const std::vector<LineCase> &cases, Lines lines)
+    {
+        for (const LineCase &c : cases) {
+            SCOPED_TRACE(c.what);
+            const int address = nextAddress++;
+            const QString key = c.add(*this, address);
+            const QString aa = key.mid(7, 2);
+            scriptReplies(*bus.module(address), c.replies, aa);
+            if (c.before)
+                c.before(*main);
+            bus.clearLog();
+            if (lines == Lines::OnePollingCycle)
+                clickAndPoll(key);
+            else
+                click(key);
+            QStringList expected;
+            for (const char *line : c.lines)
+                expected << q(line).replace(q("AA"), aa);
+            EXPECT_EQ(lines == Lines::OnePollingCycle ? polled() : sent(), expected);
+            c.check(*main);
+            main->PollingPaused = false;
+        }
+    }
+    // The page of a module (with its range code), of a card's slot or of one of its channels.
+    static auto moduleNode(const char *model, const char *type = nullptr)
+    {
+        return [model, type](PagesFixture &t, int address) {
+            sim::Module &m = t.bus.addModule(q(model), address);
+            if (type)
+                m.setTypeCode(q(type));
+            return t.addDeviceNode(q(model), address);
+        };
+    }
+    static auto cardNode(const char *card, int channel = -1)
+    {
+        return [card, channel](PagesFixture &t, int address) {
+            const QString slot = slotKey(t.addMainUnit({q(card)}, address), 0, q(card));
+            return channel < 0 ? slot : t.addChannel(slot, channel);
+        };
+    }
+    int nextAddress = 0x10;
 
     // The commands the bus received, without their checksum characters where the key says so.
     QStringList sent() const { return bus.log(); }
@@ -190,6 +290,17 @@ private:
             }
             return;
         }
+        if (m_cycles > 0) {
+            // A pass that follows no exchange is the start of a cycle (every exchange of a
+            // cycle is logged by the bus before the pass after it).
+            const int size = int(bus.log().size());
+            if (m_lastLogSize < 0)
+                m_pollStart = size;
+            if ((m_lastLogSize < 0 || size == m_lastLogSize) && ++m_cycleStarts > m_cycles)
+                main->StopPolling = true;
+            m_lastLogSize = size;
+            return;
+        }
         if (!keepPolling)
             main->StopPolling = true;
     }
@@ -208,4 +319,8 @@ private:
     QTimer *m_pass = nullptr;
     std::deque<std::function<void()>> m_steps;
     bool m_stepPosted = false;
+    int m_cycles = 0;
+    int m_cycleStarts = 0;
+    int m_lastLogSize = -1;
+    int m_pollStart = -1;
 };

@@ -272,6 +272,27 @@ TEST(ModelInfo, RowsAgreeWithThemselves)
             row.timeSlew != TimeSlewList::IntegrationTimes) {
             EXPECT_EQ(row.family, ModelFamily::HighSpeedCard) << "its list is kept as it is";
         }
+        // The live bytes of a digital model light rows that its page shows, and its state
+        // read lights at least one.
+        if (row.lamps) {
+            const protocol::LampRows &lamps = *row.lamps;
+            auto shownLamp = [&](protocol::LampRow r, int lamp) {
+                for (const auto &run : r == protocol::LampRow::Upper ? lamps.upper : lamps.lower) {
+                    if (run && lamp >= run->first && lamp <= run->last)
+                        return true;
+                }
+                return false;
+            };
+            for (const protocol::ByteRoutes *routes : {&lamps.state, &lamps.outOfUse}) {
+                for (const protocol::ByteRoute &route : *routes) {
+                    if (route.row != protocol::LampRow::None) {
+                        EXPECT_TRUE(shownLamp(route.row, route.first));
+                    }
+                }
+            }
+            EXPECT_TRUE(lamps.state[0].row != protocol::LampRow::None ||
+                        lamps.state[1].row != protocol::LampRow::None);
+        }
         // A name of the tree's own is not one a device reports.
         if (!row.displayName.empty()) {
             EXPECT_EQ(modelInfo(row.shownName()), nullptr);

@@ -2,10 +2,12 @@
 // POSIX calls.
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -119,4 +121,33 @@ TEST(ModsimPty, RejectsABadDeviceDescription)
     ASSERT_TRUE(modsim.waitForFinished(5000));
     EXPECT_EQ(modsim.exitCode(), 2);
     EXPECT_TRUE(modsim.readAllStandardError().contains("MODEL@AA"));
+}
+
+// --live moves the readings on while the simulator runs; --pace holds each reply back until
+// command and reply would have crossed the line at the terminal's rate.
+TEST(ModsimPty, LiveValuesAndPacedReplies)
+{
+    QProcess modsim;
+    modsim.start(ZOLT_MODSIM_PATH,
+                 {"--module", "K302@01", "--live", "20", "--pace", "--latency", "0"});
+    ASSERT_TRUE(modsim.waitForStarted(5000));
+    ASSERT_TRUE(modsim.waitForReadyRead(5000));
+    const QByteArray device = modsim.readLine().trimmed();
+    {
+        Terminal terminal(device);
+        ASSERT_TRUE(terminal.setRate(B9600));
+        const QByteArray first = terminal.exchange("#01");
+        QThread::msleep(100);
+        const QByteArray later = terminal.exchange("#01");
+        EXPECT_TRUE(first.startsWith(">") && later.startsWith(">")) << first.constData();
+        EXPECT_NE(first, later);
+
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_EQ(terminal.exchange("$012"), "!01000600\r");
+        // 15 characters of ten bits at 9600 bit/s.
+        EXPECT_GE(timer.elapsed(), 15);
+    }
+    modsim.terminate();
+    ASSERT_TRUE(modsim.waitForFinished(5000));
 }

@@ -1,0 +1,50 @@
+#include "pages/DeviceReads.h"
+
+#include "app/FormMain.h"
+#include "protocol/NodeKey.h"
+
+namespace pages {
+
+DeviceReads::DeviceReads(FormMain &main, const protocol::NodeKey &key)
+    : DeviceReads(main, key.commandAddress(), key.usesChecksum())
+{
+}
+
+DeviceReads::DeviceReads(FormMain &main, QString address, bool checksum)
+    : m_main(main), m_address(std::move(address)), m_checksum(checksum)
+{
+}
+
+std::optional<protocol::Reply> DeviceReads::read(QChar lead, const QString &body, QChar accepted)
+{
+    if (m_portFailed)
+        return std::nullopt;
+    QString command = lead + m_address + body;
+    m_main.trans(command, m_checksum);
+    if (m_main.lastExchangePortFailed()) {
+        m_portFailed = true;
+        m_main.PollingHalted = true;
+    }
+    exchanged();
+    if (m_portFailed)
+        return std::nullopt;
+    const protocol::Reply reply(m_main.Instring);
+    if (!reply.startsWith(accepted))
+        return std::nullopt;
+    if (!m_checksum)
+        return reply;
+    return protocol::Reply(reply.text().left(qMax(0, reply.length() - 2)));
+}
+
+std::optional<QString> DeviceReads::readData(QChar lead, const QString &body)
+{
+    const std::optional<protocol::Reply> reply = read(lead, body);
+    if (!reply)
+        return std::nullopt;
+    const QString data = reply->data(false);
+    if (data.isEmpty())
+        return std::nullopt;
+    return data;
+}
+
+} // namespace pages

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "protocol/ModelInfo.h"
+#include "protocol/ReplyFields.h"
+
+#include <QString>
+
+class FormMain;
+class QLabel;
+class QLineEdit;
+
+// How the live-data loop writes what it read into the page: the same way on every page.
+
+namespace pages {
+
+// A value shown as it came; a reply without one leaves the control as it is.
+void showData(QLabel *label, const QString &data);
+void showData(QLineEdit *box, const QString &data);
+
+// The analog output slider moved to an output value, by the output type AOtype. Moving it
+// from here is no user's setting: it sends nothing. A value that is not a number of its type
+// leaves the slider.
+void showOutputOnSlider(FormMain &main, const QString &valueText);
+
+// The state bytes of a digital reply, from position `firstPos` on: each byte's two digits into
+// its row's value label and its bits into the row's lamps. A byte that is not two hexadecimal
+// digits leaves its row.
+void showStateBytes(FormMain &main, const protocol::Reply &reply, int firstPos,
+                    const protocol::ByteRoutes &routes);
+
+// The channels a digital card has taken out of use: every set bit turns its lamp's caption into
+// "XX" followed by the caption from its third character on, which disables the lamp. Cleared
+// bits change nothing.
+void markOutOfUse(FormMain &main, const protocol::Reply &reply, int firstPos,
+                  const protocol::ByteRoutes &routes);
+
+} // namespace pages

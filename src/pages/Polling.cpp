@@ -1,0 +1,80 @@
+// The live-data loop: once a page is built it keeps the page's values current, one exchange at
+// a time, until something asks it to stop. Handlers run only at the loop's message points (at
+// the start of each cycle and after each exchange), since trans lets no messages run while the
+// loop is active; a handler that needs the link or the page sets StopPolling and the loop ends
+// when control comes back to it.
+
+#include "app/FormMain.h"
+#include "pages/LivePolling.h"
+#include "platform/Clock.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
+
+#include <QComboBox>
+
+namespace pages {
+
+void PollExchanges::exchanged()
+{
+    if (portFailed())
+        throw PollingStopped{}; // the user has seen the port's box: one is enough
+    platform::clock().pumpMessages();
+    if (main().StopPolling)
+        throw PollingStopped{};
+}
+
+} // namespace pages
+
+// One loop at a time: a call made while a loop runs (from a handler inside that loop's message
+// processing) asks the running loop to stop and returns at once, leaving PollingActive set for
+// the running loop to clear as it ends. Every caller clears StopPolling just before the call,
+// so a loop starts only when nothing asked for a stop since. After a port error no loop starts
+// until the next node click builds a page.
+void FormMain::Polling(QString &key)
+{
+    if (PollingActive)
+        StopPolling = true;
+    PollingActive = true;
+    const bool checksum = protocol::NodeKey(PageKey()).usesChecksum();
+    if (StopPolling)
+        return;
+    if (PollingHalted) {
+        PollingActive = false;
+        return;
+    }
+
+    // A cycle that put nothing on the line (a page without a list, or an exchange that could
+    // not be made) waits this long before the next, so that the loop does not spin a core.
+    constexpr int kIdleCycleMs = 5;
+    platform::Clock &clock = platform::clock();
+    const QString pollKey = key;
+    for (;;) {
+        const protocol::NodeKey node(pollKey);
+        // A device found in its INIT state answers at 00, as the shown page's key says.
+        const QString address =
+            protocol::NodeKey(PageKey()).isInit() ? QStringLiteral("00") : node.address();
+        NowStatus(QStringLiteral("COM %1  %2    Polling current data....")
+                      .arg(node.port())
+                      .arg(CmbPBaudrate->currentText()));
+        clock.pumpMessages();
+        if (StopPolling)
+            break;
+
+        const quint32 exchangesBefore = exchangesMade();
+        pages::PollExchanges poll(*this, address, checksum);
+        try {
+            if (const protocol::ModelInfo *model = protocol::modelInfo(node.model())) {
+                if (model->isCard())
+                    pages::pollCard(poll, *model, node.slot(),
+                                    node.hasChannel() ? node.channel() : QString());
+                else
+                    pages::pollModule(poll, *model);
+            }
+        } catch (const pages::PollingStopped &) {
+            break;
+        }
+        if (exchangesMade() == exchangesBefore)
+            clock.sleep(kIdleCycleMs);
+    }
+    PollingActive = false;
+}
