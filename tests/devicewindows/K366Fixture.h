@@ -7,6 +7,18 @@
 
 #include <QScrollBar>
 
+// Channels that differ: types 30, 31, 30, 32; outputs +12.500 on channel 1 and -05.250 on
+// channel 4; the emergency inputs of channels 1 and 3 enabled.
+inline void setMixedChannels(sim::Module &m)
+{
+    m.setRead(q("$8C1"), q("C131"));
+    m.setRead(q("$8C3"), q("C132"));
+    m.setRead(q("$6C0"), q("+12.500"));
+    m.setRead(q("$6C3"), q("-05.250"));
+    m.setRead(q("$BC0"), q("C01"));
+    m.setRead(q("$BC2"), q("C21"));
+}
+
 // The K366 window on the simulated bus. The trim dialog's read-back timer ticks only when a
 // test calls its handler, like the window's poll timer.
 class K366Fixture : public WindowsFixture

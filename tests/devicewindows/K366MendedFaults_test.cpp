@@ -1,6 +1,7 @@
 // Where the K366 window and its trim dialog would go wrong as first designed, one row per
 // fault: each row sets the fault up and checks what the window does instead.
 
+#include "FaultTable.h"
 #include "K366Fixture.h"
 
 #include "simulator/line/SimLine.h"
@@ -14,17 +15,7 @@ namespace {
 using sim::Fault;
 
 class K366FaultTest;
-
-struct FaultRow
-{
-    const char *name;
-    void (*scenario)(K366FaultTest &);
-};
-
-void PrintTo(const FaultRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
+using FaultRow = FaultTableRow<K366FaultTest>;
 
 class K366FaultTest : public K366Fixture, public ::testing::WithParamInterface<FaultRow>
 {
@@ -407,6 +398,6 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"ListWithoutAChoice", &K366FaultTest::listWithoutAChoice},
         FaultRow{"GarbledCoefficient", &K366FaultTest::garbledCoefficient},
         FaultRow{"PortThatDoesNotReopen", &K366FaultTest::portThatDoesNotReopen}),
-    [](const auto &info) { return std::string(info.param.name); });
+    faultRowName);
 
 } // namespace

@@ -20,12 +20,7 @@ TEST_F(K366WindowTest, LoadReadsTheGeneralFrameThenEveryChannelInOrder)
 {
     sim::Module &m = addModule(q("K366"), 1);
     m.setFormatByte(q("0C"));
-    m.setRead(q("$8C1"), q("C131"));
-    m.setRead(q("$8C3"), q("C132"));
-    m.setRead(q("$6C0"), q("+12.500"));
-    m.setRead(q("$6C3"), q("-05.250"));
-    m.setRead(q("$BC0"), q("C01"));
-    m.setRead(q("$BC2"), q("C21"));
+    setMixedChannels(m);
     m.setRead(q("$DC1"), q("+04.000"));
     m.setRead(q("$EC3"), q("-10.000"));
     m.setRead(q("$I"), q("7"));

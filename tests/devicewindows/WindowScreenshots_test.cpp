@@ -2,7 +2,7 @@
 // neighbours and wide enough for its text. With ZOLT_SCREENSHOT_DIR set each window is also
 // saved as a picture there (run under xvfb-run for the desktop's own window frame and fonts).
 
-#include "WindowsFixture.h"
+#include "K366Fixture.h"
 
 #include "devicewindows/k366/FormK366.h"
 #include "devicewindows/k366/FormK366Calibration.h"
@@ -78,12 +78,7 @@ TEST_F(WindowScreenshotTest, K366WindowAndTrimDialogLayTheirControlsOutReadably)
 {
     sim::Module &m = addModule(q("K366"), 4);
     m.setFormatByte(q("14"));
-    m.setRead(q("$8C1"), q("C131"));
-    m.setRead(q("$8C3"), q("C132"));
-    m.setRead(q("$6C0"), q("+12.500"));
-    m.setRead(q("$6C3"), q("-05.250"));
-    m.setRead(q("$BC0"), q("C01"));
-    m.setRead(q("$BC2"), q("C21"));
+    setMixedChannels(m);
     m.setRead(q("$I"), q("1"));
     showWindow(open<FormK366>(moduleKey(q("K366"), 4)));
 
