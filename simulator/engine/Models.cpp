@@ -1,6 +1,7 @@
 #include "simulator/engine/Module.h"
 
 #include "simulator/engine/AnalogOutputModel.h"
+#include "simulator/engine/AnalogWindowModels.h"
 #include "simulator/engine/DigitalWindowModels.h"
 #include "simulator/engine/Protocol.h"
 
@@ -63,6 +64,7 @@ void installModelDefaults(Module &module)
 
     installDigitalWindowModel(module);
     installAnalogOutputModel(module);
+    installAnalogWindowModel(module);
 
     // Digital I/O: "!" followed directly by the state bytes, no address.
     if (kDigitalModels.contains(model))

@@ -14,13 +14,9 @@ using DigitalWindowsPty = WindowsPtyFixture;
 
 TEST_F(DigitalWindowsPty, EachWindowReadsPollsWritesAndUpdatesItsModule)
 {
-    ModsimProcess modsim;
-    ASSERT_TRUE(modsim.start(dir.path(), 1,
-                             {q("--module"), q("K374@01:fw=B2.00"), q("--module"), q("K383@02"),
-                              q("--module"), q("K389@03:checksum")}))
-        << qPrintable(modsim.error());
-    main = std::make_unique<FormMain>();
-    main->TextTimeOut->setText(q("200"));
+    startModsim({q("K374@01:fw=B2.00"), q("K383@02"), q("K389@03:checksum")});
+    if (HasFatalFailure())
+        return;
 
     FormK374 *inputs = open<FormK374>("_0001!!01K374");
     EXPECT_EQ(inputs->txtFirmware->text(), q("B2.00"));

@@ -18,10 +18,7 @@ using K366Pty = WindowsPtyFixture;
 
 TEST_F(K366Pty, WindowReadsSetsTrimsAndHandsThePortOver)
 {
-    ModsimProcess modsim;
-    ASSERT_TRUE(modsim.start(dir.path(), 1, {q("--module"), q("K366@01:fw=C1.10:format=10")}))
-        << qPrintable(modsim.error());
-    main = std::make_unique<FormMain>();
+    startModsim({q("K366@01:fw=C1.10:format=10")});
     FormK366 *w = open<FormK366>("_0001!!01K366");
     EXPECT_EQ(w->txtFirmware->text(), q("C1.10"));
     EXPECT_EQ(w->CmbSlewRate->currentText(), q("0.500   V/sec"));

@@ -1,5 +1,8 @@
 #pragma once
 
+// The dedicated windows over the real serial line: zolt-modsim serves modules on a pseudo
+// terminal as COM1, and a test opens a module's window as the node click hands it over.
+
 #include "WindowsFixture.h"
 
 #include "platform/SerialLine.h"
@@ -10,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-// The windows over the real serial line: zolt-modsim on a pseudo terminal as COM1 of a port
-// directory of the test's own, the desktop clock, and a main window the test creates once the
-// simulator runs. The poll timers tick only when the test calls their handler.
+#include <memory>
+#include <stdexcept>
+
 class WindowsPtyFixture : public ::testing::Test
 {
 protected:
@@ -31,7 +34,17 @@ protected:
         EXPECT_TRUE(dialogs.scriptUsedUp());
     }
 
-    // The model's window, loaded for the key at 9600 bit/s.
+    // Starts the simulator with the given modules and the main window that talks to it.
+    void startModsim(const QStringList &modules)
+    {
+        QStringList arguments;
+        for (const QString &module : modules)
+            arguments << q("--module") << module;
+        ASSERT_TRUE(modsim.start(dir.path(), 1, arguments)) << qPrintable(modsim.error());
+        main = std::make_unique<FormMain>();
+        main->TextTimeOut->setText(q("200"));
+    }
+
     template <typename W> W *open(const char *key)
     {
         main->DeviceStatus = q(key);
@@ -46,5 +59,6 @@ protected:
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
     TimerTicksHeld ticksHeld;
+    ModsimProcess modsim;
     std::unique_ptr<FormMain> main;
 };

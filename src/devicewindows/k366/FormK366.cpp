@@ -121,11 +121,7 @@ void fillChannelList(QComboBox *channels)
 
 } // namespace
 
-FormK366::FormK366(QWidget *owner)
-    : DedicatedWindow(*devicewindows::windowRow(u"K366"), owner),
-      m_heldClick(this, [this] { return m_inPoll; })
-{
-}
+FormK366::FormK366(QWidget *owner) : DedicatedWindow(*devicewindows::windowRow(u"K366"), owner) {}
 
 // ---------------------------------------------------------------------------------------------
 // Controls
@@ -151,10 +147,6 @@ void FormK366::createDataArea(QVBoxLayout *windowLayout)
     createTrimFrame(surface);
     createFunctionFrame(surface);
     createOutputFrame(surface);
-
-    // The Update waits for the poll like the window's other buttons.
-    disconnect(cmdGeneralUpdate, &QPushButton::clicked, this, nullptr);
-    connectButton(cmdGeneralUpdate, &FormK366::cmdGeneralUpdate_Click);
 
     // The General Setting frame shares the top row with the inputs and the trim.
     windowLayout->removeWidget(General);
@@ -206,8 +198,8 @@ void FormK366::createFunctionFrame(QWidget *surface)
     buttons->addWidget(Command6);
     grid->addLayout(buttons, kChannels + 1, 0, 1, columns.size() + 2);
     grid->setColumnStretch(columns.size() + 1, 1);
-    connectButton(Command7, &FormK366::Command7_Click);
-    connectButton(Command6, &FormK366::Command6_Click);
+    connect(Command7, &QPushButton::clicked, this, &FormK366::Command7_Click);
+    connect(Command6, &QPushButton::clicked, this, &FormK366::Command6_Click);
 }
 
 void FormK366::createOutputFrame(QWidget *surface)
@@ -253,7 +245,7 @@ void FormK366::createOutputFrame(QWidget *surface)
     connect(ChannelOut, &QComboBox::currentIndexChanged, this, &FormK366::ChannelOut_Click);
     // Moving the thumb and a change from code show the same text.
     connect(HScroll1, &QScrollBar::valueChanged, this, &FormK366::HScroll1_Change);
-    connectButton(Command2, &FormK366::Command2_Click);
+    connect(Command2, &QPushButton::clicked, this, &FormK366::Command2_Click);
 }
 
 void FormK366::createInputFrame(QWidget *surface)
@@ -313,15 +305,10 @@ void FormK366::createTrimFrame(QWidget *surface)
     grid->addWidget(lbl20mA, 2, 0);
     grid->addWidget(Command3, 2, 1);
     grid->addWidget(Command5, 2, 2);
-    connectButton(Command1, &FormK366::Command1_Click);
-    connectButton(Command3, &FormK366::Command3_Click);
-    connectButton(Command4, &FormK366::Command4_Click);
-    connectButton(Command5, &FormK366::Command5_Click);
-}
-
-void FormK366::connectButton(QPushButton *button, void (FormK366::*handler)())
-{
-    m_heldClick.connect(button, [this, handler] { (this->*handler)(); });
+    connect(Command1, &QPushButton::clicked, this, &FormK366::Command1_Click);
+    connect(Command3, &QPushButton::clicked, this, &FormK366::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &FormK366::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &FormK366::Command5_Click);
 }
 
 void FormK366::showInput(int i, InputImage image)
@@ -341,7 +328,6 @@ void FormK366::Form_Load()
     ChannelType.fill(QString());
     EmsFlag.fill(false);
     m_readSlewCode.reset();
-    m_heldClick.drop();
     DedicatedWindow::Form_Load();
 }
 
@@ -357,13 +343,16 @@ void FormK366::readConfig(const protocol::Reply &config)
     SlewRate_flag = false;
 }
 
-protocol::FormatByte FormK366::formatByte(bool checksum) const
+std::optional<QString> FormK366::formatByte() const
 {
     // The slew rate as the list shows it, so that an Update of the address alone keeps it.
     int slewCode = CmbSlewRate->currentIndex();
     if (slewCode < 0)
         slewCode = m_readSlewCode.value_or(0);
-    return protocol::FormatByte().withChecksum(checksum).withSlewRateCode(slewCode);
+    return protocol::FormatByte()
+        .withChecksum(chkChecksum->isChecked())
+        .withSlewRateCode(slewCode)
+        .toHex();
 }
 
 DedicatedWindow::Outcome FormK366::afterConfiguration(Outcome outcome)
@@ -387,14 +376,6 @@ std::optional<int> FormK366::inputBits() const
 {
     const protocol::Reply r = reply();
     return r.isAccepted() ? r.hexDigit(4) : std::nullopt;
-}
-
-void FormK366::poll()
-{
-    m_inPoll = true;
-    realtime();
-    m_inPoll = false;
-    m_heldClick.release();
 }
 
 void FormK366::realtime()

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "devicewindows/template/DedicatedWindow.h"
-#include "devicewindows/template/HeldClick.h"
 
 #include <array>
 #include <optional>
@@ -106,17 +105,13 @@ protected:
     void Form_Load() override;
     void addGeneralControls(QGridLayout *grid) override;
     void createDataArea(QVBoxLayout *windowLayout) override;
-    void poll() override;
+    void poll() override { realtime(); }
     void initialChannel() override { initsetting(); }
     void readConfig(const protocol::Reply &config) override;
-    protocol::FormatByte formatByte(bool checksum) const override;
+    std::optional<QString> formatByte() const override;
     Outcome afterConfiguration(Outcome outcome) override;
 
 private:
-    // A click of a button that talks to the module: handled at once, or, when it comes while
-    // the poll or another button runs (which is most of the time), as soon as that is over.
-    void connectButton(QPushButton *button, void (FormK366::*handler)());
-
     void createFunctionFrame(QWidget *surface);
     void createOutputFrame(QWidget *surface);
     void createInputFrame(QWidget *surface);
@@ -150,6 +145,4 @@ private:
 
     // The slew code of the last configuration read, kept for a module whose code has no entry.
     std::optional<int> m_readSlewCode;
-    bool m_inPoll = false;
-    devicewindows::HeldClick m_heldClick;
 };

@@ -63,8 +63,7 @@ void box(const QString &prompt)
 
 } // namespace
 
-FormK366Calibration::FormK366Calibration(QWidget *owner)
-    : SingleForm(owner), m_heldClick(this, [this] { return m_reading; })
+FormK366Calibration::FormK366Calibration(QWidget *owner) : SingleForm(owner)
 {
     setObjectName(QStringLiteral("FormK366Calibration"));
     setModal(true);
@@ -115,17 +114,12 @@ void FormK366Calibration::createControls(QWidget *surface)
     layout->addWidget(Frame3);
     layout->addLayout(buttons);
 
-    connectButton(Command1, &FormK366Calibration::Command1_Click);
-    connectButton(Command2, &FormK366Calibration::Command2_Click);
-    connectButton(Command3, &FormK366Calibration::Command3_Click);
-    connectButton(Command4, &FormK366Calibration::Command4_Click);
-    connectButton(Command5, &FormK366Calibration::Command5_Click);
+    connect(Command1, &QPushButton::clicked, this, &FormK366Calibration::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &FormK366Calibration::Command2_Click);
+    connect(Command3, &QPushButton::clicked, this, &FormK366Calibration::Command3_Click);
+    connect(Command4, &QPushButton::clicked, this, &FormK366Calibration::Command4_Click);
+    connect(Command5, &QPushButton::clicked, this, &FormK366Calibration::Command5_Click);
     connect(exit, &QPushButton::clicked, this, &FormK366Calibration::exit_Click);
-}
-
-void FormK366Calibration::connectButton(QPushButton *button, void (FormK366Calibration::*handler)())
-{
-    m_heldClick.connect(button, [this, handler] { (this->*handler)(); });
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -136,9 +130,7 @@ void FormK366Calibration::Form_Load()
     Timer1->stop();
     Instring.clear();
     m_busy = false;
-    m_reading = false;
     m_portFailed = false;
-    m_heldClick.drop();
     CoeffientText->setText(cal);
     channel->setText(QStringLiteral("CH") + QString::number(ChannelValue + 1));
     const FormMain *main = FormMain::instance();
@@ -239,12 +231,11 @@ void FormK366Calibration::sendForChannel(QChar letter, const QString &rest)
 
 void FormK366Calibration::Timer1_Timer()
 {
-    if (halted() || m_exchanging || m_busy || m_reading)
+    if (halted() || m_exchanging || m_busy)
         return;
-    m_reading = true;
+    m_busy = true;
     ReadCalibrationOutput();
-    m_reading = false;
-    m_heldClick.release();
+    m_busy = false;
 }
 
 void FormK366Calibration::ReadCalibrationOutput()
@@ -258,7 +249,7 @@ void FormK366Calibration::ReadCalibrationOutput()
 
 bool FormK366Calibration::beginButton()
 {
-    if (!DialogActive || m_exchanging || m_busy || m_reading)
+    if (!DialogActive || m_exchanging || m_busy)
         return false;
     m_busy = true;
     m_portFailed = false; // the user acts: the port may be tried again

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "devicewindows/template/HeldClick.h"
 #include "platform/Form.h"
 
 #include <QString>
@@ -24,10 +23,9 @@ class CommPort;
 // before it shows the dialog modally; the dialog holds the module's port with a port of its own
 // while it is open, and the window opens its port again when the dialog has closed.
 //
-// As in the K366 window, exchanges never overlap on the port: a read-back tick that arrives
-// while an exchange or a button of the dialog runs does nothing, a click waits until the
-// read-back or the button that runs is over, and closing the dialog ends an exchange that
-// waits at once.
+// As in the K366 window, exchanges never overlap on the port: a read-back tick or a click that
+// arrives while an exchange or a button of the dialog runs does nothing, and closing the dialog
+// ends an exchange that waits at once.
 class FormK366Calibration : public platform::SingleForm<FormK366Calibration>
 {
     Q_OBJECT
@@ -82,9 +80,6 @@ protected:
     void Form_Unload() override;
 
 private:
-    // A click of a step or the Update: handled at once, or, when it comes while a read-back
-    // or another button runs, as soon as that is over.
-    void connectButton(QPushButton *button, void (FormK366Calibration::*handler)());
     // A trim step: the coefficient moved by delta unless it would leave -127 to 127.
     void step(int delta);
     // A button that talks to the module begins: nothing while an exchange or another button
@@ -105,8 +100,6 @@ private:
 
     bool DialogActive = false;
     bool m_exchanging = false;
-    bool m_busy = false;    // a button runs
-    bool m_reading = false; // a read-back runs
+    bool m_busy = false;
     bool m_portFailed = false;
-    devicewindows::HeldClick m_heldClick;
 };

@@ -23,6 +23,7 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
     options.pumpMessages = [] {
         return true;
     };
+    options.holdUserInput = true;
     options.aborted = [&stillActive] {
         return !stillActive();
     };
@@ -48,7 +49,7 @@ void messagePause(int ms, const std::function<bool()> &stillActive)
     platform::Clock &clock = platform::clock();
     const quint32 start = clock.tick();
     for (;;) {
-        clock.pumpMessages();
+        clock.pumpRepaints();
         if (!stillActive() || platform::ticksSince(start, clock.tick()) >= quint32(ms))
             return;
         clock.sleep(kPauseSliceMs);
