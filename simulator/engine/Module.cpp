@@ -1,6 +1,7 @@
 #include "simulator/engine/Module.h"
 
 #include "simulator/engine/Protocol.h"
+#include "simulator/engine/SetCommands.h"
 
 namespace sim {
 
@@ -39,6 +40,7 @@ Module::Module(const QString &model, int address, bool mainUnit)
       m_firmware(QStringLiteral("A1.20")), m_reportedName(model)
 {
     installModelDefaults(*this);
+    installSetCommands(*this);
 }
 
 void Module::setAddress(int address)

@@ -57,6 +57,7 @@ FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
     createToolbar();
     wireSearch();
     wirePages();
+    wireSettings();
     wireDownload();
 }
 

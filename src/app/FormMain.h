@@ -57,6 +57,10 @@ public:
     // True while a data-scope window is loaded on the port (any number outside 0..255 has
     // none): the port's search, terminal and data scope wait until it closes.
     bool ScopeOpen(int port) const;
+    // The format byte ff that the card of the shown slot page reported when its page was built
+    // ("" when that read failed); the slot update of a card whose page offers no integration
+    // time keeps the card's own.
+    QString SlotFormatByte;
     bool StopPolling = false;
     bool PollingActive = false;
     bool PollingPaused = false;
@@ -165,6 +169,50 @@ public:
     // next left click builds a page.
     bool PollingHalted = false;
 
+    // ---- Settings commands of the pages (settings/) ----
+    // General settings: the module's configuration, its address box and checksum caption.
+    void CmdMUpdate_Click();
+    void CheckChecksum_Click();
+    void TextAddress_Change();
+    // A card's configuration.
+    void CmdSUpdate_Click();
+    void CmbSRange_Click() {}
+    // A card channel's enable, alarms and counter.
+    void CmdChAlarmUpdate_Click();
+    void CmdClearChLatch_Click(int Index);
+    void CheckChEnable_Click();
+    void CheckDOMapH_Click();
+    void CheckDOMapL_Click();
+    // The module alarm and its clears.
+    void CmdAlarmUpdata_Click();
+    void CmdClearLatch_Click();
+    void CmdClearCount_Click();
+    void CmdCClearLatch_Click();
+    // The counter modules.
+    void CmdCounterSet_Click(int Index);
+    void CheckFilter_Click(); // the user toggled the filter box (mouse or Space)
+    void CheckPresetMode_Click();
+    void CmbFC0Amode_Click() {}
+    void CmdClear_Click(int Index);
+    void OptionCch0S_Click(int Index);
+    // Channel enable boxes of the 8-channel inputs and the K325D linear mapping. A box runs
+    // its handler when a mouse button or key is released on it, after the box has taken the
+    // release; `before` is its state when the button or key went down.
+    void CheckAI_MouseUp(int Index, Qt::CheckState before);
+    void CheckLinearScaling_Click();
+    void CmdLinearUpdata_Click();
+    // Outputs.
+    void ADIO_Click(int Index);
+    void CmdAOsend_Click();
+    void CmdSendAO_Click();
+    void CmdSlotSendAO_Click();
+    void TextAAOv_KeyPress(int &KeyAscii);
+    void TextAnalogOut_KeyPress(int &KeyAscii);
+    void Slider1_Click();
+    // The calibration buttons hand the window its mode; the LED button opens its window.
+    void openCalibration(const QString &mode);
+    void CmdLED_Click();
+
     // ---- Firmware download of an M500 main unit at address 00 (tools/download/) ----
     void CmdDownLoadF_Click();
     // The firmware image the technician picks, or the empty string when they give up.
@@ -216,6 +264,7 @@ private:
     // Signal connections of each subsystem's handlers, made once by the constructor.
     void wireSearch();
     void wirePages();
+    void wireSettings();
     void wireDownload();
 
     void createControls();

@@ -39,29 +39,60 @@ TreeView::TreeView(QWidget *parent) : QTreeWidget(parent)
     });
 }
 
-TreeView::Node *TreeView::add(const QString &relativeKey, const QString &key, const QString &text,
-                              const QString &image, const QString &selectedImage)
+TreeView::Node *TreeView::newNode(const QString &key, const QString &text, const QString &image,
+                                  const QString &selectedImage)
 {
     if (m_byKey.contains(key))
         throw TreeError("Key is not unique in collection");
+    auto *n = new QTreeWidgetItem;
+    n->setText(0, text);
+    n->setData(0, KeyRole, key);
+    n->setData(0, ImageRole, image);
+    n->setData(0, SelectedImageRole, selectedImage);
+    return n;
+}
+
+void TreeView::registerNode(Node *n)
+{
+    m_nodes.append(n);
+    m_byKey.insert(key(n), n);
+    refreshIcon(n);
+}
+
+TreeView::Node *TreeView::add(const QString &relativeKey, const QString &key, const QString &text,
+                              const QString &image, const QString &selectedImage)
+{
     Node *parentNode = nullptr;
     if (!relativeKey.isEmpty()) {
         parentNode = byKey(relativeKey);
         if (!parentNode)
             throw TreeError("Element not found");
     }
-    auto *n = new QTreeWidgetItem;
-    n->setText(0, text);
-    n->setData(0, KeyRole, key);
-    n->setData(0, ImageRole, image);
-    n->setData(0, SelectedImageRole, selectedImage);
+    Node *n = newNode(key, text, image, selectedImage);
     if (parentNode)
         parentNode->addChild(n);
     else
         addTopLevelItem(n);
-    m_nodes.append(n);
-    m_byKey.insert(key, n);
-    refreshIcon(n);
+    registerNode(n);
+    return n;
+}
+
+TreeView::Node *TreeView::addSibling(Node *sibling, Relation relation, const QString &key,
+                                     const QString &text, const QString &image,
+                                     const QString &selectedImage)
+{
+    if (!sibling || !m_nodes.contains(sibling))
+        throw TreeError("Element not found");
+    Node *n = newNode(key, text, image, selectedImage);
+    Node *parentNode = sibling->parent();
+    int at = parentNode ? parentNode->indexOfChild(sibling) : indexOfTopLevelItem(sibling);
+    if (relation == Relation::Next)
+        ++at;
+    if (parentNode)
+        parentNode->insertChild(at, n);
+    else
+        insertTopLevelItem(at, n);
+    registerNode(n);
     return n;
 }
 
@@ -86,6 +117,27 @@ QString TreeView::key(const Node *n)
 QString TreeView::text(const Node *n)
 {
     return n ? n->text(0) : QString();
+}
+
+bool TreeView::setKey(Node *n, const QString &newKey)
+{
+    if (!n || !m_nodes.contains(n))
+        return false;
+    const QString oldKey = key(n);
+    if (newKey == oldKey)
+        return true;
+    if (m_byKey.contains(newKey))
+        return false;
+    m_byKey.remove(oldKey);
+    n->setData(0, KeyRole, newKey);
+    m_byKey.insert(newKey, n);
+    return true;
+}
+
+void TreeView::setText(Node *n, const QString &text)
+{
+    if (n)
+        n->setText(0, text);
 }
 
 void TreeView::setSelectedNode(Node *n)

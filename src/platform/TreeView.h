@@ -37,6 +37,10 @@ public:
     // Appends a node as the last child of the node with relativeKey (a root node when empty).
     Node *add(const QString &relativeKey, const QString &key, const QString &text,
               const QString &image, const QString &selectedImage = QString());
+    // Adds a node right after (Next) or right before (Previous) a sibling.
+    enum class Relation { Next, Previous };
+    Node *addSibling(Node *sibling, Relation relation, const QString &key, const QString &text,
+                     const QString &image, const QString &selectedImage = QString());
 
     int count() const { return int(m_nodes.size()); }
     Node *node(int index) const; // 1-based; nullptr outside 1..count()
@@ -45,6 +49,9 @@ public:
 
     static QString key(const Node *n);
     static QString text(const Node *n);
+    // Gives a node another key; false (and nothing changed) when another node holds it.
+    bool setKey(Node *n, const QString &key);
+    static void setText(Node *n, const QString &text);
     static Node *parentOf(const Node *n) { return n ? n->parent() : nullptr; }
     static int childCount(const Node *n) { return n ? n->childCount() : 0; }
 
@@ -77,6 +84,9 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    Node *newNode(const QString &key, const QString &text, const QString &image,
+                  const QString &selectedImage);
+    void registerNode(Node *n);
     void refreshIcon(Node *n);
     void forget(Node *n);
 

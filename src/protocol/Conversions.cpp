@@ -86,31 +86,50 @@ QString singleToText(float value)
     return QString::fromLatin1(buffer);
 }
 
-QString FormatSignedValue(int digits, float value)
+QString singleToFixedText(float value)
 {
     const QString text = singleToText(value);
-    QString integerPart;
-    QString fractionPart;
-    const qsizetype point = text.indexOf(QLatin1Char('.'));
-    if (point >= 0 && point < 4) {
-        integerPart = text.left(point);
-        fractionPart = text.mid(point);
-    } else {
-        integerPart = text;
-        fractionPart = QStringLiteral(".");
-    }
-    QString sign;
-    if (!integerPart.isEmpty() && integerPart[0].isDigit()) {
-        sign = QStringLiteral("+");
-    } else {
+    const qsizetype e = text.indexOf(QLatin1Char('E'));
+    if (e < 0)
+        return text;
+    // Move the mantissa's point by the exponent: "1.5E-05" is 0.000015, "1.234568E+09" is
+    // 1234568000.
+    QString mantissa = text.left(e);
+    const int exponent = text.mid(e + 1).toInt();
+    const bool negative = mantissa.startsWith(QLatin1Char('-'));
+    if (negative)
+        mantissa.remove(0, 1);
+    const qsizetype point = mantissa.indexOf(QLatin1Char('.'));
+    QString digits = mantissa;
+    digits.remove(QLatin1Char('.'));
+    const qsizetype integerDigits = (point < 0 ? mantissa.size() : point) + exponent;
+    QString fixed;
+    if (integerDigits <= 0)
+        fixed = QStringLiteral("0.") + QString(-integerDigits, QLatin1Char('0')) + digits;
+    else if (integerDigits >= digits.size())
+        fixed = digits + QString(integerDigits - digits.size(), QLatin1Char('0'));
+    else
+        fixed = digits.left(integerDigits) + QLatin1Char('.') + digits.mid(integerDigits);
+    return negative ? QLatin1Char('-') + fixed : fixed;
+}
+
+QString FormatSignedValue(int digits, float value)
+{
+    QString text = singleToFixedText(value);
+    QString sign = QStringLiteral("+");
+    if (text.startsWith(QLatin1Char('-'))) {
         sign = QStringLiteral("-");
-        integerPart.remove(0, 1);
+        text.remove(0, 1);
     }
+    // The point is looked for after the sign, so that a negative value keeps its fraction.
+    const qsizetype point = text.indexOf(QLatin1Char('.'));
+    QString integerPart = point < 0 ? text : text.left(point);
+    const QString fractionPart = point < 0 ? QStringLiteral(".") : text.mid(point);
     if (leadingValue(integerPart) <= std::pow(10.0, digits)) {
         while (integerPart.size() < digits)
             integerPart.prepend(QLatin1Char('0'));
     } else {
-        sign = QStringLiteral("0");
+        sign = QStringLiteral("0"); // beyond the field: the device is shown the value unpadded
     }
     QString field = sign + integerPart + fractionPart;
     if (field.size() > 7)

@@ -23,10 +23,12 @@ QString FormatAOValue(QString &s, const QString &AOtype);
 // A short decimal text without its point, as a module field expects it ("1.5" -> "15").
 QString DecimalTextToCode(const QString &s);
 
-// The number at the start of a text, as the old Val() read it: blanks skipped, an optional
-// sign, digits and at most one point; nothing readable (or a number too large) gives 0.
+// The number at the start of a text: blanks skipped, an optional sign, digits and at most one
+// point; a text that does not begin with a number gives 0.
 double leadingValue(const QString &text);
 
 // The text a single-precision number gets when written out: at most seven significant digits,
 // no trailing zeros, a "0" before the point below 1, exponent form when very large or small.
 QString singleToText(float value);
+// The same without an exponent: "0.00001", "1234568000".
+QString singleToFixedText(float value);

@@ -77,9 +77,19 @@ TEST(Module1Conversions, FormatSignedValue)
         float value;
         const char *field;
     } cases[] = {
-        {2, 1.5f, "+01.500"},   {2, -0.5f, "-00.500"},  {3, -100.0f, "-100.00"},
-        {2, 100.0f, "+100.00"}, {1, 12.25f, "012.250"}, {2, 0.0f, "+00.000"},
-        {3, 999.9f, "+999.90"}, {1, -1.25f, "-1.2500"},
+        {2, 1.5f, "+01.500"},
+        {2, -0.5f, "-00.500"},
+        {3, -100.0f, "-100.00"},
+        {2, 100.0f, "+100.00"},
+        {1, 12.25f, "012.250"},
+        {2, 0.0f, "+00.000"},
+        {3, 999.9f, "+999.90"},
+        {1, -1.25f, "-1.2500"},
+        // The point of a negative value lies after its sign; a value written with an exponent
+        // is written out in full first; beyond the field the sign place holds "0".
+        {3, -123.5f, "-123.50"},
+        {2, 0.00001f, "+00.000"},
+        {4, 1234567890.0f, "0123456"},
     };
     for (const Case &c : cases)
         EXPECT_EQ(FormatSignedValue(c.digits, c.value), QString::fromLatin1(c.field))

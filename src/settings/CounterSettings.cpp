@@ -1,0 +1,227 @@
+// The counter/frequency modules' page: the counter frame that shows one counter's settings as
+// the module holds them, the digital filter switch, the counter clears and the start/stop
+// options.
+
+#include "app/FormMain.h"
+#include "protocol/Conversions.h"
+#include "protocol/ModelInfo.h"
+#include "settings/SettingsRun.h"
+#include "settings/Wiring.h"
+#include "widgets/DIO.h"
+#include "widgets/FrameTitle.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QSignalBlocker>
+
+namespace {
+
+// Eight hexadecimal digits at character 4 of an accepted reply, as unsigned decimal text.
+std::optional<QString> counterValue(const protocol::Reply &reply)
+{
+    if (!reply.isAccepted())
+        return std::nullopt;
+    const std::optional<quint32> value = reply.hexField(4, 8);
+    if (!value)
+        return std::nullopt;
+    return QString::number(*value);
+}
+
+void setText(QLineEdit *box, const std::optional<QString> &value)
+{
+    if (value)
+        box->setText(*value);
+}
+
+// K394: the preset mode of counter n, with the lamp of that counter.
+void readPresetMode(FormMain &main, settings::Run &run, int n)
+{
+    const QString at = QLatin1Char('@') + run.target().address;
+    const protocol::Reply state = run.send(at + QStringLiteral("DI"));
+    const std::optional<int> flags = state.isAccepted() ? state.hexDigit(4) : std::nullopt;
+    if (flags) {
+        const bool preset = (*flags >> n) & 1;
+        main.CheckPresetMode->setChecked(preset);
+        DIO *lamp = main.CounterDO[size_t(n)];
+        lamp->setCaption(preset ? QStringLiteral("CH %1").arg(n) : QStringLiteral("DO &%1").arg(n));
+        lamp->setEnabled(!preset);
+    }
+    setText(main.TextCIV, counterValue(run.send(at + QLatin1Char('G') + QString::number(n))));
+    setText(main.TextCPV,
+            counterValue(run.send(at + (n == 0 ? QStringLiteral("RP") : QStringLiteral("RA")))));
+    main.CheckPresetMode->show();
+    main.CmbFC0Amode->hide();
+    main.Labmode->setText(QStringLiteral("Preset &mode :"));
+    main.LabHvalue->setText(QStringLiteral("Preset &value :"));
+    main.LabHHvalue->setText(QStringLiteral("&Initial value :"));
+    for (QWidget *w : {static_cast<QWidget *>(main.Labmode), static_cast<QWidget *>(main.LabHvalue),
+                       static_cast<QWidget *>(main.LabHHvalue),
+                       static_cast<QWidget *>(main.TextCPV), static_cast<QWidget *>(main.TextCIV)})
+        w->show();
+}
+
+// K394D, K394N: the alarm mode of the module, with the alarm values on counter 0.
+void readAlarmMode(FormMain &main, settings::Run &run, int n)
+{
+    const QString at = QLatin1Char('@') + run.target().address;
+    const protocol::Reply state = run.send(at + QStringLiteral("DI"));
+    const std::optional<int> mode = state.isAccepted() ? state.hexDigit(4) : std::nullopt;
+    if (mode && *mode <= 2) {
+        main.CmbFC0Amode->setCurrentIndex(*mode);
+        if (*mode == 0) {
+            main.CounterDO[0]->setCaption(QStringLiteral("DO &0"));
+            main.CounterDO[1]->setCaption(QStringLiteral("DO &1"));
+            main.CmdCClearLatch->hide();
+        } else {
+            main.CounterDO[0]->setCaption(QStringLiteral("HIGH"));
+            main.CounterDO[1]->setCaption(QStringLiteral("HIHI"));
+            main.CounterDO[0]->setEnabled(false);
+            main.CounterDO[1]->setEnabled(false);
+            main.CmdCClearLatch->setVisible(*mode == 2);
+        }
+    }
+    const std::initializer_list<QWidget *> settingsOfCounter0{
+        main.Labmode, main.LabHvalue, main.LabHHvalue, main.TextCPV, main.TextCIV};
+    if (n == 0) {
+        setText(main.TextCPV, counterValue(run.send(at + QStringLiteral("RP"))));
+        setText(main.TextCIV, counterValue(run.send(at + QStringLiteral("RA"))));
+        main.CheckPresetMode->hide();
+        main.CmbFC0Amode->show();
+        main.Labmode->setText(QStringLiteral("&Alarm mode :"));
+        main.LabHvalue->setText(QStringLiteral("&High alarm value :"));
+        main.LabHHvalue->setText(QStringLiteral("H&iHi alarm value :"));
+        for (QWidget *w : settingsOfCounter0)
+            w->show();
+    } else {
+        main.CmbFC0Amode->hide();
+        main.CheckPresetMode->hide();
+        for (QWidget *w : settingsOfCounter0)
+            w->hide();
+    }
+}
+
+} // namespace
+
+void FormMain::CmdCounterSet_Click(int Index)
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    if (Index != 0 && Index != 1)
+        return;
+    widgets::setFrameTitle(FrameFC, QStringLiteral("Counter %1").arg(Index));
+    const settings::Target target = settings::Target::ofPage(*this);
+    settings::Run run(*this, target);
+    const QString dollar = QLatin1Char('$') + target.address;
+    const QString n = QString::number(Index);
+
+    // The run state selects its option, whose handler writes it back to the counter.
+    const protocol::Reply state = run.send(dollar + QLatin1Char('5') + n);
+    if (const auto c = state.isAccepted() ? state.at(4) : std::nullopt) {
+        if (*c == QLatin1Char('0') || *c == QLatin1Char('1'))
+            OptionCch0S[*c == QLatin1Char('1') ? 1 : 0]->setChecked(true);
+    }
+    if (lastExchangePortFailed())
+        return;
+    setText(TextCMax, counterValue(run.send(dollar + QLatin1Char('3') + n)));
+
+    const protocol::ModelInfo *model = protocol::modelInfo(target.model);
+    if (model && model->family == protocol::ModelFamily::Counter && !run.portFailed()) {
+        // The models with an LED display have a module alarm; the other one a preset mode per
+        // counter.
+        if (model->led)
+            readAlarmMode(*this, run, Index);
+        else
+            readPresetMode(*this, run, Index);
+    }
+    FrameFC->show();
+}
+
+void FormMain::CheckFilter_Click()
+{
+    const bool on = CheckFilter->isChecked();
+    if (settings::exchangeInProgress(*this)) {
+        const QSignalBlocker quiet(CheckFilter);
+        CheckFilter->setChecked(!on);
+        return;
+    }
+    const settings::Target target = settings::Target::ofPage(*this);
+    settings::Run run(*this, target);
+    const auto caption = [](bool enabled) {
+        return enabled ? QStringLiteral("Enable") : QStringLiteral("Disable");
+    };
+    if (run.send(QLatin1Char('$') + target.address + QLatin1Char('4') +
+                 (on ? QLatin1Char('1') : QLatin1Char('0')))
+            .isAccepted()) {
+        run.waitForDevice();
+        CheckFilter->setText(caption(on));
+        return;
+    }
+    // The module keeps its filter as it was: so does the box.
+    {
+        const QSignalBlocker quiet(CheckFilter);
+        CheckFilter->setChecked(!on);
+    }
+    CheckFilter->setText(caption(!on));
+    if (!run.portFailed())
+        settings::criticalBox(QStringLiteral("Digital filter setting error !"),
+                              QStringLiteral("Filter setting error"));
+}
+
+void FormMain::CmdClear_Click(int Index)
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    if (Index != 0 && Index != 1)
+        return;
+    const settings::Target target = settings::Target::ofPage(*this);
+    settings::Run(*this, target)
+        .send(QLatin1Char('$') + target.address + QLatin1Char('6') + QString::number(Index));
+}
+
+void FormMain::OptionCch0S_Click(int)
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    const QString run = OptionCch0S[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    const settings::Target target = settings::Target::ofPage(*this);
+    settings::Run exchanges(*this, target);
+    const QString n = FrameFC->title().right(1);
+    const QString dollar = QLatin1Char('$') + target.address + QLatin1Char('5');
+    exchanges.send(dollar + n + run);
+    exchanges.waitForDevice();
+    if (n != QLatin1String("0") && n != QLatin1String("1"))
+        return;
+    const protocol::Reply state = exchanges.send(dollar + n);
+    if (const auto c = state.isAccepted() ? state.at(4) : std::nullopt)
+        LabFCs[n == QLatin1String("1") ? 1 : 0]->setText(
+            *c == QLatin1Char('0') ? QStringLiteral("STOP") : QStringLiteral("START"));
+}
+
+namespace settings {
+
+void wireCounterSettings(FormMain &main)
+{
+    for (int i = 0; i < 2; ++i) {
+        QObject::connect(main.CmdCounterSet[size_t(i)], &QPushButton::clicked, &main,
+                         [&main, i] { main.CmdCounterSet_Click(i); });
+        QObject::connect(main.CmdClear[size_t(i)], &QPushButton::clicked, &main,
+                         [&main, i] { main.CmdClear_Click(i); });
+        // An option that becomes selected, by the user or by the counter read, runs once.
+        QObject::connect(main.OptionCch0S[size_t(i)], &QRadioButton::toggled, &main,
+                         [&main, i](bool selected) {
+                             if (selected)
+                                 main.OptionCch0S_Click(i);
+                         });
+    }
+    // Only a toggle by the user (the mouse or Space) switches the filter: the read-back sets
+    // the box without sending anything.
+    QObject::connect(main.CheckFilter, &QCheckBox::clicked, &main, &FormMain::CheckFilter_Click);
+    QObject::connect(main.CmbFC0Amode, &QComboBox::currentIndexChanged, &main,
+                     &FormMain::CmbFC0Amode_Click);
+}
+
+} // namespace settings

@@ -1,0 +1,112 @@
+// The alarm of the single-reading input modules: its Update writes the mode and the high and
+// low limits, each limit a seven-character field; the clear buttons clear a latched alarm and
+// the event counter.
+
+#include "app/FormMain.h"
+#include "protocol/CodeTables.h"
+#include "protocol/Conversions.h"
+#include "protocol/SettingsCommands.h"
+#include "settings/SettingsRun.h"
+#include "settings/Wiring.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScopeGuard>
+
+void FormMain::CmdAlarmUpdata_Click()
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    const settings::Target target = settings::Target::ofPage(*this);
+    const std::optional<QString> mode =
+        protocol::moduleAlarmModeCommand(CmdAlarmsetting->currentIndex());
+    QString highText = TextHighValue->text();
+    QString lowText = TextLowValue->text();
+    const int rangeIndex = CmbRange->currentIndex();
+
+    settings::beginUpdate(
+        *this, QStringLiteral("Now Alarm setting is processing , Please wait moment...."));
+    settings::Run run(*this, target);
+    const auto pointerBack = qScopeGuard([this] { unsetCursor(); });
+    const QString prefix = QLatin1Char('@') + target.address;
+
+    // Without a mode chosen nothing is sent, and so nothing is judged.
+    if (mode)
+        run.step(prefix + *mode, QStringLiteral("Alarm state setting error !"),
+                 QStringLiteral("Alarm state setting error"));
+
+    const double high = leadingValue(highText);
+    const double low = leadingValue(lowText);
+    if (low < high) {
+        // Limits inside the input range are formatted for it; others go as typed, which
+        // must already be a seven-character field.
+        if (const auto digits = protocol::moduleAlarmDigits(target.model, rangeIndex, high, low)) {
+            highText = FormatSignedValue(*digits, float(high));
+            lowText = FormatSignedValue(*digits, float(low));
+        }
+        const std::array<std::pair<const char *, const QString *>, 2> limits{
+            {{"HI", &highText}, {"LO", &lowText}}};
+        const std::array<std::pair<QString, QString>, 2> boxes{
+            {{QStringLiteral("High Alarm Limit setting error !"),
+              QStringLiteral("High Alarm Limit setting error")},
+             {QStringLiteral("Low Alarm Limit setting error !"),
+              QStringLiteral("Low Alarm Limit setting error")}}};
+        for (size_t i = 0; i < limits.size(); ++i) {
+            const QString &field = *limits[i].second;
+            if (protocol::isSevenCharacterLimit(field))
+                run.step(prefix + QLatin1String(limits[i].first) + field, boxes[i].first,
+                         boxes[i].second);
+            else
+                run.withheld(boxes[i].first, boxes[i].second);
+        }
+    } else if (!run.portFailed()) {
+        settings::criticalBox(QStringLiteral("High Alarm Limit Value < Low Alarm Limit value"),
+                              QStringLiteral("Alarm Limit setting error !"));
+    }
+    const QString complete = QStringLiteral("Alarm setting is complete !");
+    settings::finishUpdate(run, complete, complete);
+}
+
+namespace {
+
+// A clear: one command, its reply not looked at; polling shows the effect.
+void sendClear(FormMain &main, const char *command)
+{
+    if (settings::exchangeInProgress(main))
+        return;
+    const settings::Target target = settings::Target::ofPage(main);
+    settings::Run(main, target).send(QLatin1Char('@') + target.address + QLatin1String(command));
+}
+
+} // namespace
+
+void FormMain::CmdClearLatch_Click()
+{
+    sendClear(*this, "CA");
+}
+
+void FormMain::CmdClearCount_Click()
+{
+    sendClear(*this, "CE");
+}
+
+void FormMain::CmdCClearLatch_Click()
+{
+    sendClear(*this, "CA");
+}
+
+namespace settings {
+
+void wireModuleAlarm(FormMain &main)
+{
+    QObject::connect(main.CmdAlarmUpdata, &QPushButton::clicked, &main,
+                     &FormMain::CmdAlarmUpdata_Click);
+    QObject::connect(main.CmdClearLatch, &QPushButton::clicked, &main,
+                     &FormMain::CmdClearLatch_Click);
+    QObject::connect(main.CmdClearCount, &QPushButton::clicked, &main,
+                     &FormMain::CmdClearCount_Click);
+    QObject::connect(main.CmdCClearLatch, &QPushButton::clicked, &main,
+                     &FormMain::CmdCClearLatch_Click);
+}
+
+} // namespace settings

@@ -1,0 +1,269 @@
+// The general settings of a module or main-unit page: the Update button that writes address,
+// baud rate, checksum, range and data format in one configuration command, and the address
+// box's hexadecimal label and key filter.
+
+#include "app/FormMain.h"
+#include "link/Module1.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
+#include "protocol/SettingsCommands.h"
+#include "settings/SettingsRun.h"
+#include "settings/Wiring.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScopeGuard>
+#include <QValidator>
+
+namespace {
+
+using Tree = platform::TreeView;
+
+const QString kInvalid = QStringLiteral("Configuration is invalid !");
+const QString kInvalidTitle = QStringLiteral("Configuration is invalid");
+
+// ---- The address box ----------------------------------------------------------------------------
+
+// Judges the text a typed character or a paste would leave in the address box: decimal digits
+// worth 0 to 255, or nothing.
+class AddressValidator : public QValidator
+{
+public:
+    using QValidator::QValidator;
+    State validate(QString &input, int &) const override
+    {
+        if (input.isEmpty())
+            return Intermediate;
+        return protocol::parseAddressEntry(input) ? Acceptable : Invalid;
+    }
+};
+
+// The key filter of the address box: every key first removes the selection, then a digit is
+// admitted when the text it would give at the caret is an address, Backspace when there is
+// something to remove. A refused key beeps (twice when only its value is too large).
+class AddressKeyFilter : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::KeyPress)
+            return false;
+        auto *box = static_cast<QLineEdit *>(watched);
+        const QString typed = static_cast<QKeyEvent *>(event)->text();
+        if (typed.size() != 1)
+            return false;
+        const QChar c = typed[0];
+        const bool backspace = c == QLatin1Char('\b');
+        const bool enter = c == QLatin1Char('\r');
+        if (c.unicode() < 32 && !backspace && !enter)
+            return false; // editing and shortcut keys, not characters
+        if (box->hasSelectedText())
+            box->del();
+        if (backspace) {
+            if (!box->text().isEmpty())
+                return false;
+            refuse(2);
+            return true;
+        }
+        if (c < QLatin1Char('0') || c > QLatin1Char('9')) {
+            refuse(1);
+            return true;
+        }
+        QString candidate = box->text();
+        candidate.insert(box->cursorPosition(), c);
+        if (!protocol::parseAddressEntry(candidate)) {
+            refuse(2);
+            return true;
+        }
+        return false;
+    }
+
+private:
+    static void refuse(int beeps)
+    {
+        for (int i = 0; i < beeps; ++i)
+            QApplication::beep();
+    }
+};
+
+// ---- Re-keying the module's node after an address change ------------------------------------
+
+QTreeWidgetItem *nextSibling(QTreeWidgetItem *node)
+{
+    QTreeWidgetItem *parent = node ? node->parent() : nullptr;
+    if (!parent)
+        return nullptr;
+    return parent->child(parent->indexOfChild(node) + 1);
+}
+
+// Gives the node of oldKey its new key and, unless the module is in its INIT state, its new
+// text and its place among its siblings in address order, an INIT node first. The node is
+// found by its key: it need not be the selection any more.
+void rekeyNode(FormMain &main, const QString &oldKey, const QString &newKey, const QString &address,
+               const QString &model)
+{
+    Tree &tree = *main.TreeView1;
+    QTreeWidgetItem *node = tree.byKey(oldKey);
+    if (!node || !tree.setKey(node, newKey))
+        return;
+    if (main.PageKey() == oldKey)
+        main.setPageKey(newKey);
+    if (newKey.startsWith(QLatin1Char('*')))
+        return; // a module in its INIT state keeps its text and place
+
+    const QString text = QStringLiteral("(%1) %2").arg(address, protocol::displayModelName(model));
+    QTreeWidgetItem *parent = node->parent();
+    if (!parent || parent->childCount() == 1) {
+        Tree::setText(node, text);
+        return;
+    }
+    QTreeWidgetItem *reference =
+        parent->indexOfChild(node) != 0 ? parent->child(0) : nextSibling(node);
+    const bool wasSelected = tree.selectedNode() == node;
+    tree.removeNode(node);
+    node = nullptr;
+
+    const QString image = QStringLiteral("zoltKico");
+    const QString selectedImage = QStringLiteral("zoltKicoS");
+    QTreeWidgetItem *added = nullptr;
+    for (;;) {
+        QTreeWidgetItem *next = nextSibling(reference);
+        const QString referenceKey = Tree::key(reference);
+        const bool init = referenceKey.startsWith(QLatin1Char('*'));
+        if (init || newKey.mid(7) > referenceKey.mid(7)) {
+            if (next) {
+                reference = next;
+                continue;
+            }
+            // Past the last sibling, or an INIT node that is the only other one.
+            added = tree.addSibling(reference, Tree::Relation::Next, newKey, text, image,
+                                    selectedImage);
+        } else {
+            added = tree.addSibling(reference, Tree::Relation::Previous, newKey, text, image,
+                                    selectedImage);
+        }
+        break;
+    }
+    if (wasSelected || !tree.selectedNode())
+        tree.setSelectedNode(added);
+}
+
+// A sibling of the page's node other than itself that has the new address.
+bool addressTaken(FormMain &main, const QString &pageKey, const QString &address)
+{
+    QTreeWidgetItem *node = main.TreeView1->byKey(pageKey);
+    QTreeWidgetItem *parent = node ? node->parent() : nullptr;
+    for (int i = 0; parent && i < parent->childCount(); ++i) {
+        const QString key = Tree::key(parent->child(i));
+        if (key.mid(7, 2) == address && key != pageKey)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+void FormMain::CmdMUpdate_Click()
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    // Everything the command needs is taken now: a click elsewhere while the module is
+    // waited for must not change what is written, nor which node is re-keyed.
+    const settings::Target target = settings::Target::ofPage(*this);
+    const bool mainUnit = protocol::isMainUnit(target.model);
+    protocol::ModuleSettings chosen;
+    chosen.rangeIndex = CmbRange->currentIndex();
+    chosen.baudIndex = CmbBaudrate->currentIndex();
+    chosen.dataFormatIndex = CmbDataFormat->currentIndex();
+    chosen.slewRateIndex = CmbSlowRate->currentIndex();
+    chosen.checksum = CheckChecksum->text() != QLatin1String("Disable");
+    const std::optional<int> typed = protocol::parseAddressEntry(TextAddress->text());
+
+    settings::beginUpdate(
+        *this, QStringLiteral("Now Configuration is processing , Please wait moment...."));
+    settings::Run run(*this, target);
+    const auto rebuild = qScopeGuard([&] {
+        unsetCursor();
+        if (!run.portFailed())
+            settings::rebuildPage(*this);
+    });
+
+    // The main unit keeps address 00.
+    QString newAddress = mainUnit ? QStringLiteral("00")
+                         : typed  ? protocol::addressText(*typed)
+                                  : QString();
+    if (newAddress.isEmpty()) {
+        settings::criticalBox(kInvalid, kInvalidTitle);
+        return;
+    }
+    if (!mainUnit && addressTaken(*this, target.key, newAddress)) {
+        settings::criticalBox(QStringLiteral("The new address ID is duplicated !"), kInvalidTitle);
+        return;
+    }
+    const std::optional<protocol::ModuleConfig> config =
+        protocol::moduleConfig(target.model, newAddress, chosen);
+    if (!config) {
+        settings::criticalBox(kInvalid, kInvalidTitle);
+        return;
+    }
+
+    if (!run.send(QLatin1Char('%') + target.address + config->fields).isAccepted()) {
+        if (!run.portFailed())
+            settings::criticalBox(kInvalid, kInvalidTitle);
+        return;
+    }
+    // The module answers at its new address; one in its INIT state keeps answering at 00
+    // without checksum.
+    const QString answersAt = target.isInit() ? QStringLiteral("00") : newAddress;
+    run.waitForDevice(answersAt, target.checksum);
+    if (config->gate) {
+        run.send(QLatin1Char('$') + answersAt + QLatin1Char('A') + *config->gate);
+        WaitWhileBusy();
+    }
+    if (run.portFailed())
+        return;
+    if (newAddress != target.address) {
+        const QString newKey =
+            target.key.left(1) +
+            (config->formatByte.checksum() ? QLatin1Char('1') : QLatin1Char('0')) +
+            target.key.mid(2, 3) + QStringLiteral("!!") + newAddress + target.model;
+        rekeyNode(*this, target.key, newKey, newAddress, target.model);
+    }
+    unsetCursor();
+    settings::informationBox(QStringLiteral("Configuration is successful !"),
+                             QStringLiteral("Configuration is successful"));
+}
+
+void FormMain::TextAddress_Change()
+{
+    const QString text = TextAddress->text();
+    if (text.isEmpty())
+        return;
+    const std::optional<quint64> value = protocol::parseDigits(text, 10, 0xFFFFFFFFull);
+    if (!value)
+        return;
+    QString hex = QString::number(*value, 16).toUpper();
+    if (*value < 16)
+        hex.prepend(QLatin1Char('0'));
+    LabAddr->setText(hex + QStringLiteral(" (Hex)"));
+}
+
+namespace settings {
+
+void wireModuleSettings(FormMain &main)
+{
+    QObject::connect(main.CmdMUpdate, &QPushButton::clicked, &main, &FormMain::CmdMUpdate_Click);
+    QObject::connect(main.TextAddress, &QLineEdit::textChanged, &main,
+                     &FormMain::TextAddress_Change);
+    main.TextAddress->setValidator(new AddressValidator(main.TextAddress));
+    main.TextAddress->installEventFilter(new AddressKeyFilter(main.TextAddress));
+}
+
+} // namespace settings

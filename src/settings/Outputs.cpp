@@ -1,0 +1,272 @@
+// Controls that set outputs at once, one command each, without a reply test: the output lamps
+// of the single-reading modules, the Send buttons of the analog output values (which press
+// Enter in their box), and the buttons that open the calibration and LED windows.
+
+#include "app/FormMain.h"
+#include "platform/Form.h"
+#include "protocol/Conversions.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/Rounding.h"
+#include "protocol/SettingsCommands.h"
+#include "settings/SettingsRun.h"
+#include "settings/Wiring.h"
+#include "tools/ServiceWindows.h"
+#include "widgets/DIO.h"
+
+#include <QLineEdit>
+#include <QSlider>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// A whole number of 10^-decimals units as plain decimal text: 12500 thousandths is "12.5",
+// 4000 is "4", 250 is "0.25".
+QString decimalText(qint64 units, int decimals)
+{
+    qint64 scale = 1;
+    for (int i = 0; i < decimals; ++i)
+        scale *= 10;
+    QString text = QString::number(units / scale);
+    QString fraction = QStringLiteral("%1").arg(units % scale, decimals, 10, QLatin1Char('0'));
+    while (fraction.endsWith(QLatin1Char('0')))
+        fraction.chop(1);
+    if (!fraction.isEmpty())
+        text += QLatin1Char('.') + fraction;
+    return text;
+}
+
+// The analog output's scale by AOtype: slider positions per unit of the value, and the value
+// of position 0. nullopt for the hexadecimal format and an unknown type.
+struct OutputScale
+{
+    int perUnit;  // positions per unit (mA, V or %)
+    int offset;   // the value at position 0, in units
+    int decimals; // of the value text
+};
+std::optional<OutputScale> outputScale(const QString &type)
+{
+    if (type == QLatin1String("00"))
+        return OutputScale{200, 0, 3};
+    if (type == QLatin1String("01"))
+        return OutputScale{200, 4, 3};
+    if (type == QLatin1String("02"))
+        return OutputScale{500, 0, 3};
+    if (type.startsWith(QLatin1Char('1')))
+        return OutputScale{100, 0, 2};
+    return std::nullopt;
+}
+
+// Enter in an output box that holds a value sends it, and the polling loop may show the
+// output again; any other key means the user is still typing, and the loop leaves the box.
+bool enterSends(FormMain &main, int key, const QString &text)
+{
+    const bool sends = key == 13 && !text.isEmpty();
+    main.PollingPaused = !sends;
+    return sends;
+}
+
+// A card output's value as the card takes it: two integer digits, the point and three
+// decimals ("12.500"). A typed sign, letter or third integer digit gives no such field.
+bool isCardOutputField(const QString &value)
+{
+    if (value.size() != 6 || value[2] != QLatin1Char('.'))
+        return false;
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
+}
+
+bool hexadecimalOutput(const QString &type)
+{
+    return type.startsWith(QLatin1Char('2'));
+}
+
+} // namespace
+
+void FormMain::ADIO_Click(int Index)
+{
+    if (Index < 0 || Index >= int(ADIO.size()))
+        return;
+    // A lamp captioned as an input or an alarm is no output of the user's.
+    DIO *lamp = ADIO[size_t(Index)];
+    if (!lamp->Caption().startsWith(QLatin1String("DO")))
+        return;
+    if (settings::exchangeInProgress(*this)) {
+        lamp->setValue(!lamp->value()); // the click is not taken: the lamp shows the output
+        return;
+    }
+    const settings::Target target = settings::Target::ofPage(*this);
+    const protocol::ModelInfo *model = protocol::modelInfo(target.model);
+    const bool strainGauge = model && model->sensor == protocol::Sensor::StrainGauge;
+    std::array<bool, 4> on{};
+    for (size_t i = 0; i < on.size(); ++i)
+        on[i] = ADIO[i]->value();
+    if (const auto byte = protocol::moduleOutputByte(strainGauge, Index, on))
+        settings::Run(*this, target)
+            .send(QLatin1Char('@') + target.address + QStringLiteral("DO") + *byte);
+}
+
+void FormMain::CmdAOsend_Click()
+{
+    int enter = 13;
+    TextAAOv_KeyPress(enter);
+}
+
+void FormMain::CmdSendAO_Click()
+{
+    int enter = 13;
+    TextAnalogOut_KeyPress(enter);
+}
+
+void FormMain::TextAAOv_KeyPress(int &KeyAscii)
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    const QString text = TextAAOv->text();
+    if (!enterSends(*this, KeyAscii, text) || !protocol::isDecimalNumber(text))
+        return;
+    // Two integer digits: a value of 100 or more has no field.
+    const QString field = FormatSignedValue(2, float(leadingValue(text)));
+    if (field.front() != QLatin1Char('+') && field.front() != QLatin1Char('-'))
+        return;
+    const settings::Target target = settings::Target::ofPage(*this);
+    settings::Run(*this, target).send(QLatin1Char('$') + target.address + QLatin1Char('7') + field);
+}
+
+void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    const QString text = TextAnalogOut->text();
+    if (!enterSends(*this, KeyAscii, text))
+        return;
+    double position = 0;
+    if (hexadecimalOutput(AOtype)) {
+        const std::optional<quint32> value = protocol::parseHexText(text);
+        if (!value)
+            return;
+        position = *value;
+    } else if (const auto scale = outputScale(AOtype)) {
+        if (!protocol::isDecimalNumber(text))
+            return;
+        position = roundHalfEven((leadingValue(text) - scale->offset) * scale->perUnit);
+    } else {
+        return; // no output type: no value can be formatted
+    }
+    // A value beyond the range is sent as the end of the range.
+    Slider1->setValue(
+        int(std::clamp(position, double(Slider1->minimum()), double(Slider1->maximum()))));
+    Slider1_Click();
+}
+
+void FormMain::Slider1_Click()
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    const int position = Slider1->value();
+    QString value;
+    if (hexadecimalOutput(AOtype)) {
+        value = QString::number(position, 16).toUpper();
+    } else if (const auto scale = outputScale(AOtype)) {
+        // In units of the last decimal: 1000 / perUnit thousandths per position, or one
+        // hundredth per position for percent.
+        qint64 unit = 1;
+        for (int i = 0; i < scale->decimals; ++i)
+            unit *= 10;
+        value = decimalText(qint64(position) * unit / scale->perUnit + scale->offset * unit,
+                            scale->decimals);
+    } else {
+        return;
+    }
+    TextAnalogOut->setText(FormatAOValue(value, AOtype));
+    const settings::Target target = settings::Target::ofPage(*this);
+    QString command = QLatin1Char('#') + target.address;
+    if (target.slot != QLatin1String("!"))
+        command += QLatin1Char('S') + target.slot + QLatin1Char('C') + target.channel;
+    settings::Run(*this, target).send(command + TextAnalogOut->text());
+}
+
+void FormMain::CmdSlotSendAO_Click()
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    settings::Run run(*this, settings::Target::ofPage(*this));
+    const settings::Target &target = run.target();
+    constexpr int kOutputs = 4;
+    for (int j = 0; j < kOutputs && !run.portFailed(); ++j) {
+        QLineEdit *box = TextCH[size_t(j)];
+        if (controlTag(box).isEmpty() || box->text().isEmpty())
+            continue;
+        // A value is sent in its output's form: without the output type that the card reported,
+        // or when the text gives no value of that form, the box keeps its mark and is not sent.
+        const QString type = controlTag(LabCHunit[size_t(j)]);
+        if (type.isEmpty())
+            continue;
+        AOtype = type;
+        QString text = box->text().left(5);
+        const bool number = protocol::isDecimalNumber(text);
+        const QString value = FormatAOValue(text, AOtype);
+        if (!number || !isCardOutputField(value))
+            continue;
+        run.send(QLatin1Char('#') + target.address + QLatin1Char('S') + target.slot +
+                 QLatin1Char('C') + QString::number(j) + value);
+        setControlTag(box, QString());
+    }
+}
+
+void FormMain::openCalibration(const QString &mode)
+{
+    // The window reads its mode when it is shown: it is loaded first, so that loading does
+    // not clear it.
+    FormCalibration *window = FormCalibration::instance();
+    window->load();
+    window->Tag = mode;
+    window->showModal();
+}
+
+void FormMain::CmdLED_Click()
+{
+    FormLED::instance()->showModal();
+}
+
+namespace settings {
+
+void wireOutputs(FormMain &main)
+{
+    for (int i = 0; i < int(main.ADIO.size()); ++i)
+        QObject::connect(main.ADIO[size_t(i)], &DIO::Click, &main,
+                         [&main, i] { main.ADIO_Click(i); });
+    QObject::connect(main.CmdAOsend, &QPushButton::clicked, &main, &FormMain::CmdAOsend_Click);
+    QObject::connect(main.CmdSendAO, &QPushButton::clicked, &main, &FormMain::CmdSendAO_Click);
+    QObject::connect(main.CmdSlotSendAO, &QPushButton::clicked, &main,
+                     &FormMain::CmdSlotSendAO_Click);
+
+    // The calibration buttons of the module, card and channel pages and their modes.
+    const std::array<std::pair<QPushButton *, const char *>, 15> openers{{
+        {main.CmdGZero, "Zero"},
+        {main.CmdGSpan, "Span"},
+        {main.CmdGCJC, "CJC"},
+        {main.CmdG0V, "0V"},
+        {main.CmdG10V, "10V"},
+        {main.CmdGStartup, "Start"},
+        {main.CmdAIZero, "Zero"},
+        {main.CmdAISpan, "Span"},
+        {main.CmdAICJC, "CJC"},
+        {main.CmdAO4mA, "4mA"},
+        {main.CmdAO20mA, "20mA"},
+        {main.CmdAOStartup, "Start"},
+        {main.CmdSZero, "Zero"},
+        {main.CmdSSpan, "Span"},
+        {main.CmdSCJC, "CJC"},
+    }};
+    for (const auto &[button, mode] : openers) {
+        const QString calibration = QString::fromLatin1(mode);
+        QObject::connect(button, &QPushButton::clicked, &main,
+                         [&main, calibration] { main.openCalibration(calibration); });
+    }
+    QObject::connect(main.CmdLED, &QPushButton::clicked, &main, &FormMain::CmdLED_Click);
+}
+
+} // namespace settings

@@ -1,0 +1,113 @@
+#include "settings/SettingsRun.h"
+#include "settings/Wiring.h"
+
+#include "app/FormMain.h"
+#include "link/Module1.h"
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QScopeGuard>
+
+namespace settings {
+
+Target Target::ofPage(const FormMain &main)
+{
+    const protocol::NodeKey key(main.PageKey());
+    Target target;
+    target.key = key.text();
+    target.address = key.commandAddress();
+    target.checksum = key.usesChecksum();
+    target.slot = key.slot();
+    target.channel = key.channel();
+    target.model = key.model();
+    return target;
+}
+
+Run::Run(FormMain &main, const Target &target) : m_main(main), m_target(target) {}
+
+protocol::Reply Run::send(const QString &command)
+{
+    if (m_portFailed)
+        return {};
+    QString text = command;
+    m_main.trans(text, m_target.checksum);
+    if (m_main.lastExchangePortFailed()) {
+        m_portFailed = true;
+        return {};
+    }
+    return protocol::Reply(m_main.Instring);
+}
+
+void Run::waitForDevice()
+{
+    waitForDevice(m_target.address, m_target.checksum);
+}
+
+void Run::waitForDevice(const QString &address, bool checksum)
+{
+    if (m_portFailed)
+        return;
+    m_main.setCursor(Qt::WaitCursor);
+    const auto pointerBack = qScopeGuard([this] { m_main.unsetCursor(); });
+    ReadConfigUntilReply(address, checksum);
+    if (m_main.lastExchangePortFailed())
+        m_portFailed = true;
+}
+
+bool Run::step(const QString &command, const QString &prompt, const QString &title)
+{
+    if (m_portFailed)
+        return false;
+    if (send(command).isAccepted()) {
+        waitForDevice();
+        return true;
+    }
+    if (!m_portFailed && !prompt.isEmpty())
+        criticalBox(prompt, title);
+    return false;
+}
+
+void Run::withheld(const QString &prompt, const QString &title)
+{
+    if (!m_portFailed)
+        criticalBox(prompt, title);
+}
+
+void finishUpdate(Run &run, const QString &prompt, const QString &title)
+{
+    run.main().unsetCursor();
+    if (run.portFailed())
+        return;
+    informationBox(prompt, title);
+    rebuildPage(run.main());
+}
+
+bool exchangeInProgress(const FormMain &main)
+{
+    return main.transing;
+}
+
+void beginUpdate(FormMain &main, const QString &status)
+{
+    main.NowStatus(status);
+    main.StopPolling = true;
+    platform::clock().pumpMessages();
+}
+
+void rebuildPage(FormMain &main)
+{
+    main.LeftButton = true;
+    main.TreeView1_NodeClick(main.TreeView1->selectedNode());
+}
+
+void criticalBox(const QString &prompt, const QString &title)
+{
+    platform::msgBox(prompt, platform::MsgIcon::Critical, title);
+}
+
+void informationBox(const QString &prompt, const QString &title)
+{
+    platform::msgBox(prompt, platform::MsgIcon::Information, title);
+}
+
+} // namespace settings

@@ -1,0 +1,57 @@
+// The general settings of a card page: the Update button writes the card's range and format
+// (or, on the channel page of a card with a range per channel, the channel's range) through
+// the main unit.
+
+#include "app/FormMain.h"
+#include "protocol/SettingsCommands.h"
+#include "settings/SettingsRun.h"
+#include "settings/Wiring.h"
+
+#include <QComboBox>
+#include <QScopeGuard>
+
+void FormMain::CmdSUpdate_Click()
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    const settings::Target target = settings::Target::ofPage(*this);
+    protocol::CardSettings chosen;
+    chosen.rangeIndex = CmbSRange->currentIndex();
+    chosen.formatIndex = CmbSFormat->currentIndex();
+    chosen.timeSlewIndex = CmbSTimeSlewRate->currentIndex();
+    chosen.reportedFormat = protocol::FormatByte::fromHex(SlotFormatByte);
+    const QString channel = target.channel == QLatin1String("!") ? QString() : target.channel;
+    const bool slotDigit = protocol::parseDigits(target.slot, 1, 9).has_value();
+    const std::optional<QString> body =
+        slotDigit ? protocol::slotConfigBody(target.model, channel, chosen) : std::nullopt;
+
+    settings::beginUpdate(
+        *this, QStringLiteral("Now Configuration is processing , Please wait moment...."));
+    settings::Run run(*this, target);
+    const auto rebuild = qScopeGuard([&] {
+        if (!run.portFailed())
+            settings::rebuildPage(*this);
+    });
+
+    if (body && run.send(QLatin1Char('$') + target.address + QLatin1Char('S') + target.slot + *body)
+                    .isAccepted()) {
+        run.waitForDevice();
+        if (!run.portFailed())
+            settings::informationBox(QStringLiteral("Configuration is successful !"),
+                                     QStringLiteral("Configuration is successful"));
+    } else if (!run.portFailed()) {
+        settings::criticalBox(QStringLiteral("Configuration is invalid !"),
+                              QStringLiteral("Configuration is invalid"));
+    }
+}
+
+namespace settings {
+
+void wireSlotSettings(FormMain &main)
+{
+    QObject::connect(main.CmdSUpdate, &QPushButton::clicked, &main, &FormMain::CmdSUpdate_Click);
+    QObject::connect(main.CmbSRange, &QComboBox::currentIndexChanged, &main,
+                     &FormMain::CmbSRange_Click);
+}
+
+} // namespace settings

@@ -1,0 +1,187 @@
+#include "SettingsFixture.h"
+
+#include "simulator/engine/Fault.h"
+#include "widgets/DIO.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class CounterSettings : public SettingsFixture
+{
+protected:
+    sim::Module &open(const char *model)
+    {
+        sim::Module &module = bus.addModule(q(model), 1);
+        click(addDeviceNode(q(model), 1));
+        return module;
+    }
+    QStringList counterRead(int counter)
+    {
+        const qsizetype from = mark();
+        main->CmdCounterSet[size_t(counter)]->click();
+        return linesSince(from);
+    }
+};
+
+TEST_F(CounterSettings, CounterButtonReadsTheCounterIntoItsFrame)
+{
+    sim::Module &module = open("K394");
+    main->OptionCch0S[0]->setChecked(true); // as the counter's own state
+    module.setRead(q("$31"), q("FFFFFFFF"));
+    module.setRead(q("@G1"), q("00000010"));
+    module.setRead(q("@RA"), q("00000100"));
+    module.setRead(q("@DI"), q("20000")); // counter 1's preset mode on
+    EXPECT_EQ(counterRead(1), wire({"$0151", "$0131", "@01DI", "@01G1", "@01RA"}));
+    EXPECT_EQ(main->FrameFC->title(), q("Counter 1"));
+    EXPECT_TRUE(shown(main->FrameFC));
+    EXPECT_EQ(main->TextCMax->text(), q("4294967295"));
+    EXPECT_EQ(main->TextCIV->text(), q("16"));
+    EXPECT_EQ(main->TextCPV->text(), q("256"));
+    EXPECT_TRUE(main->CheckPresetMode->isChecked());
+    EXPECT_EQ(main->CheckPresetMode->text(), q("Enable"));
+    EXPECT_EQ(main->CounterDO[1]->Caption(), q("CH 1"));
+    EXPECT_FALSE(main->CounterDO[1]->isEnabled());
+    EXPECT_TRUE(shown(main->CheckPresetMode));
+    EXPECT_FALSE(shown(main->CmbFC0Amode));
+    EXPECT_EQ(main->Labmode->text(), q("Preset &mode :"));
+    EXPECT_EQ(main->LabHvalue->text(), q("Preset &value :"));
+    EXPECT_EQ(main->LabHHvalue->text(), q("&Initial value :"));
+
+    module.setRead(q("@DI"), q("10000"));
+    counterRead(1);
+    EXPECT_FALSE(main->CheckPresetMode->isChecked());
+    EXPECT_EQ(main->CheckPresetMode->text(), q("Disable"));
+    EXPECT_EQ(main->CounterDO[1]->Caption(), q("DO &1"));
+    EXPECT_TRUE(main->CounterDO[1]->isEnabled());
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+TEST_F(CounterSettings, AlarmModelsShowTheirAlarmMode)
+{
+    struct Case
+    {
+        const char *mode;
+        const char *shown;
+        const char *lamps[2];
+        bool clearLatch;
+    } cases[] = {
+        {"2", "Latch", {"HIGH", "HIHI"}, true},
+        {"1", "Momentary", {"HIGH", "HIHI"}, false},
+        {"0", "Disable", {"DO &0", "DO &1"}, false},
+    };
+    sim::Module &module = open("K394D");
+    main->OptionCch0S[0]->setChecked(true);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.mode);
+        module.setRead(q("@DI"), q(c.mode) + q("0000"));
+        EXPECT_EQ(counterRead(0), wire({"$0150", "$0130", "@01DI", "@01RP", "@01RA"}));
+        EXPECT_EQ(main->CmbFC0Amode->currentText(), q(c.shown));
+        EXPECT_EQ(main->CounterDO[0]->Caption(), q(c.lamps[0]));
+        EXPECT_EQ(main->CounterDO[1]->Caption(), q(c.lamps[1]));
+        EXPECT_EQ(main->CounterDO[0]->isEnabled(), q(c.mode) == q("0"));
+        EXPECT_EQ(shown(main->CmdCClearLatch), c.clearLatch);
+        EXPECT_TRUE(shown(main->CmbFC0Amode));
+        EXPECT_FALSE(shown(main->CheckPresetMode));
+        EXPECT_EQ(main->Labmode->text(), q("&Alarm mode :"));
+        EXPECT_EQ(main->LabHHvalue->text(), q("H&iHi alarm value :"));
+    }
+    // Counter 1 has no alarm settings of its own.
+    EXPECT_EQ(counterRead(1), wire({"$0151", "$0131", "@01DI"}));
+    for (QWidget *w : std::initializer_list<QWidget *>{
+             main->CmbFC0Amode, main->CheckPresetMode, main->Labmode, main->LabHvalue,
+             main->LabHHvalue, main->TextCPV, main->TextCIV})
+        EXPECT_FALSE(shown(w)) << w->objectName().toStdString();
+}
+
+// A reply that does not hold its field leaves the controls it would have set.
+TEST_F(CounterSettings, UnusableRepliesLeaveTheirControls)
+{
+    sim::Module &module = open("K394D");
+    main->OptionCch0S[1]->setChecked(true);
+    main->CmbFC0Amode->setCurrentIndex(1);
+    main->TextCMax->setText(q("7"));
+    main->TextCPV->setText(q("8"));
+    module.setRead(q("$50"), q("2"));
+    module.setRead(q("$30"), q("FFFF"));
+    module.setRead(q("@DI"), q("30000"));
+    module.setRead(q("@RP"), q("0000000G"));
+    EXPECT_EQ(counterRead(0), wire({"$0150", "$0130", "@01DI", "@01RP", "@01RA"}));
+    EXPECT_TRUE(main->OptionCch0S[1]->isChecked());
+    EXPECT_EQ(main->CmbFC0Amode->currentIndex(), 1);
+    EXPECT_EQ(main->TextCMax->text(), q("7"));
+    EXPECT_EQ(main->TextCPV->text(), q("8"));
+    EXPECT_EQ(main->TextCIV->text(), q("65535"));
+
+    // A time-out on the run state: the options stay, the other reads still go.
+    module.setSilent(q("$50"));
+    EXPECT_EQ(counterRead(0), wire({"$0150", "$0130", "@01DI", "@01RP", "@01RA"}));
+    EXPECT_TRUE(main->OptionCch0S[1]->isChecked());
+}
+
+// A run state that differs from the selection selects the other option, whose handler writes
+// that state back to the counter and shows it in the data area.
+TEST_F(CounterSettings, RunStateSelectsItsOptionWhichWritesItBack)
+{
+    sim::Module &module = open("K394");
+    main->OptionCch0S[0]->setChecked(true);
+    module.setRead(q("$51"), q("1"));
+    EXPECT_EQ(counterRead(1),
+              wire({"$0151", "$01511", "$012", "$0151", "$0131", "@01DI", "@01G1", "@01RA"}));
+    EXPECT_TRUE(main->OptionCch0S[1]->isChecked());
+    EXPECT_EQ(main->LabFCs[1]->text(), q("START"));
+
+    // The user stops it.
+    const qsizetype from = mark();
+    main->OptionCch0S[0]->click();
+    EXPECT_EQ(linesSince(from), wire({"$01510", "$012", "$0151"}));
+    EXPECT_EQ(main->LabFCs[1]->text(), q("STOP"));
+}
+
+TEST_F(CounterSettings, FilterSwitchesOnlyWhenTheUserTogglesIt)
+{
+    sim::Module &module = open("K394");
+    QCheckBox *filter = main->CheckFilter;
+    filter->setChecked(false);
+
+    qsizetype from = mark();
+    clickWidget(filter);
+    EXPECT_EQ(linesSince(from), wire({"$0141", "$012"}));
+    EXPECT_EQ(filter->text(), q("Enable"));
+    EXPECT_EQ(module.readData(q("$4")), q("1"));
+
+    from = mark();
+    typeKey(filter, Qt::Key_Tab, q("\t"));
+    filter->setChecked(false); // the read-back sets it without a command
+    filter->setChecked(true);
+    EXPECT_THAT(linesSince(from), ElementsAre());
+
+    from = mark();
+    typeKey(filter, Qt::Key_Space, q(" "));
+    EXPECT_EQ(linesSince(from), wire({"$0140", "$012"}));
+    EXPECT_EQ(filter->text(), q("Disable"));
+
+    // Refused: the box and its caption go back, and the box says so.
+    module.injectFault(sim::Fault::refused());
+    expectBoxes(1);
+    from = mark();
+    clickWidget(filter);
+    EXPECT_EQ(linesSince(from), wire({"$0141"}));
+    EXPECT_FALSE(filter->isChecked());
+    EXPECT_EQ(filter->text(), q("Disable"));
+    EXPECT_THAT(boxes(), ElementsAre("Digital filter setting error !|Filter setting error|C"));
+}
+
+TEST_F(CounterSettings, ClearButtonsClearOneCounter)
+{
+    sim::Module &module = open("K394");
+    module.setRead(q("#1"), q("00001234"));
+    module.injectFault(sim::Fault::silent());
+    const qsizetype from = mark();
+    main->CmdClear[1]->click();
+    EXPECT_EQ(linesSince(from), wire({"$0161"}));
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_EQ(module.readData(q("#1")), q("00000000"));
+}
+
+} // namespace

@@ -1,0 +1,134 @@
+#include "SettingsFixture.h"
+
+#include "tools/ServiceWindows.h"
+#include "widgets/DIO.h"
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class Outputs : public SettingsFixture
+{
+};
+
+TEST_F(Outputs, LampClickWritesTheOutputByteOfItsPair)
+{
+    struct Case
+    {
+        const char *model;
+        std::array<bool, 4> before;
+        int lamp;
+        const char *sent;
+    } cases[] = {
+        {"K302", {false, true, false, false}, 0, "@02DO03"},
+        {"K302", {true, true, false, false}, 1, "@02DO01"},
+        {"K337", {false, false, false, false}, 2, "@02DO11"},
+        {"K337", {false, false, true, false}, 3, "@02DO13"},
+        {"K337", {false, false, true, true}, 0, "@02DO01"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.model) + " lamp " + std::to_string(c.lamp));
+        const QString key = addModule(q(c.model), 2);
+        click(key);
+        for (size_t i = 0; i < c.before.size(); ++i)
+            main->ADIO[i]->setValue(c.before[i]);
+        const qsizetype from = mark();
+        clickWidget(main->ADIO[size_t(c.lamp)]);
+        EXPECT_EQ(linesSince(from), wire({c.sent}));
+        main->TreeView1->removeNode(node(key));
+        bus.removeModule(*bus.module(2));
+    }
+}
+
+TEST_F(Outputs, InputAndAlarmLampsSendNothing)
+{
+    click(addModule(q("K306"), 2));
+    EXPECT_EQ(main->ADIO[3]->Caption(), q("DI"));
+    main->ADIO[0]->setCaption(q("Lo - Alarm"));
+    const qsizetype from = mark();
+    clickWidget(main->ADIO[3]);
+    clickWidget(main->ADIO[0]);
+    main->ADIO_Click(3);
+    main->ADIO_Click(0);
+    EXPECT_THAT(linesSince(from), ElementsAre());
+}
+
+TEST_F(Outputs, SendButtonsPressEnterInTheirBox)
+{
+    // K337: the output value with two integer digits.
+    click(addModule(q("K337"), 2));
+    struct Case
+    {
+        const char *text;
+        QStringList sent;
+    } k337[] = {
+        {"5", wire({"$027+05.000"})},
+        {"9.99", wire({"$027+09.990"})},
+        {"", {}},
+        {".", {}},
+    };
+    for (const Case &c : k337) {
+        main->TextAAOv->setText(q(c.text));
+        main->PollingPaused = true;
+        const qsizetype from = mark();
+        main->CmdAOsend->click();
+        EXPECT_EQ(linesSince(from), c.sent) << c.text;
+        EXPECT_EQ(main->PollingPaused, q(c.text).isEmpty()) << c.text;
+    }
+
+    // K361 at 0 to 20 mA in engineering units: the value through the slider's position.
+    click(addModule(q("K361"), 3));
+    ASSERT_EQ(main->AOtype, q("00"));
+    const Case k361[] = {
+        {"12.5", wire({"#0312.500"})},
+        {"12.3456", wire({"#0312.345"})},
+        {"25", wire({"#0320.000"})},
+        {".", {}},
+        {"", {}},
+    };
+    for (const Case &c : k361) {
+        main->TextAnalogOut->setText(q(c.text));
+        const qsizetype from = mark();
+        main->CmdSendAO->click();
+        EXPECT_EQ(linesSince(from), c.sent) << c.text;
+    }
+    EXPECT_EQ(main->Slider1->value(), 4000);
+    EXPECT_EQ(main->TextAnalogOut->text(), QString());
+}
+
+// The calibration buttons hand the window its mode and open it; nothing goes on the wire.
+TEST_F(Outputs, CalibrationButtonsOpenTheWindowInTheirMode)
+{
+    click(addModule(q("K302"), 1));
+    struct Case
+    {
+        QPushButton *button;
+        const char *mode;
+    } cases[] = {
+        {main->CmdGZero, "Zero"},  {main->CmdGSpan, "Span"},  {main->CmdGCJC, "CJC"},
+        {main->CmdG0V, "0V"},      {main->CmdG10V, "10V"},    {main->CmdGStartup, "Start"},
+        {main->CmdAIZero, "Zero"}, {main->CmdAISpan, "Span"}, {main->CmdAICJC, "CJC"},
+        {main->CmdAO4mA, "4mA"},   {main->CmdAO20mA, "20mA"}, {main->CmdAOStartup, "Start"},
+        {main->CmdSZero, "Zero"},  {main->CmdSSpan, "Span"},  {main->CmdSCJC, "CJC"},
+    };
+    const qsizetype from = mark();
+    QStringList modes;
+    for (const Case &c : cases) {
+        dialogs.answerModal([&modes](QDialog &window) {
+            modes << static_cast<FormCalibration &>(window).Tag;
+            EXPECT_EQ(window.objectName(), q("FormCalibration"));
+        });
+        c.button->click();
+        EXPECT_FALSE(FormCalibration::isLoaded());
+    }
+    QStringList expected;
+    for (const Case &c : cases)
+        expected << q(c.mode);
+    EXPECT_EQ(modes, expected);
+
+    dialogs.answerModal([](QDialog &window) { EXPECT_EQ(window.objectName(), q("FormLED")); });
+    main->CmdLED->click();
+    EXPECT_THAT(linesSince(from), ElementsAre());
+}
+
+} // namespace
