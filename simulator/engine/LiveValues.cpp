@@ -52,6 +52,9 @@ void stepModule(Module &m, int step)
         m.setRead(QStringLiteral("$6"), walkingByte(step) + state.mid(2));
     else if (model == QLatin1String("K378"))
         m.setRead(QStringLiteral("$6"), walkingByte(step + 4) + walkingByte(step) + state.mid(4));
+    // The K366's four emergency inputs: one hexadecimal digit.
+    if (model == QLatin1String("K366"))
+        m.setRead(QStringLiteral("$I"), QString::number(1 << (step % 4), 16));
 }
 
 void stepCards(Module &unit, int step)

@@ -1,5 +1,6 @@
 #include "simulator/engine/Module.h"
 
+#include "simulator/engine/AnalogOutputModel.h"
 #include "simulator/engine/AnalogWindowModels.h"
 #include "simulator/engine/DigitalWindowModels.h"
 #include "simulator/engine/Protocol.h"
@@ -65,6 +66,7 @@ void installModelDefaults(Module &module)
     }
 
     installDigitalWindowModel(module);
+    installAnalogOutputModel(module);
     installAnalogWindowModel(module);
     installStoredSettings(module);
 

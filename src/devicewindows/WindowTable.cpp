@@ -4,6 +4,7 @@
 #include "devicewindows/k343p/FormK343P.h"
 #include "devicewindows/k348p/FormK348P.h"
 #include "devicewindows/k357/FormK357.h"
+#include "devicewindows/k366/FormK366.h"
 #include "devicewindows/k374/FormK374.h"
 #include "devicewindows/k383/FormK383.h"
 #include "devicewindows/k389/FormK389.h"
@@ -25,6 +26,12 @@ constexpr std::array kK389Reads{InitialRead{GeneralRead::Config, 4},
                                 InitialRead{GeneralRead::Firmware, 4, true},
                                 InitialRead{GeneralRead::Watchdog, 1}};
 
+// The K366: the General Setting frame, then the channel settings.
+constexpr std::array kK366Load{LoadStep::General, LoadStep::Channel};
+constexpr std::array kK366Reads{
+    InitialRead{GeneralRead::Config, 4, false, "Initialize Checksum and Baud Rate Error"},
+    InitialRead{GeneralRead::Firmware, 4, true, "Initialize Firmware Error"}};
+
 constexpr GeneralCaptions kDigitalCaptions{
     .address = "Address     :",
     .newAddress = "Dec",
@@ -43,6 +50,21 @@ constexpr GeneralUpdateRow kDigitalUpdate{
     .readBack = ReadBack::AfterAccepted,
     .commandFailure = "Configuration Baud Rate and Checksum is invalid!",
     .readBackFailure = "Read Configuration is invalid!",
+};
+
+// Sent at every press, tried four times with pauses; after an accepted command only the
+// read-back is tried again, and when it never answers the module keeps its old address.
+constexpr GeneralUpdateRow kK366Update{
+    .when = UpdateWhen::Always,
+    .typeCode = "00",
+    .commandTries = 4,
+    .readBackTries = 4,
+    .pauses = true,
+    .readBack = ReadBack::AfterAccepted,
+    .commandFailure = "Configuration Baud Rate and Checksum is invalid!",
+    .readBackFailure = "",
+    .retryReadBackOnly = true,
+    .unreadIsSuccess = true,
 };
 
 // The analog input windows.
@@ -80,6 +102,20 @@ constexpr GeneralUpdateRow kChangedUpdate{
 };
 
 constexpr std::array kRows{
+    WindowRow{
+        .model = "K366",
+        .caption = "ZOLTK366",
+        .updateButton = "cmdGeneralUpdate",
+        .general = kDigitalCaptions,
+        .timerMs = 200,
+        .timerAtCreation = false,
+        .gate = PollGate::StopTimer,
+        .checksumChangedFlag = true,
+        .load = kK366Load,
+        .reads = kK366Reads,
+        .update = kK366Update,
+        .create = &FormK366::create,
+    },
     WindowRow{
         .model = "K374",
         .caption = "ZOLTK374",

@@ -2,6 +2,7 @@
 // refusing module, a port held elsewhere, a window closed mid-exchange, ticks inside waits,
 // a text the module cannot take) and checks what the windows do instead.
 
+#include "FaultTable.h"
 #include "WindowsFixture.h"
 
 #include "devicewindows/k374/FormK374.h"
@@ -14,17 +15,7 @@ namespace {
 using sim::Fault;
 
 class MendedFaultTest;
-
-struct FaultRow
-{
-    const char *name;
-    void (*scenario)(MendedFaultTest &);
-};
-
-void PrintTo(const FaultRow &row, std::ostream *os)
-{
-    *os << row.name;
-}
+using FaultRow = FaultTableRow<MendedFaultTest>;
 
 class MendedFaultTest : public WindowsFixture, public ::testing::WithParamInterface<FaultRow>
 {
@@ -426,6 +417,6 @@ INSTANTIATE_TEST_SUITE_P(
                  &MendedFaultTest::checksumBoxAfterARefusedUpdate},
         FaultRow{"RefusedWatchdog", &MendedFaultTest::refusedWatchdog},
         FaultRow{"RelayReadBoxOnce", &MendedFaultTest::relayReadBoxOnce}),
-    [](const auto &info) { return std::string(info.param.name); });
+    faultRowName);
 
 } // namespace

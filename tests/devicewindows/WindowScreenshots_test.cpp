@@ -2,7 +2,7 @@
 // its neighbours and wide enough for its text. With ZOLT_SCREENSHOT_DIR set each window is also
 // saved as a picture there (run under xvfb-run for the desktop's own window frame and fonts).
 
-#include "WindowsFixture.h"
+#include "K366Fixture.h"
 
 #include "devicewindows/k331/FormK331.h"
 #include "devicewindows/k343p/FormK343P.h"
@@ -22,7 +22,7 @@ namespace {
 class WindowScreenshotTest : public WindowsFixture
 {
 protected:
-    void showWindow(DedicatedWindow *w)
+    void showWindow(QDialog *w)
     {
         w->show();
         QCoreApplication::processEvents();
@@ -103,6 +103,24 @@ TEST_F(WindowScreenshotTest, AnalogWindowsLayTheirControlsOutReadably)
     FormK348P *w = open<FormK348P>(moduleKey(q("K348P"), 7, true));
     w->tmrTimer_Timer(); // the wiring pictures follow what the load read
     showWindow(w);
+}
+
+TEST_F(WindowScreenshotTest, K366WindowAndTrimDialogLayTheirControlsOutReadably)
+{
+    sim::Module &m = addModule(q("K366"), 4);
+    m.setFormatByte(q("14"));
+    setMixedChannels(m);
+    m.setRead(q("$I"), q("1"));
+    showWindow(open<FormK366>(moduleKey(q("K366"), 4)));
+
+    main->DeviceStatus = moduleKey(q("K366"), 4);
+    FormK366Calibration *d = FormK366Calibration::instance();
+    d->Address = q("04");
+    d->BBBB = q("9600");
+    d->ChannelValue = 2;
+    d->currentK366 = true;
+    d->cal = q("-5");
+    showWindow(d);
 }
 
 } // namespace

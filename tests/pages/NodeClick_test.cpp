@@ -313,6 +313,10 @@ TEST_F(NodeClickTest, OwnWindowGetsTheHostRateAndKeyAndPollingIdlesAfterIt)
 
     DeviceWindow *window = nullptr;
     const int passesBefore = loopPasses;
+    // The window finds its port held and says so: nothing goes on the line but what the main
+    // window would send.
+    lines.hold(1);
+    dialogs.answerMsgBox();
     dialogs.answerModal([&](QDialog &shownWindow) {
         window = qobject_cast<DeviceWindow *>(&shownWindow);
         EXPECT_TRUE(main->PollingActive) << "no loop of the main window while it is open";
@@ -336,6 +340,7 @@ TEST_F(NodeClickTest, OwnWindowGetsTheHostRateAndKeyAndPollingIdlesAfterIt)
     EXPECT_TRUE(shown(main->ListView1));
     EXPECT_EQ(main->Frame1->title(), q("ZOLT-K366"));
     EXPECT_GT(loopPasses, passesBefore) << "a loop without commands idled until stopped";
+    lines.hold(1, false);
 
     // A second opening loads the window afresh; another window gets the default rate.
     main->CmbPBaudrate->setCurrentIndex(3);

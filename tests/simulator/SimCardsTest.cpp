@@ -144,6 +144,7 @@ TEST(SimLive, LiveValuesMoveAndSettingsStay)
     sim::Module &k343 = bus.addModule("K343", 2);
     sim::Module &k394 = bus.addModule("K394", 3);
     sim::Module &k372 = bus.addModule("K372", 4);
+    sim::Module &k366 = bus.addModule("K366", 5);
     sim::Module &unit = bus.addMainUnit(0x0A, {"36", "64", "92"});
     const QString reading = k302.readData("#");
     sim::stepLiveValues(bus, 1);
@@ -156,6 +157,8 @@ TEST(SimLive, LiveValuesMoveAndSettingsStay)
     EXPECT_EQ(k343.readData("$6"), "FF") << "the enable mask is a setting";
     EXPECT_EQ(k394.readData("#1"), "00000094");
     EXPECT_EQ(k372.readData("$6"), "000400") << "only the inputs move";
+    EXPECT_EQ(k366.readData("$I"), "4");
+    EXPECT_EQ(k366.readData("$6C0"), "+00.000") << "outputs stay as they were set";
     EXPECT_EQ(unit.readData("$S16"), "0004");
     EXPECT_EQ(unit.readData("#S2C0"), "0000000246");
     EXPECT_EQ(unit.readData("#S0C7").size(), 7);

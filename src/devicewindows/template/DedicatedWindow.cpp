@@ -2,7 +2,7 @@
 
 #include "app/FormMain.h"
 #include "devicewindows/template/AddressKeyFilter.h"
-#include "link/Exchange.h"
+#include "devicewindows/template/OwnPort.h"
 #include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
@@ -36,8 +36,6 @@ constexpr int kWatchdogDigits = 4;
 
 // Each wait of the window's exchange, unless the row takes the main window's time-out.
 constexpr int kReplyTimeoutMs = 100;
-// The event pause lets window messages run, then sleeps this long, until its time is over.
-constexpr int kPauseSliceMs = 5;
 
 QString text(std::string_view view)
 {
@@ -270,39 +268,25 @@ void DedicatedWindow::trans(const QString &str, bool CHKsum)
     Instring.clear();
     if (!bool_ || m_exchanging || !MSComm->portOpen())
         return;
-    commlink::ExchangeOptions options;
-    options.timeoutMs = kReplyTimeoutMs;
+    int timeoutMs = kReplyTimeoutMs;
     if (m_row.mainTimeout) {
         FormMain *main = FormMain::instance();
         const std::optional<int> timeout = main ? main->replyTimeout() : std::nullopt;
         if (!timeout)
             return;
-        options.timeoutMs = *timeout;
+        timeoutMs = *timeout;
     }
-    options.pumpMessages = [] {
-        return true;
-    };
-    options.holdUserInput = true;
-    options.aborted = [this] {
-        return !bool_;
-    };
-    QString command = str;
-    const std::optional<QByteArray> line = commlink::commandLine(command, CHKsum);
-    if (!line)
-        return;
-
-    m_exchanging = true;
-    const commlink::ExchangeResult result = commlink::exchange(*MSComm, *line, options);
-    m_exchanging = false;
-    if (result.end == commlink::ExchangeEnd::PortFailed)
+    const OwnPortReply result =
+        ownPortExchange(*MSComm, m_exchanging, str, CHKsum, timeoutMs, [this] { return bool_; });
+    if (result.portError)
         portFailed(result.portError);
-    else if (bool_)
+    else
         Instring = result.reply;
 }
 
 void DedicatedWindow::portFailed(int error)
 {
-    if (error != platform::kCommInvalidPort && error != platform::kCommPortAlreadyOpen)
+    if (!isPortLost(error))
         return; // a plain failure of the exchange: no reply
     // The poll and the handler that met it end here; only the user starts them again.
     m_portFailed = true;
@@ -332,14 +316,7 @@ void DedicatedWindow::send(QChar lead, const QString &body)
 
 void DedicatedWindow::eventPause(int ms)
 {
-    platform::Clock &clock = platform::clock();
-    const quint32 start = clock.tick();
-    for (;;) {
-        clock.pumpRepaints();
-        if (!bool_ || platform::ticksSince(start, clock.tick()) >= quint32(ms))
-            return;
-        clock.sleep(kPauseSliceMs);
-    }
+    messagePause(ms, [this] { return bool_; });
 }
 
 void DedicatedWindow::pumpOnce()
@@ -410,7 +387,8 @@ void DedicatedWindow::InitialGeneral()
 {
     fillGeneralFromKey();
     for (const InitialRead &read : m_row.reads) {
-        for (int attempt = 0; attempt < read.tries; ++attempt) {
+        bool done = false;
+        for (int attempt = 0; attempt < read.tries && !done; ++attempt) {
             if (attempt > 0 && read.read == GeneralRead::Config)
                 fillGeneralFromKey(); // a new try of the configuration read starts over
             if (read.pauseBeforeTry) {
@@ -418,11 +396,14 @@ void DedicatedWindow::InitialGeneral()
                 if (halted())
                     return;
             }
-            const bool done = readGeneral(read.read);
+            done = readGeneral(read.read);
             if (halted())
                 return;
-            if (done)
-                break;
+        }
+        if (!done && !read.failure.empty()) {
+            platform::msgBox(text(read.failure), platform::MsgIcon::None, QString());
+            if (halted())
+                return;
         }
     }
 }
@@ -669,14 +650,26 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
         const QString readAt = isInit()   ? QStringLiteral("00")
                                : accepted ? fields->newAddress
                                           : fields->oldAddress;
-        trans(QLatin1Char('$') + readAt + QLatin1Char('2'), chk());
-        if (halted())
-            return Outcome::Stopped;
-        const bool read = showReadBack(*fields, &adopted);
-        if (!read && ++unread < update.readBackTries)
+        bool read = false;
+        for (;;) {
+            trans(QLatin1Char('$') + readAt + QLatin1Char('2'), chk());
+            if (halted())
+                return Outcome::Stopped;
+            read = showReadBack(*fields, &adopted);
+            // Where the row says so, an accepted command is not sent again: only its
+            // read-back is tried again.
+            if (read || !accepted || !update.retryReadBackOnly || ++unread == update.readBackTries)
+                break;
+            if (update.pauses) {
+                eventPause();
+                if (halted())
+                    return Outcome::Stopped;
+            }
+        }
+        if (!read && !(accepted && update.retryReadBackOnly) && ++unread < update.readBackTries)
             continue;
         Address = adopted;
-        if (read && accepted) {
+        if (accepted && (read || update.unreadIsSuccess)) {
             settled();
             return Outcome::Success;
         }

@@ -188,9 +188,12 @@ protected:
     // A text box; a read-only one shows what the module reports and is passed by the Tab key.
     static QLineEdit *newTextBox(QWidget *parent, const QString &name, bool readOnly = false);
 
+    // Opens the window's port with the load's number and settings; a port that fails shows its
+    // box, and nothing is read or polled until the user acts.
+    bool openPort();
+
 private:
     void setUpGeneralFrame(QWidget *surface);
-    bool openPort();
     void runLoadStep(devicewindows::LoadStep step);
     // One poll, during which ticks and clicks do nothing.
     void runPoll();

@@ -35,6 +35,8 @@ struct InitialRead
     GeneralRead read;
     int tries = 1;               // up to this many, until one is read
     bool pauseBeforeTry = false; // the event pause before each try
+    // The box after the last failed try (OK, no icon, the program's own title); none if empty.
+    std::string_view failure = {};
 };
 
 // How a handler that talks to the module keeps the poll out of its way.
@@ -91,6 +93,12 @@ struct GeneralUpdateRow
     ReadBack readBack = ReadBack::AfterAccepted;
     std::string_view commandFailure = {};  // the box after the last refused command
     std::string_view readBackFailure = {}; // the box after the last failed read-back
+    // After an accepted command only the read-back is tried again (the command is not sent a
+    // second time to an address the module may have left).
+    bool retryReadBackOnly = false;
+    // The last failed read-back after an accepted command still ends the update as a success,
+    // keeping the old address, without a box.
+    bool unreadIsSuccess = false;
 };
 
 struct WindowRow

@@ -1,0 +1,314 @@
+// The K366 window's channels: the read of their settings (initsetting, Read), their Set, and
+// the direct output of one channel with its scroll bar.
+
+#include "devicewindows/k366/FormK366.h"
+
+#include "platform/Clock.h"
+#include "platform/Dialogs.h"
+#include "protocol/K366Codes.h"
+#include "protocol/Rounding.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+namespace {
+
+constexpr int kBeforeTypeMs = 300;   // before each channel's type command
+constexpr int kAfterCommandMs = 200; // after the type and each value command
+
+QString digit(int i)
+{
+    return QString::number(i);
+}
+
+QString channelNumber(int i)
+{
+    return QString::number(i + 1);
+}
+
+void box(const QString &prompt, platform::MsgIcon icon = platform::MsgIcon::None)
+{
+    platform::msgBox(prompt, icon, QString());
+}
+
+} // namespace
+
+bool FormK366::beginButton()
+{
+    if (!beginHandler())
+        return false;
+    eventPause();
+    return !halted();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The read of the channel settings
+
+void FormK366::initsetting()
+{
+    tmrTimer->stop();
+    eventPause();
+    if (halted())
+        return;
+    for (int i = 0; i < kChannels; ++i)
+        showInput(i, InputImage::Gray);
+
+    // A read that fails, or brings a field that is not what the module reports, leaves the
+    // channel's boxes, list and fields as they were.
+    for (int i = 0; i < kChannels; ++i) {
+        send(u'$', QStringLiteral("8C") + digit(i));
+        if (halted())
+            return;
+        const protocol::Reply r = reply();
+        const std::optional<QString> code = r.isAccepted() ? r.mid(6, 2) : std::nullopt;
+        const std::optional<int> entry =
+            code ? protocol::decodeK366OutputType(*code) : std::nullopt;
+        if (entry) {
+            ChannelType[i] = *code;
+            cboRange[i]->setCurrentIndex(*entry);
+        }
+    }
+    for (int i = 0; i < kChannels; ++i) {
+        send(u'$', QStringLiteral("6C") + digit(i));
+        if (halted())
+            return;
+        if (const std::optional<QString> value = protocol::outputValueField(reply()))
+            ValueText[i]->setText(*value);
+    }
+    for (int i = 0; i < kChannels; ++i) {
+        send(u'$', QStringLiteral("BC") + digit(i));
+        if (halted())
+            return;
+        const protocol::Reply r = reply();
+        const std::optional<QChar> flag = r.isAccepted() ? r.at(6) : std::nullopt;
+        if (flag == u'0' || flag == u'1') {
+            EmsFlag[i] = *flag == u'1';
+            Check1[i]->setChecked(EmsFlag[i]);
+        }
+    }
+    for (int i = 0; i < kChannels; ++i) {
+        send(u'$', QStringLiteral("DC") + digit(i));
+        if (halted())
+            return;
+        if (const std::optional<QString> value = protocol::outputValueField(reply())) {
+            StartupValue[i]->setText(*value);
+        } else {
+            box(QStringLiteral("read startup value error"));
+            if (halted())
+                return;
+        }
+        send(u'$', QStringLiteral("EC") + digit(i));
+        if (halted())
+            return;
+        if (const std::optional<QString> value = protocol::outputValueField(reply()))
+            StopValue[i]->setText(*value);
+    }
+
+    send(u'$', QStringLiteral("I"));
+    if (halted())
+        return;
+    const std::optional<int> bits = inputBits();
+    for (int i = 0; i < kChannels; ++i) {
+        if (!EmsFlag[i])
+            showInput(i, InputImage::Gray);
+        else if (bits)
+            showInput(i, (*bits >> i) & 1 ? InputImage::Red : InputImage::Blue);
+    }
+    ChannelOut->setCurrentIndex(0);
+    ChannelCal->setCurrentIndex(0);
+}
+
+void FormK366::Command6_Click()
+{
+    if (!beginButton())
+        return;
+    initsetting();
+    if (halted())
+        return;
+    endHandler();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The output channel and its scroll bar
+
+void FormK366::ChannelOut_Click()
+{
+    const int ch = ChannelOut->currentIndex();
+    if (ch < 0 || ch >= kChannels)
+        return;
+    const QString shown = ValueText[ch]->text();
+    Directdata->setText(shown);
+    const protocol::OutputTypeEntry *type = protocol::k366OutputType(ChannelType[ch]);
+    if (!type)
+        return; // no known type: the scroll bar stays as it is
+    const double thousandths = protocol::shownValueThousandths(shown);
+    HScroll1->setRange(type->lowest, type->highest);
+    HScroll1->setValue(type->contains(thousandths) ? int(roundHalfEven(thousandths))
+                                                   : type->outOfRange);
+}
+
+void FormK366::HScroll1_Change()
+{
+    Directdata->setText(protocol::thousandthsText(HScroll1->value()));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Set of the channel settings
+
+void FormK366::Command7_Click()
+{
+    if (!beginButton())
+        return;
+    bool success = true;
+    for (int i = 0; i < kChannels; ++i) {
+        if (!setChannel(i, success))
+            return;
+    }
+    if (success) {
+        box(QStringLiteral("Setup out put type successfully"));
+        if (halted())
+            return;
+    }
+    endHandler();
+}
+
+bool FormK366::setChannel(int i, bool &success)
+{
+    platform::Clock &clock = platform::clock();
+    // The type chosen in the list; a list without a choice sends no type command.
+    const int entry = cboRange[i]->currentIndex();
+    clock.sleep(kBeforeTypeMs);
+    bool typeSet = false;
+    if (entry >= 0 && entry < int(protocol::kK366OutputTypeTable.size())) {
+        const QString code = protocol::toQString(protocol::kK366OutputTypeTable[entry].code);
+        send(u'$', QStringLiteral("7C") + digit(i) + u'R' + code);
+        if (halted())
+            return false;
+        typeSet = reply().isAccepted();
+        if (typeSet)
+            ChannelType[i] = code;
+    }
+    if (!typeSet) {
+        success = false;
+        box(QStringLiteral("Setup out put type failed on channel ") + channelNumber(i),
+            platform::MsgIcon::Critical);
+        if (halted())
+            return false;
+    }
+    clock.sleep(kAfterCommandMs);
+
+    if (!sendChannelValues(i, success))
+        return false;
+
+    const bool enable = Check1[i]->isChecked();
+    send(u'$', QStringLiteral("AC") + digit(i) + (enable ? u'1' : u'0'));
+    if (halted())
+        return false;
+    if (reply().isAccepted()) {
+        EmsFlag[i] = enable;
+    } else {
+        // The box shows what the module has; the Set did not succeed.
+        Check1[i]->setChecked(EmsFlag[i]);
+        success = false;
+    }
+    return true;
+}
+
+bool FormK366::sendChannelValues(int i, bool &success)
+{
+    // The limits are those of the type the module has now: after a refused type command, the
+    // old one.
+    const protocol::OutputTypeEntry *type = protocol::k366OutputType(ChannelType[i]);
+    const std::optional<protocol::TypedNumber> startup =
+        protocol::parseTypedNumber(StartupValue[i]->text());
+    const std::optional<protocol::TypedNumber> emergency =
+        protocol::parseTypedNumber(StopValue[i]->text());
+    const auto allowed = [type](const std::optional<protocol::TypedNumber> &value) {
+        return value && (!type || type->contains(value->value * 1000));
+    };
+    if (!allowed(startup) || !allowed(emergency)) {
+        box(QStringLiteral("The data is invalid on channel ") + channelNumber(i),
+            platform::MsgIcon::Question);
+        return !halted();
+    }
+    QString startupText = startup->text;
+    QString emergencyText = emergency->text;
+    AOString(startupText);
+    AOString(emergencyText);
+    if (!protocol::isOutputValueField(startupText) ||
+        !protocol::isOutputValueField(emergencyText)) {
+        box(QStringLiteral("The data format is invalid on channel ") + channelNumber(i),
+            platform::MsgIcon::Question);
+        return !halted();
+    }
+
+    platform::Clock &clock = platform::clock();
+    for (const auto &[command, value] : {std::pair{QStringLiteral("SC"), startupText},
+                                         std::pair{QStringLiteral("EC"), emergencyText}}) {
+        send(u'#', command + digit(i) + value);
+        if (halted())
+            return false;
+        if (!reply().isAccepted())
+            success = false;
+        clock.sleep(kAfterCommandMs);
+    }
+    return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Direct output
+
+void FormK366::Command2_Click()
+{
+    if (!beginButton())
+        return;
+
+    // Ends the handler after a box that refuses the value: nothing is sent.
+    const auto refuse = [this](const char *prompt) {
+        box(QLatin1String(prompt), platform::MsgIcon::Question);
+        if (!halted())
+            endHandler();
+    };
+    const int ch = ChannelOut->currentIndex();
+    const std::optional<protocol::TypedNumber> number =
+        protocol::parseTypedNumber(Directdata->text());
+    if (ch < 0 || ch >= kChannels || !number)
+        return refuse("The data is invalid");
+    QString text = number->text;
+    // A channel of a known type takes values of its range in the module's form; of a channel
+    // whose type is not known only a value already in that form goes out.
+    if (const protocol::OutputTypeEntry *type = protocol::k366OutputType(ChannelType[ch])) {
+        if (!type->contains(number->value * 1000))
+            return refuse("The data is invalid");
+        AOString(text);
+    }
+    if (!protocol::isOutputValueField(text))
+        return refuse("The data format is invalid");
+
+    const platform::MsgResult answer =
+        platform::dialogs().msgBox(QStringLiteral("The output data is: ") + text,
+                                   platform::MsgButtons::OkCancel, platform::MsgIcon::None, {});
+    if (halted())
+        return;
+    if (answer == platform::MsgResult::Ok) {
+        send(u'#', QStringLiteral("C") + digit(ch) + text);
+        if (halted())
+            return;
+        if (reply().isAccepted()) {
+            box(QStringLiteral("Send data successfully"));
+            Directdata->clear();
+        } else {
+            box(QStringLiteral("Send data failed"));
+        }
+        if (halted())
+            return;
+    }
+    ReadOutput();
+    if (halted())
+        return;
+    endHandler();
+    ChannelOut_Click();
+}

@@ -1,0 +1,59 @@
+#include "devicewindows/template/OwnPort.h"
+
+#include "link/Exchange.h"
+#include "platform/Clock.h"
+#include "platform/CommPort.h"
+
+namespace devicewindows {
+
+namespace {
+
+// The message pause lets window messages run, then sleeps this long, until its time is over.
+constexpr int kPauseSliceMs = 5;
+
+} // namespace
+
+OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const QString &command,
+                             bool checksum, int timeoutMs, const std::function<bool()> &stillActive)
+{
+    if (exchanging || !stillActive() || !port.portOpen())
+        return {};
+    commlink::ExchangeOptions options;
+    options.timeoutMs = timeoutMs;
+    options.pumpMessages = [] {
+        return true;
+    };
+    options.holdUserInput = true;
+    options.aborted = [&stillActive] {
+        return !stillActive();
+    };
+    QString text = command;
+    const std::optional<QByteArray> line = commlink::commandLine(text, checksum);
+    if (!line)
+        return {};
+    exchanging = true;
+    const commlink::ExchangeResult result = commlink::exchange(port, *line, options);
+    exchanging = false;
+    if (result.end == commlink::ExchangeEnd::PortFailed)
+        return {QString(), result.portError};
+    return {stillActive() ? result.reply : QString(), 0};
+}
+
+bool isPortLost(int error)
+{
+    return error == platform::kCommInvalidPort || error == platform::kCommPortAlreadyOpen;
+}
+
+void messagePause(int ms, const std::function<bool()> &stillActive)
+{
+    platform::Clock &clock = platform::clock();
+    const quint32 start = clock.tick();
+    for (;;) {
+        clock.pumpRepaints();
+        if (!stillActive() || platform::ticksSince(start, clock.tick()) >= quint32(ms))
+            return;
+        clock.sleep(kPauseSliceMs);
+    }
+}
+
+} // namespace devicewindows

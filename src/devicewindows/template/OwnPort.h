@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace platform {
+class CommPort;
+}
+
+// What every window with a serial port of its own does on it: one exchange, and the pause in
+// which window messages run before a command.
+namespace devicewindows {
+
+// The outcome of one exchange on a window's own port.
+struct OwnPortReply
+{
+    QString reply;     // without its carriage return; empty when none came
+    int portError = 0; // the port control's error number when it failed, else 0
+};
+
+// One command on the window's open port: the checksum goes on the line (command itself is not
+// changed), each of the two waits lasts timeoutMs, window messages run in the first (clicks
+// and keys stay queued until the exchange is over: a click never lands in the middle of a
+// poll), and the wait ends at once, with no reply, as soon as stillActive() is false. exchanging is
+// the window's flag of an exchange under way: while it is set (an exchange waits below this one),
+// or the window is not active, or its port is closed, nothing is sent and there is no reply.
+OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const QString &command,
+                             bool checksum, int timeoutMs,
+                             const std::function<bool()> &stillActive);
+
+// True for the errors after which the port is lost to the window until the user acts (an
+// invalid port, a port another program holds); any other error is a plain failed exchange.
+bool isPortLost(int error);
+
+// Lets window messages run for ms milliseconds, sleeping in short slices between passes (clicks
+// and keys stay queued for later); ends early once stillActive() is false.
+void messagePause(int ms, const std::function<bool()> &stillActive);
+
+} // namespace devicewindows
