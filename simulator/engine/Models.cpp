@@ -74,8 +74,8 @@ void installModelDefaults(Module &module)
         module.setRead(QStringLiteral("$51"), QStringLiteral("0")); // run state of counter 1
         module.setRead(QStringLiteral("@DI"), QStringLiteral("00000"));
         module.setRead(QStringLiteral("$B"), QStringLiteral("0"));   // input type: TTL
-        module.setRead(QStringLiteral("$0H"), QStringLiteral("10")); // pulse widths
-        module.setRead(QStringLiteral("$0L"), QStringLiteral("10"));
+        module.setRead(QStringLiteral("$0H"), QStringLiteral("00010")); // pulse widths, us
+        module.setRead(QStringLiteral("$0L"), QStringLiteral("00010"));
         module.setRead(QStringLiteral("$1H"), QStringLiteral("25")); // trigger levels, 0.1 V
         module.setRead(QStringLiteral("$1L"), QStringLiteral("10"));
         module.setRead(QStringLiteral("$4"), QStringLiteral("0")); // digital filter
