@@ -66,30 +66,31 @@ int characterOf(const QKeyEvent &key)
     return typed.at(0).unicode();
 }
 
-// Pastes and drops: the text they leave must be one the box may hold.
+// Pastes and drops: the text they leave must be one the box may hold. Text the program wrote
+// may hold what typing could not (a sign, a value above the ceiling): an edit may keep that,
+// but brings nothing new of it.
 class RuleValidator : public QValidator
 {
 public:
-    RuleValidator(std::function<BoxRule()> rule, QObject *parent)
-        : QValidator(parent), m_rule(std::move(rule))
+    RuleValidator(std::function<BoxRule()> rule, QLineEdit *box)
+        : QValidator(box), m_rule(std::move(rule)), m_before(box->text())
     {
+        // The box's text is already the edited one while it is validated: keep the last text.
+        connect(box, &QLineEdit::textChanged, this, [this](const QString &t) { m_before = t; });
     }
-    // Text the program wrote may hold what typing could not (a sign, a value above the
-    // ceiling): an edit may keep that, but brings nothing new of it.
     State validate(QString &input, int &) const override
     {
         const BoxRule rule = m_rule();
-        const auto *box = qobject_cast<const QLineEdit *>(parent());
-        const QString before = box ? box->text() : QString();
         for (QChar c : input) {
-            if (!rule.characters.contains(c) && input.count(c) > before.count(c))
+            if (!rule.characters.contains(c) && input.count(c) > m_before.count(c))
                 return Invalid;
         }
-        return valueFits(rule, input) || !valueFits(rule, before) ? Acceptable : Invalid;
+        return valueFits(rule, input) || !valueFits(rule, m_before) ? Acceptable : Invalid;
     }
 
 private:
     std::function<BoxRule()> m_rule;
+    QString m_before;
 };
 
 class KeyFilter : public QObject

@@ -143,8 +143,9 @@ TEST_F(CounterUpdate, SettingsOfTheShownCounterPerModel)
         EXPECT_EQ(boxes(), QStringList(c.boxes) << q("Counter setting is complete !|Counter "
                                                      "setting is complete !|I"));
         // The frame shows what the module took.
-        if (c.sent.first().startsWith(q("$013")))
+        if (c.sent.first().startsWith(q("$013"))) {
             EXPECT_EQ(main->TextCMax->text(), q(c.refused).isEmpty() ? q(c.max) : q("65535"));
+        }
         main->TreeView1->removeNode(node(main->PageKey()));
         bus.removeModule(module);
     }
@@ -152,11 +153,16 @@ TEST_F(CounterUpdate, SettingsOfTheShownCounterPerModel)
 
 TEST_F(CounterUpdate, StartReadsTheStateIntoTheDataArea)
 {
-    open("K394");
+    sim::Module &module = open("K394", true);
     main->CmdCounterSet[0]->click();
     const qsizetype from = mark();
     main->OptionCch0S[1]->click();
-    EXPECT_EQ(linesSince(from), wire({"$01501", "$012", "$0150"}));
+    EXPECT_EQ(linesSince(from, true), wire({"$01501", "$012", "$0150"}));
+    EXPECT_EQ(main->LabFCs[0]->text(), q("START"));
+
+    // A state reply with nothing but its checksum after the address leaves the label.
+    module.setReply(q("$50"), q("!01"));
+    main->OptionCch0S[0]->click();
     EXPECT_EQ(main->LabFCs[0]->text(), q("START"));
 }
 

@@ -37,8 +37,9 @@ TEST_P(SimPageActionCommands, FeedWhatTheMatchingReadReports)
     else
         bus.addModule(QString::fromLatin1(c.device), 1);
     EXPECT_EQ(exchange(bus, c.command), QByteArray(c.reply) + '\r');
-    if (c.read)
+    if (c.read) {
         EXPECT_EQ(exchange(bus, c.read), QByteArray(c.readReply) + '\r');
+    }
 }
 
 const ActionCase kCases[] = {
