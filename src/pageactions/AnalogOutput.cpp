@@ -6,8 +6,6 @@
 #include "app/FormMain.h"
 #include "pageactions/BoxFilter.h"
 #include "pageactions/Wiring.h"
-#include "protocol/Conversions.h"
-#include "protocol/SettingsCommands.h"
 #include "settings/SettingsRun.h"
 
 #include <QEvent>
@@ -91,8 +89,6 @@ private:
 void wireAnalogOutput(FormMain &main)
 {
     main.Slider1->installEventFilter(new SliderEvents(main));
-    QObject::connect(main.CmdSlotSendAO, &QPushButton::clicked, &main,
-                     &FormMain::CmdSlotSendAO_Click);
     for (int i = 0; i < int(main.Comchang.size()); ++i)
         QObject::connect(main.Comchang[size_t(i)], &QPushButton::clicked, &main,
                          [&main, i] { main.Comchang_Click(i); });
@@ -140,29 +136,6 @@ void FormMain::Comchang_Click(int Index)
         }
     }
     Slider1_Click();
-}
-
-void FormMain::CmdSlotSendAO_Click()
-{
-    if (settings::exchangeInProgress(*this))
-        return;
-    const settings::Target target = settings::Target::ofPage(*this);
-    settings::Run run(*this, target);
-    for (size_t j = 0; j < 4; ++j) {
-        QLineEdit *box = TextCH[j];
-        const QString type = controlTag(LabCHunit[j]);
-        QString value = box->text().left(5);
-        if (controlTag(box).isEmpty() || value.isEmpty())
-            continue;
-        // A channel of no known output type, or a value that is no number, cannot be
-        // formatted: it stays marked.
-        if (type.isEmpty() || !protocol::isDecimalNumber(value))
-            continue;
-        AOtype = type;
-        run.send(QLatin1Char('#') + target.address + QLatin1Char('S') + target.slot +
-                 QLatin1Char('C') + QString::number(j) + FormatAOValue(value, AOtype));
-        setControlTag(box, QString());
-    }
 }
 
 void FormMain::TextCH_KeyPress(int Index, int &KeyAscii)

@@ -144,9 +144,12 @@ void FormMain::SLOTSETUP(QString &key)
     // would go out in another range's form.
     for (QLabel *unit : LabCHunit)
         setControlTag(unit, QString());
+    SlotFormatByte.clear();
 
-    if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("S%1B").arg(slot)))
+    if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("S%1B").arg(slot))) {
         showSlotConfiguration(*this, *config, card, info);
+        SlotFormatByte = config->mid(6, 2).value_or(QString());
+    }
 
     if (info && info->family == ModelFamily::HighSpeedCard)
         readHighSpeedUnits(*this, device, slot);

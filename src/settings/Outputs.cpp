@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QSlider>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -64,6 +65,17 @@ bool enterSends(FormMain &main, int key, const QString &text)
     const bool sends = key == 13 && !text.isEmpty();
     main.PollingPaused = !sends;
     return sends;
+}
+
+// A card output's value as the card takes it: two integer digits, the point and three
+// decimals ("12.500"). A typed sign, letter or third integer digit gives no such field.
+bool isCardOutputField(const QString &value)
+{
+    if (value.size() != 6 || value[2] != QLatin1Char('.'))
+        return false;
+    return std::all_of(value.begin(), value.end(), [](QChar c) {
+        return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
+    });
 }
 
 bool hexadecimalOutput(const QString &type)
@@ -176,6 +188,34 @@ void FormMain::Slider1_Click()
     settings::Run(*this, target).send(command + TextAnalogOut->text());
 }
 
+void FormMain::CmdSlotSendAO_Click()
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    settings::Run run(*this, settings::Target::ofPage(*this));
+    const settings::Target &target = run.target();
+    constexpr int kOutputs = 4;
+    for (int j = 0; j < kOutputs && !run.portFailed(); ++j) {
+        QLineEdit *box = TextCH[size_t(j)];
+        if (controlTag(box).isEmpty() || box->text().isEmpty())
+            continue;
+        // A value is sent in its output's form: without the output type that the card reported,
+        // or when the text gives no value of that form, the box keeps its mark and is not sent.
+        const QString type = controlTag(LabCHunit[size_t(j)]);
+        if (type.isEmpty())
+            continue;
+        AOtype = type;
+        QString text = box->text().left(5);
+        const bool number = protocol::isDecimalNumber(text);
+        const QString value = FormatAOValue(text, AOtype);
+        if (!number || !isCardOutputField(value))
+            continue;
+        run.send(QLatin1Char('#') + target.address + QLatin1Char('S') + target.slot +
+                 QLatin1Char('C') + QString::number(j) + value);
+        setControlTag(box, QString());
+    }
+}
+
 void FormMain::openCalibration(const QString &mode)
 {
     // The window reads its mode when it is shown: it is loaded first, so that loading does
@@ -200,6 +240,8 @@ void wireOutputs(FormMain &main)
                          [&main, i] { main.ADIO_Click(i); });
     QObject::connect(main.CmdAOsend, &QPushButton::clicked, &main, &FormMain::CmdAOsend_Click);
     QObject::connect(main.CmdSendAO, &QPushButton::clicked, &main, &FormMain::CmdSendAO_Click);
+    QObject::connect(main.CmdSlotSendAO, &QPushButton::clicked, &main,
+                     &FormMain::CmdSlotSendAO_Click);
 
     // The calibration buttons of the module, card and channel pages and their modes.
     const std::array<std::pair<QPushButton *, const char *>, 15> openers{{

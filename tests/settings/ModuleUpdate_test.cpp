@@ -305,21 +305,15 @@ TEST_F(ModuleUpdate, ClickDuringTheWaitChangesNothingItSends)
     main->TextAddress->setText(q("3"));
     sim::Module &module = *bus.module(1);
     module.setSilent(q("$032"));
-    bool clicked = false;
-    QTimer during;
-    during.setInterval(0);
-    QObject::connect(&during, &QTimer::timeout, [&] {
-        if (clicked || main->transing || !bus.log().contains(q("$032")))
-            return;
-        clicked = true;
-        click(other);
-        module.clearReplies();
-    });
-    during.start();
+    onceWhen([&] { return !main->transing && bus.log().contains(q("$032")); },
+             [&] {
+                 click(other);
+                 module.clearReplies();
+             });
     expectBoxes(1);
     const qsizetype from = mark();
     main->CmdMUpdate->click();
-    EXPECT_TRUE(clicked);
+    EXPECT_TRUE(onceRan());
     const QStringList sent = linesSince(from);
     EXPECT_EQ(sent.filter(q("%")), wire({"%0103500600"}));
     EXPECT_EQ(sent.filter(q("$03A")), wire({"$03A1"}));
@@ -335,21 +329,15 @@ TEST_F(ModuleUpdate, ClicksDuringAnExchangeDoNothing)
     const QString key = addModule(q("K302"), 1);
     click(key);
     bus.module(1)->injectFault(sim::Fault::late(50));
-    int clicks = 0;
-    QTimer during;
-    during.setInterval(0);
-    QObject::connect(&during, &QTimer::timeout, [&] {
-        if (!main->transing || clicks > 0)
-            return;
-        ++clicks;
-        main->CmdMUpdate->click();
-        main->CmdClearLatch->click();
-        main->CmdAlarmUpdata->click();
-    });
-    during.start();
+    onceWhen([&] { return main->transing; },
+             [&] {
+                 main->CmdMUpdate->click();
+                 main->CmdClearLatch->click();
+                 main->CmdAlarmUpdata->click();
+             });
     expectBoxes(1);
     EXPECT_EQ(update(q("$01F")), wire({"%0101000600", "$012"}));
-    EXPECT_EQ(clicks, 1);
+    EXPECT_TRUE(onceRan());
     EXPECT_THAT(boxes(), ElementsAre(kSuccess));
 }
 

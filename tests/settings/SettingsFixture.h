@@ -6,8 +6,11 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <gmock/gmock.h>
+
+#include <memory>
 
 // The pages of the main window with helpers for the settings handlers: the lines a handler put
 // on the wire (up to the page's rebuild), and the boxes it showed.
@@ -58,12 +61,33 @@ protected:
         }
         return out;
     }
+    // Runs `step` once, at the first pass of the window messages at which `when` holds: as a
+    // user's click arrives while a handler lets messages run. onceRan() tells whether it ran.
+    void onceWhen(std::function<bool()> when, std::function<void()> step)
+    {
+        m_onceRan = false;
+        m_once = std::make_unique<QTimer>();
+        m_once->setInterval(0);
+        QObject::connect(m_once.get(), &QTimer::timeout, [this, when, step] {
+            if (m_onceRan || !when())
+                return;
+            m_onceRan = true;
+            step();
+        });
+        m_once->start();
+    }
+    bool onceRan() const { return m_onceRan; }
+
     // Answers the next `count` boxes with OK.
     void expectBoxes(int count)
     {
         for (int i = 0; i < count; ++i)
             dialogs.answerMsgBox();
     }
+
+private:
+    std::unique_ptr<QTimer> m_once;
+    bool m_onceRan = false;
 };
 
 // A key pressed and released on a widget, as the keyboard delivers it.
