@@ -7,7 +7,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPointer>
-#include <QTimer>
 #include <QValidator>
 
 #include <cmath>
@@ -147,16 +146,24 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
+        auto *box = static_cast<QLineEdit *>(watched);
         if (event->type() == QEvent::FocusIn) {
-            auto *box = static_cast<QLineEdit *>(watched);
+            // A mouse button that gives the focus places the caret when it is pressed and
+            // again when it is released inside a selection: select once it is released.
+            m_selectOnRelease = static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason;
+            if (!m_selectOnRelease)
+                box->selectAll();
+        } else if (event->type() == QEvent::MouseButtonRelease && m_selectOnRelease) {
+            m_selectOnRelease = false;
+            watched->event(event);
             box->selectAll();
-            // A mouse press that gave the focus places the caret after this: select again
-            // once it has.
-            if (static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason)
-                QTimer::singleShot(0, box, [box] { box->selectAll(); });
+            return true;
         }
         return false;
     }
+
+private:
+    bool m_selectOnRelease = false;
 };
 
 } // namespace

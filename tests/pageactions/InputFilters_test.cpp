@@ -105,6 +105,28 @@ TEST_F(InputFilters, AddressLabelAndLoggerFlagsFollowTheirBoxes)
     EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{0, 0, 0, 1, 0, 1, 0, 0}));
 }
 
+// Typing replaces what a box held when it got the focus: by the keyboard at once, by the mouse
+// once its button is released (the press and the release place the caret).
+TEST_F(InputFilters, BoxesSelectTheirTextWhenTheyGetTheFocus)
+{
+    click(addModule(q("K361"), 3));
+    for (QLineEdit *box : {main->TextAnalogOut, main->TextAddress, main->TextCMax, main->TextHW}) {
+        box->setText(q("12.5"));
+        box->deselect();
+        QFocusEvent byTab(QEvent::FocusIn, Qt::TabFocusReason);
+        QApplication::sendEvent(box, &byTab);
+        EXPECT_EQ(box->selectedText(), q("12.5")) << box->objectName().toStdString();
+
+        box->deselect();
+        QFocusEvent byMouse(QEvent::FocusIn, Qt::MouseFocusReason);
+        QApplication::sendEvent(box, &byMouse);
+        clickWidget(box);
+        EXPECT_EQ(box->selectedText(), q("12.5")) << box->objectName().toStdString();
+        clickWidget(box); // a later click places the caret as usual
+        EXPECT_EQ(box->selectedText(), QString());
+    }
+}
+
 TEST(BoxRules, KeyVerdictTakesCaretAndSelection)
 {
     const BoxRule address{.characters = pageactions::kDigits, .ceiling = 255};
