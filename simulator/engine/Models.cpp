@@ -4,8 +4,8 @@
 #include "simulator/engine/AnalogWindowModels.h"
 #include "simulator/engine/DigitalWindowModels.h"
 #include "simulator/engine/Protocol.h"
-#include "simulator/engine/StoredSettings.h"
 #include "simulator/engine/ServiceCommands.h"
+#include "simulator/engine/StoredSettings.h"
 
 // What each model answers out of the box to the reads of its page. Tests change single
 // values with Module::setRead; the reply forms stay those of the model.
@@ -82,7 +82,7 @@ void installModelDefaults(Module &module)
         module.setRead(QStringLiteral("$51"), QStringLiteral("0")); // run state of counter 1
         module.setRead(QStringLiteral("@DI"), QStringLiteral("00000"));
         module.setRead(QStringLiteral("$B"), QStringLiteral("0"));      // input type: TTL
-        module.setRead(QStringLiteral("$0H"), QStringLiteral("00010")); // pulse widths
+        module.setRead(QStringLiteral("$0H"), QStringLiteral("00010")); // pulse widths, us
         module.setRead(QStringLiteral("$0L"), QStringLiteral("00010"));
         module.setRead(QStringLiteral("$1H"), QStringLiteral("25")); // trigger levels, 0.1 V
         module.setRead(QStringLiteral("$1L"), QStringLiteral("10"));

@@ -1,6 +1,7 @@
 #include "simulator/engine/Module.h"
 
 #include "simulator/engine/Protocol.h"
+#include "simulator/engine/PageActionCommands.h"
 #include "simulator/engine/SetCommands.h"
 
 namespace sim {
@@ -41,6 +42,7 @@ Module::Module(const QString &model, int address, bool mainUnit)
 {
     installModelDefaults(*this);
     installSetCommands(*this);
+    installPageActionCommands(*this);
 }
 
 void Module::setAddress(int address)

@@ -217,6 +217,23 @@ public:
     void openCalibration(const QString &mode);
     void CmdLED_Click();
 
+    // ---- Page actions (pageactions/) ----
+    // The output page's step buttons and the output card's channel boxes.
+    void Comchang_Click(int Index);
+    void TextCH_KeyPress(int Index, int &KeyAscii);
+    // Output lamps: the digital I/O rows, the counter modules' outputs, the alarm lamps'
+    // captions by alarm mode.
+    void DIOL_Click(int Index);
+    void DIOH_Click(int Index);
+    void CounterDO_Click(int Index);
+    void CmdAlarmsetting_Click();
+    // The LED display source (a character key or a mouse button released on an option).
+    void OptionLED_Click(int Index);
+    // The counter frame's and the input filter's Update buttons, the input type options.
+    void ComCUpdata_Click();
+    void ComFUpdata_Click();
+    void OptionFSel_Click(int Index);
+
     // ---- Firmware download of an M500 main unit at address 00 (tools/download/) ----
     void CmdDownLoadF_Click();
     // The firmware image the technician picks, or the empty string when they give up.
@@ -269,6 +286,7 @@ private:
     void wireSearch();
     void wirePages();
     void wireSettings();
+    void wirePageActions();
     void wireDownload();
 
     void createControls();

@@ -105,7 +105,8 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
         return;
     if (PollingActive && LeftButton)
         PageNodeIndex = TreeView1->indexOf(TreeView1->selectedNode());
-    StopPolling = true; // a running loop ends at its next check
+    StopPolling = true;    // a running loop ends at its next check
+    PollingPaused = false; // the page shown next shows its outputs as the device has them
     WaitWhileBusy();
     if (NodeClickBusy)
         return; // another click is still building its page

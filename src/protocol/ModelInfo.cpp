@@ -21,28 +21,35 @@ constexpr ByteRoute kUpper{LampRow::Upper};
 constexpr ByteRoute kLower{LampRow::Lower};
 constexpr ByteRoute kNone{};
 constexpr ByteRoutes kUpperThenLower{kUpper, kLower};
+// The 16-channel cards switch channels 0 to 7 from the lower row and 8 to F from the upper one,
+// and answer the upper channels with data.
+constexpr OutputRoute kCardLow{OutputForm::Card};
+constexpr OutputRoute kCardHigh{OutputForm::Card, 8, true};
 
 constexpr LampRows kLampsK372{{LampRun{0, 6, kDI, 0}}, {LampRun{0, 7, kDO, 0}}, kInput, kOutput, true,
-                              kUpperThenLower};
+                              kUpperThenLower, {}, false, {}, {OutputForm::Module}};
 constexpr LampRows kLampsK376{{LampRun{0, 7, kDI, 0}}, {}, kInput, nullptr, false, {kLower, kNone}};
 constexpr LampRows kLampsK378{{LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, kInput, kInput, true,
                               kUpperThenLower};
 // The relays are the low four bits of the state byte.
+// The relays are channels 0 to 3, on lamps 4 to 7.
 constexpr LampRows kLampsK387{{LampRun{4, 7, kDO, -4}}, {}, kRelay, nullptr, false,
-                              {ByteRoute{LampRow::Lower, 4, 4}, kNone}};
+                              {ByteRoute{LampRow::Lower, 4, 4}, kNone}, {}, false,
+                              {OutputForm::Module, -4}};
 constexpr LampRows kLampsM562{{LampRun{0, 7, nullptr, 0}}, {LampRun{0, 7, nullptr, 0}}, nullptr, nullptr,
-                              true, kUpperThenLower, kUpperThenLower, true};
+                              true, kUpperThenLower, kUpperThenLower, true, kCardLow, kCardHigh};
 constexpr LampRows kLampsM564{{LampRun{0, 7, kDI, 0}}, {LampRun{0, 7, kDI, 8}}, kInput, kInput, true,
                               kUpperThenLower};
 constexpr LampRows kLampsM567{{LampRun{0, 7, kDI, 0}}, {}, kInput, nullptr, false, {kNone, kLower}};
 constexpr LampRows kLampsM571{{LampRun{0, 7, "DO  ", 0}}, {LampRun{0, 7, kDI, 0}}, kOutput, kInput, true,
-                              kUpperThenLower, {kNone, kLower}};
+                              kUpperThenLower, {kNone, kLower}, false, {OutputForm::Card, 0, true}};
 constexpr LampRows kLampsM573{{LampRun{0, 7, kDO, 0}}, {LampRun{0, 1, kDO, 8}, LampRun{2, 7, "DO 1&", -2}},
-                              kOutput, kOutput, true, kUpperThenLower, kUpperThenLower};
+                              kOutput, kOutput, true, kUpperThenLower, kUpperThenLower, false,
+                              kCardLow, kCardHigh};
 constexpr LampRows kLampsM582{{LampRun{0, 5, kDO, 0}}, {}, kRelay, nullptr, false, {kLower, kNone},
-                              {kLower, kNone}};
+                              {kLower, kNone}, false, kCardLow};
 constexpr LampRows kLampsM585{{LampRun{0, 7, kDO, 0}}, {}, kRelay, nullptr, false, {kLower, kNone},
-                              {kLower, kNone}};
+                              {kLower, kNone}, false, kCardLow};
 // clang-format on
 
 // ---- The table ----------------------------------------------------------------------------------

@@ -74,6 +74,17 @@ struct ByteRoute
     int count = 8;
 };
 using ByteRoutes = std::array<ByteRoute, 2>; // the reply's bytes in the order they come
+// How a click on an output lamp of a row switches its channel: one single-channel data command,
+// "#" AA "1" c dd on a module, "#" AA "S" s "1" c dd on a card, with the channel c the lamp's
+// index plus `channelOffset` as one hexadecimal digit. Some cards answer it with data (">"),
+// and anything else is a refused output.
+enum class OutputForm { None, Module, Card };
+struct OutputRoute
+{
+    OutputForm form = OutputForm::None;
+    int channelOffset = 0;
+    bool answersData = false;
+};
 
 struct LampRows
 {
@@ -91,6 +102,9 @@ struct LampRows
     // The card reports which channels are inputs and which outputs: its read-back captions
     // the lamps.
     bool directionsFromDevice = false;
+    // The output commands of the lower row (DIOL) and the upper row (DIOH).
+    OutputRoute lowerOutputs = {};
+    OutputRoute upperOutputs = {};
     bool hasOutOfUseRead() const
     {
         return outOfUse[0].row != LampRow::None || outOfUse[1].row != LampRow::None;

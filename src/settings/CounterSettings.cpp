@@ -196,9 +196,11 @@ void FormMain::OptionCch0S_Click(int)
     if (n != QLatin1String("0") && n != QLatin1String("1"))
         return;
     const protocol::Reply state = exchanges.send(dollar + n);
-    if (const auto c = state.isAccepted() ? state.at(4) : std::nullopt)
+    // A reply without its state digit (its checksum aside) leaves the label.
+    const QString data = state.isAccepted() ? state.data(target.checksum) : QString();
+    if (!data.isEmpty())
         LabFCs[n == QLatin1String("1") ? 1 : 0]->setText(
-            *c == QLatin1Char('0') ? QStringLiteral("STOP") : QStringLiteral("START"));
+            data.front() == QLatin1Char('0') ? QStringLiteral("STOP") : QStringLiteral("START"));
 }
 
 namespace settings {

@@ -4,13 +4,13 @@
 
 #include "app/FormMain.h"
 #include "link/Module1.h"
+#include "platform/Beep.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
 #include "protocol/SettingsCommands.h"
 #include "settings/SettingsRun.h"
 #include "settings/Wiring.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
@@ -89,7 +89,7 @@ private:
     static void refuse(int beeps)
     {
         for (int i = 0; i < beeps; ++i)
-            QApplication::beep();
+            platform::beep();
     }
 };
 

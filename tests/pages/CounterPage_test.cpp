@@ -5,6 +5,8 @@
 
 #include "simulator/engine/Protocol.h"
 
+#include <QSignalBlocker>
+
 namespace {
 
 class CounterPageTest : public PagesFixture
@@ -148,7 +150,11 @@ TEST_F(CounterPageTest, ShowingTheDevicesChoicesSendsNothing)
     m.setRead(q("$8"), q("2"));
     m.setRead(q("$B"), q("1"));
     m.setRead(q("$4"), q("2"));
-    main->OptionFSel[0]->setChecked(true);
+    {
+        // The page before: its input type option runs its handler only for the user.
+        const QSignalBlocker quiet(main->OptionFSel[0]);
+        main->OptionFSel[0]->setChecked(true);
+    }
     int changes = 0;
     auto count = [&changes] {
         ++changes;
@@ -246,7 +252,10 @@ TEST_F(CounterPageTest, ModeListLaysThePageOutAndSendsNothing)
     EXPECT_EQ(main->CmbDataFormat->currentIndex(), -1);
 
     // The photo input has no update button in frequency mode.
-    main->OptionFSel[1]->setChecked(true);
+    {
+        const QSignalBlocker quiet(main->OptionFSel[1]); // selected by the read-back
+        main->OptionFSel[1]->setChecked(true);
+    }
     main->CmbRange->setCurrentIndex(1);
     EXPECT_FALSE(shown(main->ComFUpdata));
     main->CmbRange->setCurrentIndex(0);

@@ -23,6 +23,13 @@ protected:
     static auto card(const char *model, int channel = -1) { return cardNode(model, channel); }
 };
 
+// The user works with the output controls once the page is shown (a node click gives the page
+// its live outputs back first): the pause comes with the first window messages of the click.
+void pauseOnceShown(FormMain &m)
+{
+    QTimer::singleShot(0, &m, [&m] { m.PollingPaused = true; });
+}
+
 std::vector<bool> lamps(const std::array<DIO *, 8> &row)
 {
     std::vector<bool> on;
@@ -76,7 +83,7 @@ TEST_F(PollingTest, ModulePagesPollTheirValues)
          [](FormMain &m) { EXPECT_EQ(m.TextAAOv->text(), q("typed")); },
          [](FormMain &m) {
              m.TextAAOv->setText(q("typed"));
-             m.PollingPaused = true;
+             pauseOnceShown(m);
          }},
         {"K343 mask FF",
          module("K343"),
@@ -148,7 +155,7 @@ TEST_F(PollingTest, ModulePagesPollTheirValues)
          [](FormMain &m) {
              m.TextAnalogOut->setText(q("08"));
              m.Slider1->setValue(7);
-             m.PollingPaused = true;
+             pauseOnceShown(m);
          }},
         {"K361: the slider follows the box when the read fails",
          module("K361", "32"),
@@ -343,7 +350,7 @@ TEST_F(PollingTest, CardPagesPollTheirValues)
          [](FormMain &m) {
              m.TextAnalogOut->setText(q("typed"));
              m.Slider1->setValue(3);
-             m.PollingPaused = true;
+             pauseOnceShown(m);
          }},
         {"M562",
          card("M562"),

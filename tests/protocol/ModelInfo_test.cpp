@@ -292,6 +292,22 @@ TEST(ModelInfo, RowsAgreeWithThemselves)
             }
             EXPECT_TRUE(lamps.state[0].row != protocol::LampRow::None ||
                         lamps.state[1].row != protocol::LampRow::None);
+            // A row captioned as outputs (or by the card) switches them with a command whose
+            // channel is one hexadecimal digit; a row of inputs has none.
+            for (const auto &[runs, outputs] : {std::pair{&lamps.lower, &lamps.lowerOutputs},
+                                                std::pair{&lamps.upper, &lamps.upperOutputs}}) {
+                for (const auto &run : *runs) {
+                    if (!run)
+                        continue;
+                    const bool switchable =
+                        !run->prefix || std::string_view(run->prefix).starts_with("DO");
+                    EXPECT_EQ(outputs->form != protocol::OutputForm::None, switchable);
+                    if (switchable) {
+                        EXPECT_GE(run->first + outputs->channelOffset, 0);
+                        EXPECT_LE(run->last + outputs->channelOffset, 15);
+                    }
+                }
+            }
         }
         // A name of the tree's own is not one a device reports.
         if (!row.displayName.empty()) {

@@ -1,0 +1,153 @@
+// The analog output controls of the pages: the slider's mouse and key events and the step
+// buttons of the output page, the key rules of the output value boxes, and the per-channel
+// boxes of the output card's slot page. Whatever the user sets goes out at once; the value
+// itself is written and sent by Slider1_Click and the Enter handlers of the boxes.
+
+#include "app/FormMain.h"
+#include "pageactions/BoxFilter.h"
+#include "pageactions/Wiring.h"
+#include "settings/SettingsRun.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSlider>
+
+namespace pageactions {
+
+namespace {
+
+constexpr int kEnter = 13;
+
+// The large step of the slider by output type; nullopt for a type of no row.
+std::optional<int> largeStep(const QString &type)
+{
+    if (type == QLatin1String("00") || type == QLatin1String("01") ||
+        type.startsWith(QLatin1Char('2')))
+        return 20;
+    if (type == QLatin1String("02"))
+        return 25;
+    if (type.startsWith(QLatin1Char('1')))
+        return 50;
+    return std::nullopt;
+}
+
+BoxRule analogOutRule(const FormMain &main)
+{
+    if (main.AOtype.startsWith(QLatin1Char('2')))
+        return BoxRule{
+            .characters = kDigits + QStringLiteral("abcdefABCDEF"), .enter = true, .maxLength = 3};
+    return BoxRule{.characters = kDigits + QStringLiteral("."), .enter = true, .onePoint = true};
+}
+
+// The slot page's channel boxes: up to 10 on a 0 to 10 V channel, up to 20 on a current one.
+BoxRule channelRule(const FormMain &main, size_t j)
+{
+    const bool volts = controlTag(main.LabCHunit[j]) == QLatin1String("02");
+    return BoxRule{.characters = kDigits + QStringLiteral("."),
+                   .enter = true,
+                   .onePoint = true,
+                   .ceiling = volts ? 10.0 : 20.0};
+}
+
+// The slider's mouse and key events: held, the polling loop leaves the output controls alone;
+// a mouse button released on it sends the position.
+class SliderEvents : public QObject
+{
+public:
+    SliderEvents(FormMain &main) : QObject(main.Slider1), m_main(main) {}
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        switch (event->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+            m_main.PollingPaused = true;
+            return false;
+        case QEvent::KeyRelease:
+            m_main.PollingPaused = false;
+            return false;
+        case QEvent::MouseButtonRelease:
+            // The slider takes the release first, so the position sent is the one it shows.
+            watched->event(event);
+            m_main.PollingPaused = false;
+            m_main.Slider1_Click();
+            return true;
+        default:
+            return false;
+        }
+    }
+
+private:
+    FormMain &m_main;
+};
+
+} // namespace
+
+void wireAnalogOutput(FormMain &main)
+{
+    main.Slider1->installEventFilter(new SliderEvents(main));
+    for (int i = 0; i < int(main.Comchang.size()); ++i)
+        QObject::connect(main.Comchang[size_t(i)], &QPushButton::clicked, &main,
+                         [&main, i] { main.Comchang_Click(i); });
+
+    installBoxFilter(
+        main.TextAnalogOut, [&main] { return analogOutRule(main); },
+        [&main](int KeyAscii) {
+            main.TextAnalogOut_KeyPress(KeyAscii);
+            return KeyAscii == kEnter;
+        });
+    installBoxFilter(
+        main.TextAAOv,
+        [] {
+            return BoxRule{.characters = kDigits + QStringLiteral("."),
+                           .enter = true,
+                           .maxLength = 9,
+                           .ceiling = 10.0};
+        },
+        [&main](int KeyAscii) {
+            main.TextAAOv_KeyPress(KeyAscii);
+            return KeyAscii == kEnter;
+        });
+    for (size_t j = 0; j < main.TextCH.size(); ++j) {
+        installBoxFilter(
+            main.TextCH[j], [&main, j] { return channelRule(main, j); },
+            [&main, j](int KeyAscii) {
+                main.TextCH_KeyPress(int(j), KeyAscii);
+                return KeyAscii == kEnter;
+            });
+    }
+}
+
+} // namespace pageactions
+
+void FormMain::Comchang_Click(int Index)
+{
+    if (settings::exchangeInProgress(*this))
+        return;
+    if (const std::optional<int> step = pageactions::largeStep(AOtype)) {
+        static constexpr std::array<int, 4> kSign{-1, -1, 1, 1};
+        if (Index >= 0 && Index < int(kSign.size())) {
+            const int by = (Index == 0 || Index == 3) ? *step : 1;
+            // The slider keeps its position inside its range.
+            Slider1->setValue(Slider1->value() + kSign[size_t(Index)] * by);
+        }
+    }
+    Slider1_Click();
+}
+
+void FormMain::TextCH_KeyPress(int Index, int &KeyAscii)
+{
+    if (Index < 0 || Index >= int(TextCH.size()))
+        return;
+    QLineEdit *box = TextCH[size_t(Index)];
+    if (KeyAscii == pageactions::kEnter && !box->text().isEmpty()) {
+        CmdSlotSendAO_Click();
+        setControlTag(box, QString());
+        return;
+    }
+    // Typed into and not sent yet: the polling loop leaves the box alone.
+    setControlTag(box, QStringLiteral("Changed"));
+}

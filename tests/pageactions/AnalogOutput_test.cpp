@@ -1,0 +1,185 @@
+#include "PageActionsFixture.h"
+
+#include <QLabel>
+#include <QSlider>
+
+namespace {
+
+using ::testing::ElementsAre;
+
+class AnalogOutput : public PageActionsFixture
+{
+protected:
+    // The output page of a K361 at 03, its output type and slider range set as the page
+    // set-up leaves them for `type`.
+    void showOutputPage(const char *type)
+    {
+        click(addModule(q("K361"), 3));
+        main->AOtype = q(type);
+        const int top = main->AOtype == q("00")         ? 4000
+                        : main->AOtype == q("01")       ? 3200
+                        : main->AOtype == q("02")       ? 5000
+                        : main->AOtype.startsWith(u'1') ? 10000
+                                                        : 4095;
+        main->Slider1->setRange(0, top);
+    }
+};
+
+TEST_F(AnalogOutput, SliderBoxAndStepButtonsSendTheValueOfThePosition)
+{
+    struct Case
+    {
+        const char *type;
+        int position;      // the slider before the action
+        const char *typed; // typed into TextAnalogOut (ends with Enter), or
+        int step;          // the step button pressed (-1 none), else a release
+        const char *sent;  // "" nothing
+        int positionAfter;
+        const char *textAfter;
+    } cases[] = {
+        {"00", 0, "12.5\r", -1, "#0312.500", 2500, "12.500"},
+        {"00", 0, "12.3456\r", -1, "#0312.345", 2469, "12.345"},
+        {"01", 100, "4\r", -1, "#0304.000", 0, "04.000"},
+        {"01", 3200, nullptr, -1, "#0320.000", 3200, "20.000"},
+        {"10", 5000, nullptr, -1, "#03+050.00", 5000, "+050.00"},
+        {"20", 0, "7ff\r", -1, "#037FF", 2047, "7FF"},
+        {"02", 100, nullptr, 3, "#0300.250", 125, "00.250"},
+        {"02", 100, nullptr, 1, "#0300.198", 99, "00.198"},
+        {"10", 0, nullptr, 3, "#03+000.50", 50, "+000.50"},
+        {"00", 0, nullptr, 0, "#0300.000", 0, "00.000"},       // kept inside the range
+        {"00", 4000, "25\r", -1, "#0320.000", 4000, "20.000"}, // beyond it: its end
+        {"00", 0, ".\r", -1, "", 0, "."},                      // no number: nothing
+        {"99", 0, nullptr, 3, "", 0, ""},                      // no output type: nothing
+        {"99", 0, "5\r", -1, "", 0, "5"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.type) + " " + (c.typed ? c.typed : "") + " step " +
+                     std::to_string(c.step));
+        showOutputPage(c.type);
+        main->Slider1->setValue(c.position);
+        main->TextAnalogOut->clear();
+        const qsizetype from = mark();
+        if (c.typed)
+            type(main->TextAnalogOut, q(c.typed));
+        else if (c.step >= 0)
+            main->Comchang[size_t(c.step)]->click();
+        else
+            release(main->Slider1);
+        EXPECT_EQ(linesSince(from), *c.sent ? wire({c.sent}) : QStringList());
+        EXPECT_EQ(main->Slider1->value(), c.positionAfter);
+        EXPECT_EQ(main->TextAnalogOut->text(), q(c.textAfter));
+        main->TreeView1->removeNode(node(main->PageKey()));
+        bus.removeModule(*bus.module(3));
+    }
+}
+
+TEST_F(AnalogOutput, OnlyTheUserMovesTheOutput)
+{
+    showOutputPage("00");
+    const qsizetype from = mark();
+    // The page set-up and the polling move the slider from code: nothing is sent.
+    main->Slider1->setValue(1000);
+    main->Slider1->setValue(2000);
+    EXPECT_THAT(linesSince(from), ElementsAre());
+
+    // Held, the slider keeps the polling away from the output controls; one line per release.
+    typeKey(main->Slider1, Qt::Key_Right);
+    EXPECT_FALSE(main->PollingPaused);
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(main->Slider1, &down);
+    EXPECT_TRUE(main->PollingPaused);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Right, Qt::NoModifier);
+    QApplication::sendEvent(main->Slider1, &up);
+    EXPECT_FALSE(main->PollingPaused);
+    EXPECT_THAT(linesSince(from), ElementsAre()); // keys alone send nothing
+
+    clickWidget(main->Slider1);
+    EXPECT_FALSE(main->PollingPaused);
+    EXPECT_EQ(linesSince(from).size(), 1);
+}
+
+TEST_F(AnalogOutput, EnterAndSendKeepTheSelectedValue)
+{
+    showOutputPage("00");
+    main->TextAnalogOut->setText(q("12.5"));
+    main->TextAnalogOut->setFocus();
+    main->TextAnalogOut->selectAll();
+    main->PollingPaused = true;
+    const qsizetype from = mark();
+    type(main->TextAnalogOut, q("\r"));
+    main->TextAnalogOut->selectAll();
+    main->CmdSendAO->click();
+    EXPECT_EQ(linesSince(from), wire({"#0312.500", "#0312.500"}));
+    EXPECT_FALSE(main->PollingPaused);
+
+    // Any other key means the user is typing: the polling leaves the box.
+    type(main->TextAnalogOut, q("1"));
+    EXPECT_TRUE(main->PollingPaused);
+    // A node click gives the next page its live outputs back.
+    click(main->PageKey());
+    EXPECT_FALSE(main->PollingPaused);
+}
+
+TEST_F(AnalogOutput, CardChannelPageAndK337Box)
+{
+    const QString unit = addMainUnit({q("M547")});
+    const QString channel = addChannel(slotKey(unit, 0, q("M547")), 1);
+    click(channel);
+    ASSERT_EQ(main->AOtype, q("00"));
+    qsizetype from = mark();
+    type(main->TextAnalogOut, q("12.5\r"));
+    EXPECT_EQ(linesSince(from), wire({"#0AS0C112.500"}));
+    EXPECT_EQ(bus.module(0x0A)->readData(q("$S0C16")), q("12.500")); // what the polling reads
+
+    click(addModule(q("K337"), 2));
+    main->TextAAOv->clear();
+    beeps = 0;
+    type(main->TextAAOv, q("101"));
+    EXPECT_EQ(main->TextAAOv->text(), q("10"));
+    EXPECT_EQ(beeps, 2);
+    main->TextAAOv->clear();
+    type(main->TextAAOv, q("9.99"));
+    EXPECT_EQ(main->TextAAOv->text(), q("9.99"));
+    main->TextAAOv->setText(q("5"));
+    from = mark();
+    type(main->TextAAOv, q("\r"));
+    EXPECT_EQ(linesSince(from), wire({"$027+05.000"}));
+    EXPECT_EQ(bus.module(2)->readData(q("$6")), q("+05.000"));
+}
+
+TEST_F(AnalogOutput, SlotPageBoxesHaveTheCeilingOfTheirChannelAndAMarkUntilSent)
+{
+    const QString slot = slotKey(addMainUnit({q("M547")}), 0, q("M547"));
+    click(slot);
+    setControlTag(main->LabCHunit[0], q("02"));
+    setControlTag(main->LabCHunit[1], q("00"));
+    struct Case
+    {
+        int box;
+        const char *typed;
+        const char *text;
+    } cases[] = {
+        {0, "10", "10"}, {0, "11", "1"}, {0, "9.5", "9.5"}, {0, "1.2.", "1.2"},
+        {1, "20", "20"}, {1, "21", "2"}, {1, "a-", ""},
+    };
+    for (const Case &c : cases) {
+        main->TextCH[size_t(c.box)]->clear();
+        type(main->TextCH[size_t(c.box)], q(c.typed));
+        EXPECT_EQ(main->TextCH[size_t(c.box)]->text(), q(c.text)) << c.typed;
+        EXPECT_EQ(controlTag(main->TextCH[size_t(c.box)]), q("Changed")) << c.typed;
+    }
+    // "9" typed before "0.5" would make 90.5 V.
+    main->TextCH[0]->setText(q("0.5"));
+    main->TextCH[0]->setCursorPosition(0);
+    type(main->TextCH[0], q("9"));
+    EXPECT_EQ(main->TextCH[0]->text(), q("0.5"));
+
+    // Enter sends every marked box, this one included, and clears its mark.
+    main->TextCH[1]->setText(q("12.5"));
+    const qsizetype from = mark();
+    type(main->TextCH[1], q("\r"));
+    EXPECT_EQ(linesSince(from), wire({"#0AS0C000.500", "#0AS0C112.500"}));
+    EXPECT_EQ(controlTag(main->TextCH[1]), QString());
+}
+
+} // namespace
