@@ -7,7 +7,7 @@
 #include "pageactions/Wiring.h"
 #include "protocol/ModelInfo.h"
 #include "settings/SettingsRun.h"
-#include "tools/ServiceWindows.h"
+#include "tools/led/FormLED.h"
 #include "widgets/DIO.h"
 
 #include <QComboBox>

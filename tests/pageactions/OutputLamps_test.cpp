@@ -1,6 +1,6 @@
 #include "PageActionsFixture.h"
 
-#include "tools/ServiceWindows.h"
+#include "tools/led/FormLED.h"
 #include "widgets/DIO.h"
 
 #include <QComboBox>
@@ -139,11 +139,12 @@ TEST_F(OutputLamps, LedSourceOnCharacterKeyOrMouseRelease)
     typeKey(main->OptionLED[1], Qt::Key_Up);
     EXPECT_EQ(linesSince(from), wire({"$0180"}));
 
-    // The external input opens the LED window once its source is sent.
+    // The external input opens the LED window once its source is sent; the window, on
+    // opening, selects that source once more itself.
     from = mark();
     dialogs.answerModal([&](QDialog &window) {
         EXPECT_EQ(window.objectName(), q("FormLED"));
-        EXPECT_EQ(linesSince(from), wire({"$0182"}));
+        EXPECT_EQ(linesSince(from), wire({"$0182", "$0182"}));
     });
     release(main->OptionLED[2]);
     EXPECT_TRUE(dialogs.scriptUsedUp());
