@@ -58,6 +58,7 @@ FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
     wireSearch();
     wirePages();
     wireDownload();
+    wireLogger();
 }
 
 FormMain::~FormMain()
