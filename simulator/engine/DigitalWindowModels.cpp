@@ -15,15 +15,6 @@ namespace sim {
 
 namespace {
 
-bool isDecimalText(const QString &text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return !text.isEmpty();
-}
-
 // "#AA00dd": all eight outputs at once, dd the new state byte. The new byte takes the place of
 // the first two digits of the state read.
 Module::CommandHandler outputWrite()
@@ -42,7 +33,17 @@ Module::CommandHandler outputWrite()
     };
 }
 
-// "$AAXwwww": the communication watchdog, read back by "$AAY".
+} // namespace
+
+bool isDecimalText(const QString &text)
+{
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return false;
+    }
+    return !text.isEmpty();
+}
+
 Module::CommandHandler watchdogWrite()
 {
     return [](Module &module, const Module::Command &c,
@@ -57,8 +58,6 @@ Module::CommandHandler watchdogWrite()
         return Module::Response::reply(c.accepted());
     };
 }
-
-} // namespace
 
 void installDigitalWindowModel(Module &module)
 {

@@ -1,5 +1,6 @@
 #include "simulator/engine/Module.h"
 
+#include "simulator/engine/AnalogWindowModels.h"
 #include "simulator/engine/DataLogger.h"
 #include "simulator/engine/DigitalWindowModels.h"
 #include "simulator/engine/Protocol.h"
@@ -62,6 +63,7 @@ void installModelDefaults(Module &module)
     }
 
     installDigitalWindowModel(module);
+    installAnalogWindowModel(module);
     installDataLogger(module);
 
     // Digital I/O: "!" followed directly by the state bytes, no address.

@@ -272,6 +272,8 @@ Module::Outcome Module::configure(const QString &body, const QString &replyAddre
             m_typeCode = type;
         m_baudCode = baud;
         m_formatByte = format;
+        for (const auto &hook : m_configureHooks)
+            hook(*this);
     }
     return {Outcome::Reply, QLatin1Char('!') + newAddress};
 }

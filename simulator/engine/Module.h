@@ -116,6 +116,12 @@ public:
     using CommandHandler =
         std::function<std::optional<Response>(Module &, const Command &, bool execute)>;
     void addHandler(CommandHandler handler) { m_handlers.push_back(std::move(handler)); }
+    // Runs after every configuration command ("%") that the device took, with the new settings
+    // already stored (a model whose channels follow the type code).
+    void addConfigureHook(std::function<void(Module &)> hook)
+    {
+        m_configureHooks.push_back(std::move(hook));
+    }
 
     // What the device sends for one line it heard (without its carriage return): the
     // framed reply and the framed refusal that a refusal fault puts in its place.
@@ -162,6 +168,7 @@ private:
     QHash<QString, Read> m_reads;
     QHash<QString, std::optional<QString>> m_replies;
     std::vector<CommandHandler> m_handlers;
+    std::vector<std::function<void(Module &)>> m_configureHooks;
     Fault m_persistentFault;
     std::deque<Fault> m_onceFaults;
 };

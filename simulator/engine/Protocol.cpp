@@ -53,6 +53,12 @@ const QList<TypeFamily> &typeFamilies()
         {{"K361"}, {"30", "31", "32"}},
         {{"K372", "K376", "K378", "K387", "K374", "K383", "K389"}, {"40"}},
         {{"K394", "K394D", "K394N"}, {"50", "51"}},
+        // The analog modules with a window of their own: the RTD and universal inputs take
+        // no type, the K343+ "not used", the K348+ the range of all its channels (or "not
+        // used", which leaves each channel's own).
+        {{"K331", "K357"}, {"00"}},
+        {{"K343P"}, {"FF"}},
+        {{"K348P"}, {"0E", "FF", "06", "07", "0F", "10", "11", "12", "13", "14"}},
     };
     return families;
 }

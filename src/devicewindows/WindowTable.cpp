@@ -1,5 +1,9 @@
 // The rows of the window template's table: one per model whose window is built on it.
 
+#include "devicewindows/k331/FormK331.h"
+#include "devicewindows/k343p/FormK343P.h"
+#include "devicewindows/k348p/FormK348P.h"
+#include "devicewindows/k357/FormK357.h"
 #include "devicewindows/k374/FormK374.h"
 #include "devicewindows/k383/FormK383.h"
 #include "devicewindows/k389/FormK389.h"
@@ -39,6 +43,40 @@ constexpr GeneralUpdateRow kDigitalUpdate{
     .readBack = ReadBack::AfterAccepted,
     .commandFailure = "Configuration Baud Rate and Checksum is invalid!",
     .readBackFailure = "Read Configuration is invalid!",
+};
+
+// The analog input windows.
+constexpr std::array kK331Load{LoadStep::General, LoadStep::Poll, LoadStep::Ranges,
+                               LoadStep::Channel};
+constexpr std::array kK343PLoad{LoadStep::General, LoadStep::Poll, LoadStep::Channel};
+
+constexpr std::array kK331Reads{InitialRead{GeneralRead::Watchdog},
+                                InitialRead{GeneralRead::Config},
+                                InitialRead{GeneralRead::Firmware}};
+constexpr std::array kCjcReads{InitialRead{GeneralRead::Watchdog}, InitialRead{GeneralRead::Config},
+                               InitialRead{GeneralRead::ColdJunction},
+                               InitialRead{GeneralRead::Firmware}};
+constexpr std::array kK343PReads{InitialRead{GeneralRead::Config},
+                                 InitialRead{GeneralRead::Firmware}};
+
+constexpr GeneralCaptions kAnalogCaptions{
+    .address = "Address :",
+    .newAddress = "Dec",
+    .baudRate = "Baud Rate :",
+    .checksum = "CheckSum",
+    .firmware = "Firmware Version :",
+};
+
+constexpr unsigned kAllSetters = SetByAddress | SetByChecksum | SetByBaudRate;
+
+// Sent when the frame changed; the configuration is read back whatever the reply, and the
+// model's own steps follow.
+constexpr GeneralUpdateRow kChangedUpdate{
+    .when = UpdateWhen::GeneralChanged,
+    .typeCode = "00",
+    .readBack = ReadBack::Always,
+    .commandFailure = "Configuration is invalid!",
+    .readBackFailure = "Configuration is invalid!",
 };
 
 constexpr std::array kRows{
@@ -85,6 +123,79 @@ constexpr std::array kRows{
         .reads = kK389Reads,
         .update = kDigitalUpdate,
         .create = &FormK389::create,
+    },
+    WindowRow{
+        .model = "K331",
+        .caption = "ZOLTK331",
+        .updateButton = "cmdGeneralUpdate",
+        .general = {.address = "Address :",
+                    .newAddress = "Dec.",
+                    .baudRate = "Baud Rate :",
+                    .checksum = "Disable",
+                    .firmware = "Firmware Ver :",
+                    .checksumLabel = "&Checksum :"},
+        .timerMs = 100,
+        .gate = PollGate::BusyTest,
+        .generalSetters = kAllSetters,
+        .load = kK331Load,
+        .reads = kK331Reads,
+        .update = kChangedUpdate,
+        .create = &FormK331::create,
+    },
+    WindowRow{
+        .model = "K357",
+        .caption = "ZOLTK357",
+        .updateButton = "cmdGeneralUpdate",
+        .general = {.address = "Address :",
+                    .newAddress = "Dec",
+                    .baudRate = "Baud Rate :",
+                    .checksum = "CheckSum (enable/disable)",
+                    .firmware = "Firmware Version :"},
+        .timerMs = 100,
+        .gate = PollGate::BusyTest,
+        .generalSetters = kAllSetters,
+        .load = kK331Load,
+        .reads = kCjcReads,
+        .update = kChangedUpdate,
+        .create = &FormK357::create,
+    },
+    WindowRow{
+        .model = "K343P",
+        .caption = "ZOLTK343+",
+        .updateButton = "cmdGeneralUpdate",
+        .general = kAnalogCaptions,
+        .timerMs = 100,
+        .gate = PollGate::StopTimer,
+        .generalSetters = kAllSetters,
+        .checksumChangedFlag = true, // a refused Update puts the box back
+        .load = kK343PLoad,
+        .reads = kK343PReads,
+        .update = {.when = UpdateWhen::GeneralChanged,
+                   .typeCode = "ff",
+                   .pauses = true,
+                   .readBack = ReadBack::AfterAccepted,
+                   .commandFailure = "Configuration is invalid!",
+                   .readBackFailure = "Configuration is invalid!"},
+        .create = &FormK343P::create,
+    },
+    WindowRow{
+        .model = "K348P",
+        .caption = "ZOLTK348+",
+        .updateButton = "cmdGeneralUpdate",
+        .general = kAnalogCaptions,
+        .timerMs = 300,
+        .gate = PollGate::StopTimer,
+        .generalSetters = kAllSetters,
+        .checksumChangedFlag = true,
+        .load = kK343PLoad,
+        .reads = kCjcReads,
+        // Sent at every press with the type code of the range of all channels; the model's
+        // watchdog and offset follow whatever the reply.
+        .update = {.when = UpdateWhen::Always,
+                   .pauses = true,
+                   .readBack = ReadBack::None,
+                   .commandFailure = "Configuration is invalid!"},
+        .create = &FormK348P::create,
     },
 };
 

@@ -66,7 +66,10 @@ ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
                 break;
             const bool pump = asked(options.pumpMessages);
             if (pump) {
-                clock.pumpMessages();
+                if (options.holdUserInput)
+                    clock.pumpRepaints();
+                else
+                    clock.pumpMessages();
                 if (asked(options.aborted))
                     continue;
             }

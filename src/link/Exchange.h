@@ -45,6 +45,9 @@ struct ExchangeOptions
     // (the main window lets them run unless its polling loop is active). Empty: never. The
     // wait for the reply to end never lets them run.
     std::function<bool()> pumpMessages;
+    // The messages that run in the wait leave clicks and keys queued until the exchange is
+    // over (a module's own window: a click never lands in the middle of its poll).
+    bool holdUserInput = false;
     // Asked on every pass of the wait for the reply to begin: true gives the exchange up at
     // once (a module's window that is being closed). Empty: never.
     std::function<bool()> aborted;

@@ -1,66 +1,22 @@
 // The digital windows over the real serial line: zolt-modsim serves a K374, a K383 and a K389
 // (with checksums) on a pseudo terminal, and each window reads, polls, writes and updates it.
 
-#include "WindowsFixture.h"
+#include "WindowsPtyFixture.h"
 
 #include "devicewindows/k374/FormK374.h"
 #include "devicewindows/k383/FormK383.h"
 #include "devicewindows/k389/FormK389.h"
-#include "platform/SerialLine.h"
-#include "support/ModsimProcess.h"
-#include "support/ScriptedDialogs.h"
 #include "widgets/DIO.h"
-
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
 
 namespace {
 
-class DigitalWindowsPty : public ::testing::Test
-{
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        qputenv("ZOLT_PORTS", dir.path().toLocal8Bit());
-        platform::setClock(nullptr);
-        platform::setLineProvider(nullptr);
-        qApp->installEventFilter(&ticksHeld);
-    }
-    void TearDown() override
-    {
-        qApp->removeEventFilter(&ticksHeld);
-        main.reset();
-        EXPECT_TRUE(dialogs.scriptUsedUp());
-    }
-
-    template <typename W> W *open(const char *key)
-    {
-        main->DeviceStatus = q(key);
-        auto *window = qobject_cast<W *>(DeviceWindow::instance(protocol::NodeKey(q(key)).model()));
-        if (!window)
-            throw std::runtime_error("no window");
-        window->BBBB = q("9600");
-        window->load();
-        return window;
-    }
-
-    QTemporaryDir dir;
-    ScriptedDialogs dialogs;
-    TimerTicksHeld ticksHeld;
-    std::unique_ptr<FormMain> main;
-};
+using DigitalWindowsPty = WindowsPtyFixture;
 
 TEST_F(DigitalWindowsPty, EachWindowReadsPollsWritesAndUpdatesItsModule)
 {
-    ModsimProcess modsim;
-    ASSERT_TRUE(modsim.start(dir.path(), 1,
-                             {q("--module"), q("K374@01:fw=B2.00"), q("--module"), q("K383@02"),
-                              q("--module"), q("K389@03:checksum")}))
-        << qPrintable(modsim.error());
-    main = std::make_unique<FormMain>();
-    main->TextTimeOut->setText(q("200"));
+    startModsim({q("K374@01:fw=B2.00"), q("K383@02"), q("K389@03:checksum")});
+    if (HasFatalFailure())
+        return;
 
     FormK374 *inputs = open<FormK374>("_0001!!01K374");
     EXPECT_EQ(inputs->txtFirmware->text(), q("B2.00"));

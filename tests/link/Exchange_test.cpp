@@ -239,3 +239,50 @@ TEST_F(ExchangeTest, PortFailuresAreReportedWithTheirNumber)
 }
 
 } // namespace
+
+// A module's own window lets its timers run while it waits, but leaves the user's clicks and
+// keys queued until the exchange is over.
+TEST(ExchangeHoldingInput, LetsOnlyRepaintsAndTimersRunInTheWait)
+{
+    class CountingClock : public platform::TestClock
+    {
+    public:
+        void pumpMessages() override
+        {
+            ++all;
+            TestClock::pumpMessages();
+        }
+        void pumpRepaints() override
+        {
+            ++repaints;
+            TestClock::pumpRepaints();
+        }
+        int all = 0;
+        int repaints = 0;
+    };
+    CountingClock clock;
+    sim::SimLineProvider lines{clock};
+    sim::Bus bus;
+    platform::setClock(&clock);
+    platform::setLineProvider(&lines);
+    lines.attach(1, &bus);
+    bus.addModule(QStringLiteral("K343"), 1).injectFault(Fault::late(20));
+    platform::CommPort port;
+    port.setCommPort(1);
+    port.setPortOpen(true);
+
+    commlink::ExchangeOptions options;
+    options.pumpMessages = [] {
+        return true;
+    };
+    options.holdUserInput = true;
+    QString command = QStringLiteral("$012");
+    EXPECT_TRUE(
+        commlink::exchange(port, *commlink::commandLine(command, false), options).replied());
+    EXPECT_GT(clock.repaints, 0);
+    EXPECT_EQ(clock.all, 0);
+
+    port.setPortOpen(false);
+    platform::setLineProvider(nullptr);
+    platform::setClock(nullptr);
+}

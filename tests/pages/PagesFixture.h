@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicewindows/DeviceWindow.h"
 #include "pages/PopupMenus.h"
 #include "support/AppFixture.h"
 #include "widgets/DIO.h"
@@ -18,6 +19,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -267,9 +269,18 @@ protected:
     static bool shown(const QWidget *w) { return !w->isHidden(); }
 
 private:
+    // A module's own window is modal: no click reaches the main window while it is open (or
+    // opening), though its exchanges let this timer run.
+    bool deviceWindowOpen() const
+    {
+        const QList<DeviceWindow *> windows = main->findChildren<DeviceWindow *>();
+        return std::any_of(windows.cbegin(), windows.cend(),
+                           [](const DeviceWindow *w) { return w->loaded(); });
+    }
+
     void pollingPass()
     {
-        if (!main->PollingActive)
+        if (!main->PollingActive || deviceWindowOpen())
             return;
         if (++loopPasses > kMaxPasses) {
             ADD_FAILURE() << "a live-data loop ran on and on: stopped";

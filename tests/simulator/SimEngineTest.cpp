@@ -7,9 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <map>
-#include <memory>
-#include <tuple>
 
 using sim::Bus;
 using sim::Fault;
@@ -349,7 +346,7 @@ TEST(SimConfigure, MainUnitTakesItsOwnForm)
 // a field of the wrong width or alphabet is refused.
 TEST(SimDigitalWindows, WritesChangeTheStateTheReadsReport)
 {
-    const QList<std::tuple<const char *, QByteArray, QByteArray>> steps = {
+    const QList<simtest::ModelStep> steps = {
         {"K374", "$016", "!0000\r"},      {"K374", "%0101400600", "!01\r"},
         {"K374", "%0101410600", "?01\r"}, // "40" is the only type code
         {"K374", "#010055", "?01\r"},     // no outputs
@@ -360,15 +357,7 @@ TEST(SimDigitalWindows, WritesChangeTheStateTheReadsReport)
         {"K389", "$01X150", "?01\r"},     {"K389", "$01X01A0", "?01\r"},
         {"K389", "#010085", ">\r"},       {"K389", "$016", "!8500\r"},
     };
-    std::map<std::string, std::unique_ptr<Bus>> buses;
-    for (const auto &[model, command, reply] : steps) {
-        std::unique_ptr<Bus> &bus = buses[model];
-        if (!bus) {
-            bus = std::make_unique<Bus>();
-            bus->addModule(model, 1);
-        }
-        EXPECT_EQ(exchange(*bus, command), reply) << model << " " << command.constData();
-    }
+    simtest::expectModelSteps(steps);
 }
 
 TEST(SimBus, LinesAccumulateUntilTheirCarriageReturn)

@@ -4,6 +4,12 @@
 
 FormK383::FormK383(QWidget *owner) : DigitalWindow(*devicewindows::windowRow(u"K383"), owner) {}
 
+void FormK383::Form_Load()
+{
+    OutputBits.clear(); // an earlier opening's, possibly of another module
+    DigitalWindow::Form_Load();
+}
+
 void FormK383::createDataArea(QVBoxLayout *windowLayout)
 {
     // The output lamps are captioned "DO", which lets the user toggle them.

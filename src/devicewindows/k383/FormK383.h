@@ -18,10 +18,11 @@ public:
     void DIOH_Click(int Index);
 
     // The outputs as eight "0"/"1" characters, output 7 first: as the last poll read them or
-    // the last click wrote them. Kept from one opening to the next.
+    // the last click wrote them. Every load starts without them.
     QString OutputBits;
 
 protected:
+    void Form_Load() override;
     void createDataArea(QVBoxLayout *windowLayout) override;
     void poll() override { InitialDI(); }
 };

@@ -4,7 +4,6 @@
 #include "protocol/ReplyFields.h"
 #include "widgets/DIO.h"
 
-#include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTimer>
@@ -22,31 +21,13 @@ FormK389::FormK389(QWidget *owner) : DigitalWindow(*devicewindows::windowRow(u"K
 void FormK389::Form_Load()
 {
     m_failureShown = false;
+    OutputBits.clear();
     DigitalWindow::Form_Load();
 }
 
 void FormK389::addGeneralControls(QGridLayout *grid)
 {
-    QWidget *frame = grid->parentWidget();
-    txtOldWDT = new QLineEdit(frame);
-    txtOldWDT->setObjectName(QStringLiteral("txtOldWDT"));
-    txtOldWDT->setReadOnly(true);
-    txtOldWDT->setFocusPolicy(Qt::ClickFocus);
-    txtNewWDT = new QLineEdit(frame);
-    txtNewWDT->setObjectName(QStringLiteral("txtNewWDT"));
-    txtNewWDT->setMaxLength(4); // the window writes at most the four characters of a read
-    lblWDT = new QLabel(QStringLiteral("Comm. WDT :"), frame);
-    lblWDT->setObjectName(QStringLiteral("lblWDT"));
-    lblWDT->setBuddy(txtOldWDT);
-    lblWDTUnit = new QLabel(QStringLiteral("0.1 sec"), frame);
-    lblWDTUnit->setObjectName(QStringLiteral("lblWDTUnit"));
-    lblWDTUnit->setBuddy(txtNewWDT);
-    const int row = grid->rowCount();
-    grid->addWidget(lblWDT, row, 0);
-    grid->addWidget(txtOldWDT, row, 1);
-    grid->addWidget(txtNewWDT, row, 2);
-    grid->addWidget(lblWDTUnit, row, 3);
-    connect(txtNewWDT, &QLineEdit::textChanged, this, [this] { WdtChanged = true; });
+    addWatchdogRow(grid, QStringLiteral("0.1 sec"));
 }
 
 void FormK389::createDataArea(QVBoxLayout *windowLayout)
@@ -54,14 +35,6 @@ void FormK389::createDataArea(QVBoxLayout *windowLayout)
     createLampArea(windowLayout, {"Data", "DO &", 0}, std::nullopt);
     for (int i = 0; i < 8; ++i)
         connect(DIOL[size_t(i)], &DIO::Click, this, [this, i] { DIOL_Click(i); });
-}
-
-bool FormK389::readWatchdog(const protocol::Reply &reply)
-{
-    // Shown as it came, whatever the reply: a missing one empties both boxes.
-    txtOldWDT->setText(reply.midClipped(4, 4));
-    txtNewWDT->setText(txtOldWDT->text());
-    return true;
 }
 
 void FormK389::poll()
@@ -128,23 +101,5 @@ DedicatedWindow::Outcome FormK389::afterConfiguration(Outcome outcome)
             return Outcome::Stopped;
         }
     }
-    const QString watchdog = typed.rightJustified(4, u'0');
-    send(u'$', QLatin1Char('X') + watchdog);
-    if (halted())
-        return Outcome::Stopped;
-    eventPause(kShortPauseMs);
-    if (halted())
-        return Outcome::Stopped;
-    send(u'$', QStringLiteral("Y"));
-    if (halted())
-        return Outcome::Stopped;
-    // The module must report the value sent: a refused "$AAX" leaves the old one.
-    const protocol::Reply r = reply();
-    if (r.isAccepted() && r.mid(4, 4) == watchdog) {
-        txtOldWDT->setText(watchdog);
-        txtNewWDT->setText(txtOldWDT->text());
-        return Outcome::Success;
-    }
-    failureBox(QStringLiteral("Configuration is invalid!"));
-    return Outcome::Failure;
+    return writeWatchdog(typed.rightJustified(4, u'0'), true);
 }

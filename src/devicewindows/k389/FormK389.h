@@ -2,9 +2,6 @@
 
 #include "devicewindows/template/DigitalWindow.h"
 
-class QLabel;
-class QLineEdit;
-
 // The window of the K389, eight relays: the General Setting frame of the template with the
 // communication watchdog added, and a Data Area of eight relay lamps (DIOL) that a click
 // switches, read every 300 ms from the window's creation. Its exchanges wait as long as the main
@@ -20,14 +17,8 @@ public:
     void DIOL_Click(int Index);
 
     // The relays as eight "0"/"1" characters, relay 7 first, as the last click sent them.
+    // Every load starts without them.
     QString OutputBits;
-    // The watchdog box changed; once it has been filled, every Update writes the watchdog.
-    bool WdtChanged = false;
-
-    QLineEdit *txtOldWDT = nullptr;
-    QLineEdit *txtNewWDT = nullptr;
-    QLabel *lblWDT = nullptr;
-    QLabel *lblWDTUnit = nullptr;
 
 protected:
     void Form_Load() override;
@@ -35,7 +26,6 @@ protected:
     void createDataArea(QVBoxLayout *windowLayout) override;
     // Stops the timer, reads the relays and starts the timer again.
     void poll() override;
-    bool readWatchdog(const protocol::Reply &reply) override;
     Outcome afterConfiguration(Outcome outcome) override;
 
 private:

@@ -7,6 +7,8 @@
 #include <QLineEdit>
 #include <QValidator>
 
+#include <algorithm>
+
 namespace devicewindows {
 
 namespace {
@@ -71,6 +73,37 @@ private:
     std::function<void(int &)> m_keyPress;
 };
 
+// Lets an edit through when it shortens the text, or leaves at most maxLength characters that
+// are all allowed. The text before the edit is kept from the box's own change signal, which
+// also follows what the program writes.
+class TypingLimit : public QValidator
+{
+public:
+    TypingLimit(QLineEdit &box, int maxLength, std::function<bool(QChar)> allowed)
+        : QValidator(&box), m_before(box.text()), m_maxLength(maxLength),
+          m_allowed(std::move(allowed))
+    {
+        connect(&box, &QLineEdit::textChanged, this,
+                [this](const QString &text) { m_before = text; });
+    }
+
+    State validate(QString &input, int &) const override
+    {
+        if (input.size() < m_before.size())
+            return Acceptable;
+        if (input.size() > m_maxLength)
+            return Invalid;
+        if (m_allowed && !std::all_of(input.cbegin(), input.cend(), m_allowed))
+            return Invalid;
+        return Acceptable;
+    }
+
+private:
+    QString m_before;
+    int m_maxLength;
+    std::function<bool(QChar)> m_allowed;
+};
+
 void refuse(int &KeyAscii, int beeps)
 {
     for (int i = 0; i < beeps; ++i)
@@ -103,7 +136,27 @@ void filterAddressKey(QLineEdit &box, int &KeyAscii)
 void installAddressKeyFilter(QLineEdit &box, std::function<void(int &)> keyPress)
 {
     box.setValidator(new AddressValidator(&box));
+    installKeyPress(box, std::move(keyPress));
+}
+
+void installKeyPress(QLineEdit &box, std::function<void(int &)> keyPress)
+{
     box.installEventFilter(new KeyFilter(box, std::move(keyPress)));
+}
+
+void limitTyping(QLineEdit &box, int maxLength, std::function<bool(QChar)> allowed)
+{
+    box.setValidator(new TypingLimit(box, maxLength, std::move(allowed)));
+}
+
+void filterTypedKey(QLineEdit &box, int &KeyAscii, const std::function<bool(QChar)> &allowed)
+{
+    if (box.hasSelectedText())
+        box.del();
+    if (KeyAscii == kBackspace)
+        return;
+    if (!allowed(QChar(KeyAscii)))
+        refuse(KeyAscii, 1);
 }
 
 } // namespace devicewindows

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QChar>
+
 #include <functional>
 
 class QLineEdit;
@@ -17,5 +19,19 @@ void filterAddressKey(QLineEdit &box, int &KeyAscii);
 // txtNewAddress_KeyPress), and refuses any other edit (a paste, a drop) whose text the rule
 // would not let through.
 void installAddressKeyFilter(QLineEdit &box, std::function<void(int &)> keyPress);
+
+// Hands the box's typed characters to keyPress (a window's KeyPress handler), which refuses a
+// key by setting KeyAscii to 0.
+void installKeyPress(QLineEdit &box, std::function<void(int &)> keyPress);
+
+// The most characters a user can type or paste into the box, each one that `allowed` takes
+// (any, when it is empty). Text that the program writes is never cut, and can always be
+// shortened.
+void limitTyping(QLineEdit &box, int maxLength, std::function<bool(QChar)> allowed = {});
+
+// A key rule that begins by deleting the box's selection, whatever the key, then lets
+// backspace and the characters that `allowed` takes through; any other key is refused with a
+// beep.
+void filterTypedKey(QLineEdit &box, int &KeyAscii, const std::function<bool(QChar)> &allowed);
 
 } // namespace devicewindows

@@ -31,6 +31,8 @@ constexpr std::array<const char *, 8> kBaudItems{"1200   bps", "2400   bps", "48
                                                  "9600   bps", "19.2K  bps", "38.4K  bps",
                                                  "57.6K  bps", "115.2K bps"};
 constexpr int kFirstBaudCode = 3;
+constexpr quint32 kChecksumBit = 0x40; // of the format byte
+constexpr int kWatchdogDigits = 4;
 
 // Each wait of the window's exchange, unless the row takes the main window's time-out.
 constexpr int kReplyTimeoutMs = 100;
@@ -40,29 +42,6 @@ constexpr int kPauseSliceMs = 5;
 QString text(std::string_view view)
 {
     return QString::fromLatin1(view.data(), qsizetype(view.size()));
-}
-
-QLabel *caption(QWidget *parent, const char *name, std::string_view caption, QWidget *buddy)
-{
-    auto *label = new QLabel(parent);
-    label->setObjectName(QString::fromLatin1(name));
-    label->setTextFormat(Qt::PlainText);
-    label->setText(text(caption));
-    if (buddy)
-        label->setBuddy(buddy);
-    return label;
-}
-
-QLineEdit *textBox(QWidget *parent, const char *name, bool readOnly = false)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QString::fromLatin1(name));
-    if (readOnly) {
-        // What the module reports: selectable, but the Tab key passes it by.
-        box->setReadOnly(true);
-        box->setFocusPolicy(Qt::ClickFocus);
-    }
-    return box;
 }
 
 QChar letterOf(GeneralRead read)
@@ -90,6 +69,30 @@ QString decimalAddress(const QString &hex)
 }
 
 } // namespace
+
+QLabel *DedicatedWindow::newLabel(QWidget *parent, const char *name, std::string_view caption,
+                                  QWidget *buddy)
+{
+    auto *label = new QLabel(parent);
+    label->setObjectName(QString::fromLatin1(name));
+    label->setTextFormat(Qt::PlainText);
+    label->setText(text(caption));
+    if (buddy)
+        label->setBuddy(buddy);
+    return label;
+}
+
+QLineEdit *DedicatedWindow::newTextBox(QWidget *parent, const QString &name, bool readOnly)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(name);
+    if (readOnly) {
+        // What the module reports: selectable, but the Tab key passes it by.
+        box->setReadOnly(true);
+        box->setFocusPolicy(Qt::ClickFocus);
+    }
+    return box;
+}
 
 DedicatedWindow::DedicatedWindow(const WindowRow &row, QWidget *owner)
     : DeviceWindow(text(row.model), owner), m_row(row)
@@ -123,8 +126,8 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
     General->setObjectName(QStringLiteral("General"));
     widgets::setFrameTitle(General, QStringLiteral("General Setting"));
 
-    txtOldAddress = textBox(General, "txtOldAddress", true);
-    txtNewAddress = textBox(General, "txtNewAddress");
+    txtOldAddress = newTextBox(General, QStringLiteral("txtOldAddress"), true);
+    txtNewAddress = newTextBox(General, QStringLiteral("txtNewAddress"));
     cboBaudRate = new QComboBox(General);
     cboBaudRate->setObjectName(QStringLiteral("cboBaudRate"));
     for (const char *item : kBaudItems)
@@ -132,15 +135,15 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
     cboBaudRate->setCurrentIndex(-1); // nothing is chosen until the module's rate is read
     chkChecksum = new QCheckBox(text(m_row.general.checksum), General);
     chkChecksum->setObjectName(QStringLiteral("chkChecksum"));
-    txtFirmware = textBox(General, "txtFirmware", true);
+    txtFirmware = newTextBox(General, QStringLiteral("txtFirmware"), true);
     cmdGeneralUpdate = new QPushButton(QStringLiteral("Update"), General);
     cmdGeneralUpdate->setObjectName(text(m_row.updateButton));
     cmdGeneralUpdate->setAutoDefault(false);
 
-    lblAddress = caption(General, "lblAddress", m_row.general.address, txtOldAddress);
-    Label1 = caption(General, "Label1", m_row.general.newAddress, txtNewAddress);
-    lblBaudRate = caption(General, "lblBaudRate", m_row.general.baudRate, cboBaudRate);
-    lblFirmware = caption(General, "lblFirmware", m_row.general.firmware, txtFirmware);
+    lblAddress = newLabel(General, "lblAddress", m_row.general.address, txtOldAddress);
+    Label1 = newLabel(General, "Label1", m_row.general.newAddress, txtNewAddress);
+    lblBaudRate = newLabel(General, "lblBaudRate", m_row.general.baudRate, cboBaudRate);
+    lblFirmware = newLabel(General, "lblFirmware", m_row.general.firmware, txtFirmware);
 
     auto *grid = new QGridLayout(General);
     grid->addWidget(lblAddress, 0, 0);
@@ -149,9 +152,17 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
     grid->addWidget(Label1, 0, 3);
     grid->addWidget(lblBaudRate, 1, 0);
     grid->addWidget(cboBaudRate, 1, 1, 1, 2);
-    grid->addWidget(chkChecksum, 1, 3);
-    grid->addWidget(lblFirmware, 2, 0);
-    grid->addWidget(txtFirmware, 2, 1, 1, 2);
+    if (m_row.general.checksumLabel.empty()) {
+        grid->addWidget(chkChecksum, 1, 3);
+    } else {
+        lblChecksum = newLabel(General, "lblChecksum", m_row.general.checksumLabel, chkChecksum);
+        const int row = grid->rowCount();
+        grid->addWidget(lblChecksum, row, 0);
+        grid->addWidget(chkChecksum, row, 1, 1, 2);
+    }
+    const int firmwareRow = grid->rowCount();
+    grid->addWidget(lblFirmware, firmwareRow, 0);
+    grid->addWidget(txtFirmware, firmwareRow, 1, 1, 2);
     addGeneralControls(grid);
     grid->addWidget(cmdGeneralUpdate, grid->rowCount(), 3);
 
@@ -187,11 +198,15 @@ void DedicatedWindow::Form_Load()
     takeHandOver();
     if (!openPort())
         return;
+    m_loading = true;
     for (const LoadStep step : m_row.load) {
         runLoadStep(step);
-        if (halted())
+        if (halted()) {
+            m_loading = false;
             return;
+        }
     }
+    m_loading = false;
     // The load's own writes into the controls set the flags: nothing was changed yet.
     GeneralChanged = false;
     ChecksumChanged = false;
@@ -267,6 +282,7 @@ void DedicatedWindow::trans(const QString &str, bool CHKsum)
     options.pumpMessages = [] {
         return true;
     };
+    options.holdUserInput = true;
     options.aborted = [this] {
         return !bool_;
     };
@@ -319,11 +335,16 @@ void DedicatedWindow::eventPause(int ms)
     platform::Clock &clock = platform::clock();
     const quint32 start = clock.tick();
     for (;;) {
-        clock.pumpMessages();
+        clock.pumpRepaints();
         if (!bool_ || platform::ticksSince(start, clock.tick()) >= quint32(ms))
             return;
         clock.sleep(kPauseSliceMs);
     }
+}
+
+void DedicatedWindow::pumpOnce()
+{
+    platform::clock().pumpRepaints();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -359,7 +380,7 @@ bool DedicatedWindow::beginHandler()
 void DedicatedWindow::endHandler()
 {
     Busy = false;
-    if (bool_ && !m_portFailed && MSComm->portOpen())
+    if (bool_ && !m_loading && !m_portFailed && MSComm->portOpen())
         tmrTimer->start();
 }
 
@@ -431,6 +452,16 @@ bool DedicatedWindow::readGeneral(GeneralRead read)
     return false;
 }
 
+bool DedicatedWindow::readWatchdog(const protocol::Reply &reply)
+{
+    if (!txtOldWDT)
+        return true;
+    // Shown as it came, whatever the reply: a missing one empties both boxes.
+    txtOldWDT->setText(reply.midClipped(4, 4));
+    txtNewWDT->setText(txtOldWDT->text());
+    return true;
+}
+
 bool DedicatedWindow::showBaudRate(const protocol::Reply &config)
 {
     const std::optional<quint8> code = config.hexByte(6);
@@ -441,6 +472,49 @@ bool DedicatedWindow::showBaudRate(const protocol::Reply &config)
     if (index >= 0 && index < cboBaudRate->count())
         cboBaudRate->setCurrentIndex(index);
     return true;
+}
+
+void DedicatedWindow::addWatchdogRow(QGridLayout *grid, const QString &unit,
+                                     std::function<bool(QChar)> allowed)
+{
+    QWidget *frame = grid->parentWidget();
+    txtOldWDT = newTextBox(frame, QStringLiteral("txtOldWDT"), true);
+    txtNewWDT = newTextBox(frame, QStringLiteral("txtNewWDT"));
+    limitTyping(*txtNewWDT, kWatchdogDigits, std::move(allowed));
+    lblWDT = newLabel(frame, "lblWDT", "Comm. WDT :", txtOldWDT);
+    lblWDTUnit = new QLabel(unit, frame);
+    lblWDTUnit->setObjectName(QStringLiteral("lblWDTUnit"));
+    lblWDTUnit->setBuddy(txtNewWDT);
+    const int row = grid->rowCount();
+    grid->addWidget(lblWDT, row, 0);
+    grid->addWidget(txtOldWDT, row, 1);
+    grid->addWidget(txtNewWDT, row, 2);
+    grid->addWidget(lblWDTUnit, row, 3);
+    connect(txtNewWDT, &QLineEdit::textChanged, this, [this] { WdtChanged = true; });
+}
+
+DedicatedWindow::Outcome DedicatedWindow::writeWatchdog(const QString &w, bool pauseBeforeRead)
+{
+    send(u'$', QLatin1Char('X') + w);
+    if (halted())
+        return Outcome::Stopped;
+    if (pauseBeforeRead) {
+        eventPause(kShortPauseMs);
+        if (halted())
+            return Outcome::Stopped;
+    }
+    send(u'$', QStringLiteral("Y"));
+    if (halted())
+        return Outcome::Stopped;
+    // The module must report the value sent: a refused "$AAX" leaves the old one.
+    const protocol::Reply r = reply();
+    if (r.isAccepted() && r.mid(4, kWatchdogDigits) == w) {
+        txtOldWDT->setText(w);
+        txtNewWDT->setText(txtOldWDT->text());
+        return Outcome::Success;
+    }
+    failureBox(QStringLiteral("Configuration is invalid!"));
+    return Outcome::Failure;
 }
 
 void DedicatedWindow::txtNewAddress_KeyPress(int &KeyAscii)
@@ -471,7 +545,10 @@ std::optional<DedicatedWindow::ConfigFields> DedicatedWindow::configFields() con
     if (!baud)
         return std::nullopt;
     fields.baud = *baud;
-    fields.format = chkChecksum->isChecked() ? QStringLiteral("40") : QStringLiteral("00");
+    const std::optional<QString> format = formatByte();
+    if (!format)
+        return std::nullopt;
+    fields.format = *format;
     if (!m_row.update.typeCode.empty()) {
         fields.type = text(m_row.update.typeCode);
     } else {
@@ -481,6 +558,11 @@ std::optional<DedicatedWindow::ConfigFields> DedicatedWindow::configFields() con
         fields.type = *type;
     }
     return fields;
+}
+
+std::optional<QString> DedicatedWindow::formatByte() const
+{
+    return chkChecksum->isChecked() ? QStringLiteral("40") : QStringLiteral("00");
 }
 
 void DedicatedWindow::failureBox(const QString &prompt)
@@ -520,7 +602,8 @@ void DedicatedWindow::cmdGeneralUpdate_Click()
         return;
     if (outcome == Outcome::Success)
         successBox(QStringLiteral("Configuration is successful!"));
-    GeneralChanged = false;
+    if (outcome != Outcome::Failure)
+        GeneralChanged = false;
     endHandler();
 }
 
@@ -529,33 +612,27 @@ void DedicatedWindow::cmdGeneralUpdate_Click()
 DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
 {
     const GeneralUpdateRow &update = m_row.update;
-    platform::Clock &clock = platform::clock();
     int refused = 0;
     int unread = 0;
     for (;;) {
         if (update.pauses)
             eventPause();
-        clock.pumpMessages();
+        pumpOnce();
         if (halted())
             return Outcome::Stopped;
         // In the INIT state the window's address is the one its old address box showed when
         // the attempt began.
         const QString initAddress = txtOldAddress->text().mid(1);
         const std::optional<ConfigFields> fields = configFields();
-        if (!fields) {
-            // A field the module cannot take: nothing is sent.
-            failureBox(text(update.commandFailure));
-            restoreChecksumBox();
-            endHandler();
-            return Outcome::Stopped;
-        }
+        if (!fields)
+            return unsendableConfiguration(); // nothing the module cannot take is sent
         trans(QLatin1Char('%') + fields->oldAddress + fields->newAddress + fields->type +
                   fields->baud + fields->format,
               chk());
         if (halted())
             return Outcome::Stopped;
         const bool accepted = reply().isAccepted();
-        if (!accepted && update.readBack != ReadBack::Always) {
+        if (!accepted && update.readBack == ReadBack::AfterAccepted) {
             if (++refused < update.commandTries)
                 continue;
             failureBox(text(update.commandFailure));
@@ -563,37 +640,73 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
             endHandler();
             return Outcome::Stopped;
         }
+        QString adopted = isInit() ? initAddress : fields->oldAddress;
         if (accepted) {
             Checksum = chkChecksum->isChecked();
-            chkChecksum->setChecked(fields->format == QLatin1String("40"));
+            const std::optional<quint32> format = protocol::parseHexText(fields->format);
+            chkChecksum->setChecked(format && (*format & kChecksumBit));
+        } else {
+            restoreChecksumBox();
         }
-        QString adopted = isInit() ? initAddress : fields->oldAddress;
-        bool read = true;
-        if (update.readBack != ReadBack::None) {
-            if (update.pauses) {
-                eventPause();
-                if (halted())
-                    return Outcome::Stopped;
+
+        if (update.readBack == ReadBack::None) {
+            if (accepted) {
+                adopted = fields->newAddress;
+                txtOldAddress->setText(isInit() ? QLatin1Char('*') + adopted : adopted);
+                settled();
             }
-            trans(QLatin1Char('$') + (isInit() ? QStringLiteral("00") : fields->newAddress) +
-                      QLatin1Char('2'),
-                  chk());
+            Address = adopted;
+            return accepted ? Outcome::Success : Outcome::Failure;
+        }
+
+        if (update.pauses) {
+            eventPause();
             if (halted())
                 return Outcome::Stopped;
-            read = showReadBack(*fields, &adopted);
-            if (!read && ++unread < update.readBackTries)
-                continue;
-            if (!read)
-                failureBox(text(update.readBackFailure));
         }
+        // A module that refused the command still answers where it did: the new address may
+        // be another module's.
+        const QString readAt = isInit()   ? QStringLiteral("00")
+                               : accepted ? fields->newAddress
+                                          : fields->oldAddress;
+        trans(QLatin1Char('$') + readAt + QLatin1Char('2'), chk());
+        if (halted())
+            return Outcome::Stopped;
+        const bool read = showReadBack(*fields, &adopted);
+        if (!read && ++unread < update.readBackTries)
+            continue;
         Address = adopted;
-        if (read) {
-            // The module now works with what the frame shows.
-            ChecksumChanged = false;
-            m_checksumShown = chkChecksum->isChecked();
+        if (read && accepted) {
+            settled();
+            return Outcome::Success;
         }
-        return read ? Outcome::Success : Outcome::Failure;
+        failureBox(text(read ? update.commandFailure : update.readBackFailure));
+        return Outcome::Failure;
     }
+}
+
+DedicatedWindow::Outcome DedicatedWindow::unsendableConfiguration()
+{
+    switch (m_row.update.readBack) {
+    case ReadBack::AfterAccepted:
+        failureBox(text(m_row.update.commandFailure));
+        restoreChecksumBox();
+        endHandler();
+        return Outcome::Stopped;
+    case ReadBack::Always:
+        failureBox(text(m_row.update.commandFailure));
+        return Outcome::Failure;
+    case ReadBack::None:
+        break;
+    }
+    return Outcome::Failure;
+}
+
+void DedicatedWindow::settled()
+{
+    // The module now works with what the frame shows.
+    ChecksumChanged = false;
+    m_checksumShown = chkChecksum->isChecked();
 }
 
 bool DedicatedWindow::showReadBack(const ConfigFields &fields, QString *adopted)
@@ -601,6 +714,8 @@ bool DedicatedWindow::showReadBack(const ConfigFields &fields, QString *adopted)
     const protocol::Reply r = reply();
     const std::optional<QString> address = r.mid(2, 2);
     if (!r.isAccepted() || !address || !protocol::isAddressText(*address) || !r.hexByte(6))
+        return false;
+    if (!showReadBackConfig(r))
         return false;
     showBaudRate(r);
     if (isInit()) {

@@ -6,7 +6,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <string_view>
 
 class QCheckBox;
 class QComboBox;
@@ -46,6 +48,7 @@ public:
     bool Busy = false;     // a handler that talks to the module runs
     bool GeneralChanged = false;
     bool ChecksumChanged = false;
+    bool WdtChanged = false; // the new watchdog box changed (windows with a watchdog)
 
     // ---- Controls of every window ----
     QGroupBox *General = nullptr;
@@ -59,6 +62,12 @@ public:
     QCheckBox *chkChecksum = nullptr;
     QLineEdit *txtFirmware = nullptr;
     QPushButton *cmdGeneralUpdate = nullptr; // named as the row says (FormK389: Command1)
+    QLabel *lblChecksum = nullptr;           // where the row names the check box by a label
+    // The communication watchdog, in the windows that have one (addWatchdogRow).
+    QLabel *lblWDT = nullptr;
+    QLineEdit *txtOldWDT = nullptr;
+    QLineEdit *txtNewWDT = nullptr;
+    QLabel *lblWDTUnit = nullptr;
     QTimer *tmrTimer = nullptr;
     platform::CommPort *MSComm = nullptr;
 
@@ -104,12 +113,20 @@ protected:
     virtual void initialRanges() {}
     virtual void initialChannel() {}
     // A read of InitialGeneral that the model decodes; true when it is read (no further try).
-    virtual bool readWatchdog(const protocol::Reply &) { return true; }
+    // The watchdog read shows characters 4 to 7 of whatever came (nothing when none did).
+    virtual bool readWatchdog(const protocol::Reply &reply);
     virtual bool readColdJunction(const protocol::Reply &) { return true; }
     // What the model takes of an accepted "$AA2" besides the baud rate.
     virtual void readConfig(const protocol::Reply &) {}
     // The type code of the configuration command where the row gives none.
     virtual std::optional<QString> typeCode() const { return std::nullopt; }
+    // The format byte of the configuration command: "40" with checksums, else "00"; nothing
+    // when a control it is built from shows no entry.
+    virtual std::optional<QString> formatByte() const;
+    // What the model takes of an accepted read-back besides the address and the baud rate;
+    // false when its fields cannot be read (the read-back then counts as failed and nothing
+    // of it is shown).
+    virtual bool showReadBackConfig(const protocol::Reply &) { return true; }
     // The model's own flags, cleared at the end of the load.
     virtual void clearLoadFlags() {}
 
@@ -117,7 +134,8 @@ protected:
     enum class Outcome { Success, Failure, NotSent, Stopped };
     // The model's steps after the configuration command and its read-back (a watchdog, a
     // cold-junction offset); they take the outcome so far and give the update's outcome.
-    // Stopped ends the update at once (the window closed, or the user cancelled).
+    // Stopped ends the update at once (the window closed, or the user cancelled). The update
+    // keeps GeneralChanged set after a Failure, so that the next Update sends it again.
     virtual Outcome afterConfiguration(Outcome outcome) { return outcome; }
 
     // ---- Helpers for the models ----
@@ -151,6 +169,25 @@ protected:
     static void failureBox(const QString &prompt);
     static void successBox(const QString &prompt);
 
+    // The watchdog boxes in the General Setting frame: "Comm. WDT :", the value the module
+    // reports, the new value (at most four characters typed) and its unit; a change of the
+    // new value sets WdtChanged.
+    // Only characters that `allowed` takes can be typed or pasted (any, when it is empty).
+    void addWatchdogRow(QGridLayout *grid, const QString &unit,
+                        std::function<bool(QChar)> allowed = {});
+    // Writes the watchdog value w ("$AAX" + w) and reads it back ("$AAY", after a short pause
+    // where asked): Success when the module reports w, else the "Configuration is invalid!"
+    // box and Failure; Stopped when the window closed meanwhile.
+    Outcome writeWatchdog(const QString &w, bool pauseBeforeRead);
+    // Lets window messages run once, clicks and keys left for later.
+    static void pumpOnce();
+
+    // A label named `name` with a plain-text caption, the buddy of the box it names.
+    static QLabel *newLabel(QWidget *parent, const char *name, std::string_view caption,
+                            QWidget *buddy);
+    // A text box; a read-only one shows what the module reports and is passed by the Tab key.
+    static QLineEdit *newTextBox(QWidget *parent, const QString &name, bool readOnly = false);
+
 private:
     void setUpGeneralFrame(QWidget *surface);
     bool openPort();
@@ -162,6 +199,10 @@ private:
     // The baud rate of a "$AA2" reply: false for a reply without a readable code.
     bool showBaudRate(const protocol::Reply &config);
     Outcome sendConfiguration();
+    // The configuration command cannot be built from what the frame shows.
+    Outcome unsendableConfiguration();
+    // The module took the configuration: the checksum box agrees with it.
+    void settled();
     // Shows an accepted read-back of the configuration and gives the address it settles on;
     // false for a reply that is not one.
     bool showReadBack(const ConfigFields &fields, QString *adopted);
@@ -171,6 +212,7 @@ private:
     const devicewindows::WindowRow &m_row;
     bool m_exchanging = false;
     bool m_polling = false;
+    bool m_loading = false; // the timer starts when the load is done, not before
     bool m_portFailed = false;
     // The checksum box as it stood when it last agreed with the module (after the load, after
     // an update that succeeded).

@@ -45,8 +45,18 @@ enum class PollGate {
 
 enum class UpdateWhen { Always, GeneralChanged };
 
-// When the configuration is read back after the configuration command.
-enum class ReadBack { AfterAccepted, Always, None };
+// When the configuration is read back after the configuration command, and what a refused
+// command (or one whose fields the module cannot take) does to the update.
+enum class ReadBack {
+    // Only after an accepted command; a refused one ends the update with its box.
+    AfterAccepted,
+    // Also after a refused command (from the address in use), which is reported in a box; the
+    // update goes on with the model's further steps. Success needs both replies accepted.
+    Always,
+    // Never; an accepted command makes the window take the new address. A refused one is
+    // reported by the model's own steps, which follow in any case.
+    None,
+};
 
 // Which of the General Setting controls mark the settings changed (GeneralChanged).
 enum GeneralSetter : unsigned {
@@ -63,6 +73,9 @@ struct GeneralCaptions
     std::string_view baudRate;
     std::string_view checksum; // the check box
     std::string_view firmware;
+    // A label before the check box, where the window has one (the check box caption then
+    // says what ticking it does).
+    std::string_view checksumLabel = {};
 };
 
 // The general update: the configuration command "%" (old address, new address, type code,
@@ -71,13 +84,13 @@ struct GeneralUpdateRow
 {
     UpdateWhen when = UpdateWhen::Always;
     // The type code of the command; empty: the model's own (typeCode()).
-    std::string_view typeCode;
+    std::string_view typeCode = {};
     int commandTries = 1;  // the command is sent again after a refusal, up to this many times
     int readBackTries = 1; // a failed read-back starts the update over, up to this many times
     bool pauses = false;   // event pauses before the command and before the read-back
     ReadBack readBack = ReadBack::AfterAccepted;
-    std::string_view commandFailure;  // the box after the last refused command
-    std::string_view readBackFailure; // the box after the last failed read-back
+    std::string_view commandFailure = {};  // the box after the last refused command
+    std::string_view readBackFailure = {}; // the box after the last failed read-back
 };
 
 struct WindowRow

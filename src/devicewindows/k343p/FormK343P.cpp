@@ -1,0 +1,140 @@
+#include "devicewindows/k343p/FormK343P.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+using namespace devicewindows;
+
+namespace {
+
+constexpr int kValueWidth = 8;
+// A value over the range reads "+999999", a character shorter than any other value.
+const QString kOverRange = QStringLiteral("999999");
+
+const ChannelFrameRow &k343pChannels()
+{
+    static const ChannelFrameRow row{
+        .ranges = k343pRanges(),
+        .calibrationTitle = "Zolt-K343+",
+    };
+    return row;
+}
+
+} // namespace
+
+FormK343P::FormK343P(QWidget *owner)
+    : CachedChannelWindow(*windowRow(u"K343P"), k343pChannels(), owner)
+{
+}
+
+void FormK343P::InitialRange()
+{
+    for (int i = 0; i < channels().channels; ++i) {
+        send(u'#', QString::number(i));
+        if (halted())
+            return;
+        if (std::optional<QString> value = dataField(kValueWidth)) {
+            if (value->mid(1, kOverRange.size()) == kOverRange)
+                value->truncate(kValueWidth - 1);
+            const RangeEntry *range = rangeOfText(txtRange[i]->text());
+            txtvalue[i]->setText(*value + (range ? range->unitText() : QString()));
+        }
+        send(u'$', QStringLiteral("6"));
+        if (halted())
+            return;
+        // Pass i looks at channel 7 - i; the poll greys a channel, it never makes one usable.
+        if (const std::optional<QString> mask = maskOf(reply())) {
+            EnableMask = *mask;
+            if (mask->at(i) == u'0') {
+                txtvalue[7 - i]->setEnabled(false);
+                txtRange[7 - i]->setEnabled(false);
+            }
+        }
+    }
+}
+
+void FormK343P::InitialChannel()
+{
+    if (!beginHandler())
+        return;
+    pumpOnce();
+    if (halted())
+        return;
+    send(u'$', QStringLiteral("8C0"));
+    if (halted())
+        return;
+    if (const std::optional<QString> code = rangeCodeOf(reply())) {
+        // A code the list does not have shows its first entry.
+        const QSignalBlocker blocker(cboRange);
+        cboRange->setCurrentIndex(std::max(indexOfCode(channels().ranges, *code), 0));
+        showFirstChannel();
+    }
+    if (const std::optional<int> c = selectedChannel())
+        showEnableOption(enabledInMask(*c));
+    for (int i = 0; i < channels().channels; ++i) {
+        send(u'$', QStringLiteral("8C%1").arg(i));
+        if (halted())
+            return;
+        const std::optional<QString> code = rangeCodeOf(reply());
+        if (!code) {
+            // The later channels stay unread; the window goes on without them.
+            endHandler();
+            return;
+        }
+        const int index = indexOfCode(channels().ranges, *code);
+        if (index >= 0)
+            txtRange[i]->setText(channels().ranges[size_t(index)].textText());
+        RangeText[i] = txtRange[i]->text();
+        if (enabledInMask(i))
+            EnableState[i] = true;
+    }
+    LoadDone = true;
+    endHandler();
+}
+
+void FormK343P::cmdChannelUpdate_Click()
+{
+    if (!beginHandler())
+        return;
+    eventPause();
+    pumpOnce();
+    if (halted())
+        return;
+    const std::optional<int> c = selectedChannel();
+    // The range is sent at every press, changed or not.
+    const std::optional<bool> ranged = c ? sendRange(*c) : std::nullopt;
+    if (halted())
+        return;
+    if (!ranged.value_or(false)) {
+        failureBox(QStringLiteral("Configuration is invalid!"));
+        endHandler();
+        return;
+    }
+    txtRange[*c]->setText(cboRange->currentText());
+    RangeText[*c] = txtRange[*c]->text();
+    eventPause();
+    if (halted())
+        return;
+    const std::optional<bool> enable = enableOption();
+    if (EnableChanged && enable) {
+        const std::optional<bool> accepted = sendEnable(*c, *enable);
+        if (halted())
+            return;
+        if (!accepted.value_or(false)) {
+            failureBox(QStringLiteral("Configuration is invalid!"));
+            if (accepted) {
+                // The module keeps the state it had: the options show it again.
+                showEnableOption(!*enable);
+                EnableChanged = false;
+            }
+            endHandler();
+            return;
+        }
+        EnableState[*c] = *enable;
+        showChannelEnabled(*c, *enable);
+    }
+    EnableChanged = false;
+    successBox(QStringLiteral("Channel Setting is successful!"));
+    endHandler();
+}

@@ -1,0 +1,88 @@
+#include "devicewindows/k357/FormK357.h"
+
+#include "devicewindows/channels/SettingFields.h"
+
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+using namespace devicewindows;
+
+namespace {
+
+constexpr int kCjcWidth = 7;
+
+const ChannelFrameRow &k357Channels()
+{
+    static const ChannelFrameRow row{
+        .ranges = k357Ranges(),
+        .negativeSpanButton = "cmdNSpan",
+        .negativeSpanCaption = "Neg Span.",
+        .calibrationTitle = "Zolt-K357",
+    };
+    return row;
+}
+
+} // namespace
+
+FormK357::FormK357(QWidget *owner)
+    : FlaggedChannelWindow(*windowRow(u"K357"), k357Channels(), false, owner)
+{
+}
+
+void FormK357::addGeneralControls(QGridLayout *grid)
+{
+    addWatchdogRow(grid, QStringLiteral("Count"));
+    addCjcOffsetRow(grid);
+    connect(txtNewCJC, &QLineEdit::textChanged, this, [this] { CjcChanged = true; });
+}
+
+void FormK357::addLowerFrames(QHBoxLayout *lower)
+{
+    lower->addWidget(createCjcFrame(AI->parentWidget()));
+    lower->addStretch(1);
+    addExitButton(lower);
+}
+
+void FormK357::afterPoll()
+{
+    send(u'$', QStringLiteral("3"));
+    if (halted())
+        return;
+    if (const std::optional<QString> temperature = dataField(kCjcWidth))
+        txtCJCValue->setText(*temperature);
+}
+
+bool FormK357::readColdJunction(const protocol::Reply &reply)
+{
+    if (reply.isData())
+        txtNewCJC->setText(reply.data(chk(), 2).left(kCjcWidth));
+    return true;
+}
+
+QString FormK357::calibrationReference(Calibration kind, const RangeEntry *entry) const
+{
+    // Every range is zeroed at 0 mV; the table's second reference is the negative span's.
+    if (kind == Calibration::Zero)
+        return QStringLiteral("0.00mV");
+    return FlaggedChannelWindow::calibrationReference(kind, entry);
+}
+
+DedicatedWindow::Outcome FormK357::cjcStep()
+{
+    if (!CjcChanged)
+        return Outcome::NotSent;
+    const std::optional<QString> offset = cjcOffsetField(txtNewCJC->text());
+    if (!offset) {
+        failureBox(QStringLiteral("Configuration is invalid!"));
+        return Outcome::Failure;
+    }
+    send(u'$', QLatin1Char('9') + *offset);
+    if (halted())
+        return Outcome::Stopped;
+    if (reply().isAccepted())
+        return Outcome::Success;
+    failureBox(QStringLiteral("Configuration is invalid!"));
+    return Outcome::Failure;
+}

@@ -1,0 +1,64 @@
+#pragma once
+
+// The dedicated windows over the real serial line: zolt-modsim serves modules on a pseudo
+// terminal as COM1, and a test opens a module's window as the node click hands it over.
+
+#include "WindowsFixture.h"
+
+#include "platform/SerialLine.h"
+#include "support/ModsimProcess.h"
+#include "support/ScriptedDialogs.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <stdexcept>
+
+class WindowsPtyFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        qputenv("ZOLT_PORTS", dir.path().toLocal8Bit());
+        platform::setClock(nullptr);
+        platform::setLineProvider(nullptr);
+        qApp->installEventFilter(&ticksHeld);
+    }
+    void TearDown() override
+    {
+        qApp->removeEventFilter(&ticksHeld);
+        main.reset();
+        EXPECT_TRUE(dialogs.scriptUsedUp());
+    }
+
+    // Starts the simulator with the given modules and the main window that talks to it.
+    void startModsim(const QStringList &modules)
+    {
+        QStringList arguments;
+        for (const QString &module : modules)
+            arguments << q("--module") << module;
+        ASSERT_TRUE(modsim.start(dir.path(), 1, arguments)) << qPrintable(modsim.error());
+        main = std::make_unique<FormMain>();
+        main->TextTimeOut->setText(q("200"));
+    }
+
+    template <typename W> W *open(const char *key)
+    {
+        main->DeviceStatus = q(key);
+        auto *window = qobject_cast<W *>(DeviceWindow::instance(protocol::NodeKey(q(key)).model()));
+        if (!window)
+            throw std::runtime_error("no window");
+        window->BBBB = q("9600");
+        window->load();
+        return window;
+    }
+
+    QTemporaryDir dir;
+    ScriptedDialogs dialogs;
+    TimerTicksHeld ticksHeld;
+    ModsimProcess modsim;
+    std::unique_ptr<FormMain> main;
+};
