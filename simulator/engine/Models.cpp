@@ -2,6 +2,7 @@
 
 #include "simulator/engine/AnalogOutputModel.h"
 #include "simulator/engine/AnalogWindowModels.h"
+#include "simulator/engine/DataLogger.h"
 #include "simulator/engine/DigitalWindowModels.h"
 #include "simulator/engine/Protocol.h"
 #include "simulator/engine/ServiceCommands.h"
@@ -69,6 +70,7 @@ void installModelDefaults(Module &module)
     installAnalogOutputModel(module);
     installAnalogWindowModel(module);
     installStoredSettings(module);
+    installDataLogger(module);
 
     // Digital I/O: "!" followed directly by the state bytes, no address.
     if (kDigitalModels.contains(model))

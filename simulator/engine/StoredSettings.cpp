@@ -3,8 +3,7 @@
 #include "simulator/engine/Module.h"
 #include "simulator/engine/Protocol.h"
 
-// The settings of the counter modules and the data logger that the modules keep and report
-// with fixed-width reads: each set command below changes what its read reports, and a value of
+// The settings that the counter modules keep and report with fixed-width reads: each set command below changes what its read reports, and a value of
 // the wrong width or alphabet is refused with "?".
 namespace sim {
 
@@ -14,7 +13,6 @@ using Response = Module::Response;
 using Command = Module::Command;
 
 const QStringList kCounterModels{"K394", "K394D", "K394N"};
-const QString kLoggerModel = QStringLiteral("K348M");
 
 bool allIn(const QString &text, const QString &characters)
 {
@@ -33,13 +31,6 @@ bool isDigits(const QString &text, int width)
 bool isHex(const QString &text, int width)
 {
     return text.size() == width && allIn(text, QStringLiteral("0123456789ABCDEF"));
-}
-
-// A logger limit: a sign, the number of decimals, four hexadecimal digits.
-bool isLoggerLimit(const QString &text)
-{
-    return text.size() == 6 && allIn(text.left(1), QStringLiteral("+-")) &&
-           isDigits(text.mid(1, 1), 1) && isHex(text.mid(2), 4);
 }
 
 // The first character of the alarm state read "@DI" replaced.
@@ -81,17 +72,6 @@ bool twoDigits(const QString &v)
 {
     return isDigits(v, 2);
 }
-bool memorySettings(const QString &v)
-{
-    // Channel mask, stand-alone flag, storage mode, record mode, interval.
-    return v.size() == 9 && isHex(v.left(2), 2) && bit(v.mid(2, 1)) && isDigits(v.mid(3, 2), 2) &&
-           isHex(v.mid(5), 4);
-}
-bool loggerLimits(const QString &v)
-{
-    return v.size() == 12 && isLoggerLimit(v.left(6)) && isLoggerLimit(v.mid(6));
-}
-
 // clang-format off
 const StoredValue kCounterValues[] = {
     {u'$', "B",  "$B",  bit},        // input type: TTL or photo
@@ -106,17 +86,6 @@ const StoredValue kCounterValues[] = {
     {u'@', "SA", "@RA", eightHex},
     {u'@', "P0", "@G0", eightHex},   // initial values
     {u'@', "P1", "@G1", eightHex},
-};
-const StoredValue kLoggerValues[] = {
-    {u'@', "C",  "@D",  memorySettings},
-    {u'@', "A0", "@B0", loggerLimits},
-    {u'@', "A1", "@B1", loggerLimits},
-    {u'@', "A2", "@B2", loggerLimits},
-    {u'@', "A3", "@B3", loggerLimits},
-    {u'@', "A4", "@B4", loggerLimits},
-    {u'@', "A5", "@B5", loggerLimits},
-    {u'@', "A6", "@B6", loggerLimits},
-    {u'@', "A7", "@B7", loggerLimits},
 };
 // clang-format on
 
@@ -178,15 +147,6 @@ void installStoredSettings(Module &device)
             if (auto response = counterAlarm(m, c, execute))
                 return response;
             return storedValue(m, c, execute, kCounterValues);
-        });
-    }
-    if (device.model() == kLoggerModel) {
-        // Every channel logged, in a loop, every ten seconds; limits of +/-100.0.
-        device.setRead(QStringLiteral("@D"), QStringLiteral("FF000000A"));
-        for (int i = 0; i < 8; ++i)
-            device.setRead(QStringLiteral("@B%1").arg(i), QStringLiteral("+103E8-103E8"));
-        device.addHandler([](Module &m, const Command &c, bool execute) {
-            return storedValue(m, c, execute, kLoggerValues);
         });
     }
 }

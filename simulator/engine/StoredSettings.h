@@ -4,8 +4,8 @@ namespace sim {
 
 class Module;
 
-// The set commands of the counter modules' and the data logger's stored settings, and the
-// logger's reads of them.
+// The set commands of the counter modules' stored settings (the data logger's are in
+// DataLogger).
 void installStoredSettings(Module &device);
 
 } // namespace sim

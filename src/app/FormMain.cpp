@@ -60,6 +60,7 @@ FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
     wireSettings();
     wirePageActions();
     wireDownload();
+    wireLogger();
 }
 
 FormMain::~FormMain()

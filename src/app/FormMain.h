@@ -239,6 +239,16 @@ public:
     // The firmware image the technician picks, or the empty string when they give up.
     QString OpenAfile();
 
+    // ---- The data logger's tabs, memory settings and records (datalogger/) ----
+    void TabStrip1_Click();
+    void OptionMOmode_Click(int Index);
+    void CmdMemConfig_Click();
+    void CmdMAlarmUpdate_Click();
+    void CheckMStandmode_Click();
+    void CmbDataStorage_Click();
+    void CmdTransferData_Click();
+    void CmdMemoryDataRead_Click();
+
     // ---- Controls ----
     platform::TreeView *TreeView1 = nullptr;
     QTreeWidget *ListView1 = nullptr;
@@ -288,6 +298,7 @@ private:
     void wireSettings();
     void wirePageActions();
     void wireDownload();
+    void wireLogger();
 
     void createControls();
     void createMenus();

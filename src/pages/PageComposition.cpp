@@ -16,6 +16,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QTabBar>
 #include <QTreeWidget>
 
@@ -62,7 +63,9 @@ void setUpEightChannels(PageControls &p, const ModelInfo &model)
     if (model.hasCjc())
         p.CmdAICJC->show();
     if (model.dataLogger) {
-        // The data logger's page opens on its first view every time it is built.
+        // The data logger's page opens on its first view every time it is built; that is no
+        // choice of the user's, so the tab handler does not run.
+        const QSignalBlocker quiet(p.TabStrip1);
         p.TabStrip1->setCurrentIndex(0);
         p.TabStrip1->show();
     }

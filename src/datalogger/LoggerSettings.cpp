@@ -1,0 +1,154 @@
+// The data logger's memory configuration and alarm limits: the two Update buttons, the
+// standalone box's caption and the storage mode that decides which limits are used.
+
+#include "app/FormMain.h"
+#include "datalogger/LoggerPage.h"
+#include "link/Module1.h"
+#include "platform/Dialogs.h"
+#include "protocol/LoggerCommands.h"
+#include "protocol/ReplyFields.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPalette>
+#include <QPushButton>
+#include <QRadioButton>
+
+using platform::MsgIcon;
+
+namespace {
+
+// The configuration the frame shows, when every field of it can be sent: a storage mode and a
+// record mode chosen and an interval of 0 to 65535 seconds. A greyed channel box is not logged.
+std::optional<protocol::LoggerConfig> configOfFrame(const FormMain &m)
+{
+    protocol::LoggerConfig config;
+    for (int i = 0; i < 8; ++i) {
+        if (m.CheckCH[i]->checkState() == Qt::Checked)
+            config.mask |= quint8(1u << i);
+    }
+    config.standalone = m.CheckMStandmode->checkState() != Qt::Unchecked;
+    config.storage = m.CmbDataStorage->currentIndex();
+    if (config.storage < 0 || config.storage > 2)
+        return std::nullopt;
+    if (m.OptionStorageType[0]->isChecked())
+        config.record = 0;
+    else if (m.OptionStorageType[1]->isChecked())
+        config.record = 1;
+    else
+        return std::nullopt;
+    const QString interval = m.TextSamplinginterval->text();
+    const std::optional<qint64> seconds =
+        interval.size() <= 5 ? protocol::parseDecimalText(interval) : std::nullopt;
+    if (!seconds || *seconds > 0xFFFF)
+        return std::nullopt;
+    config.interval = quint16(*seconds);
+    return config;
+}
+
+void setLimitBoxes(FormMain &m, int from, int to, bool enabled)
+{
+    for (int c = from; c <= to; ++c) {
+        for (QLineEdit *box : {m.TextHAlarm[c], m.TextLAlarm[c]}) {
+            box->setEnabled(enabled);
+            QPalette palette = box->palette();
+            palette.setColor(QPalette::Base, box->style()->standardPalette().color(
+                                                 enabled ? QPalette::Base : QPalette::Button));
+            box->setPalette(palette);
+        }
+    }
+}
+
+} // namespace
+
+void FormMain::CmdMemConfig_Click()
+{
+    if (transing)
+        return; // a click while an exchange waits would start a second one on the port
+    NowStatus(QStringLiteral("Now Memory Configuration is processing , Please wait moment...."));
+    const std::optional<protocol::LoggerConfig> config = configOfFrame(*this);
+    if (!config) {
+        // As it stands the command would be a character short, or would write an interval the
+        // module reads otherwise: nothing is sent, and what the user typed stays to be mended.
+        platform::msgBox(QStringLiteral("Configuration is invalid !"), MsgIcon::Critical,
+                         QStringLiteral("Configuration is invalid"));
+        return;
+    }
+    datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);
+    const bool accepted =
+        reads.read(u'@', u'C' + protocol::loggerConfigFields(*config)).has_value();
+    if (reads.portFailed())
+        return; // the port's box was shown; nothing more goes to the module
+    if (accepted) {
+        setCursor(Qt::WaitCursor);
+        ReadConfigUntilReply(reads.address(), reads.checksum());
+        unsetCursor();
+        platform::msgBox(QStringLiteral("Configuration is successful !"), MsgIcon::Information,
+                         QStringLiteral("Configuration is successful"));
+    } else {
+        platform::msgBox(QStringLiteral("Configuration is invalid !"), MsgIcon::Critical,
+                         QStringLiteral("Configuration is invalid"));
+    }
+    TabStrip1_Click();
+}
+
+void FormMain::CmdMAlarmUpdate_Click()
+{
+    if (transing)
+        return;
+    NowStatus(QStringLiteral("Alarm Limit setting is processing , Please wait moment...."));
+    datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);
+    for (int c = 0; c < 8 && !reads.portFailed(); ++c) {
+        if (!AlarmChanged[c])
+            continue;
+        // Each limit must be a plain number that fits its fields; a channel with one that is
+        // not is not sent, so that neither of its limits is written wrongly.
+        const std::optional<QString> high = protocol::encodeLoggerLimit(TextHAlarm[c]->text());
+        const std::optional<QString> low = protocol::encodeLoggerLimit(TextLAlarm[c]->text());
+        bool accepted = false;
+        if (high && low) {
+            accepted = reads.read(u'@', QStringLiteral("A%1").arg(c) + *high + *low).has_value();
+            if (reads.portFailed())
+                break;
+        }
+        if (accepted) {
+            setCursor(Qt::WaitCursor);
+            ReadConfigUntilReply(reads.address(), reads.checksum());
+        } else {
+            platform::msgBox(QStringLiteral("Channel %1 Alarm Limit setting error !").arg(c),
+                             MsgIcon::Critical, QStringLiteral("Alarm Limit setting error"));
+        }
+    }
+    AlarmChanged.fill(0);
+    if (reads.portFailed()) {
+        unsetCursor();
+        return;
+    }
+    TabStrip1_Click();
+    unsetCursor();
+    platform::msgBox(QStringLiteral("Alarm Limit setting is complete !"), MsgIcon::Information,
+                     QStringLiteral("Alarm Limit setting is complete"));
+}
+
+void FormMain::CheckMStandmode_Click()
+{
+    CheckMStandmode->setText(CheckMStandmode->checkState() == Qt::Checked ? QStringLiteral("YES")
+                                                                          : QStringLiteral("NO"));
+}
+
+void FormMain::CmbDataStorage_Click()
+{
+    const QString mode = CmbDataStorage->currentText();
+    if (mode == QLatin1String("Standard mode")) {
+        setLimitBoxes(*this, 0, 7, false);
+        CmdMAlarmUpdate->setEnabled(false);
+    } else if (mode == QLatin1String("Event mode")) {
+        setLimitBoxes(*this, 0, 7, true);
+        CmdMAlarmUpdate->setEnabled(true);
+    } else if (mode == QLatin1String("Mixed mode")) {
+        setLimitBoxes(*this, 0, 3, false);
+        setLimitBoxes(*this, 4, 7, true);
+        CmdMAlarmUpdate->setEnabled(true);
+    }
+}

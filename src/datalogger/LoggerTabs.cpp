@@ -1,0 +1,194 @@
+// The data logger's tab strip: each tab shows its frames and reads from the module what they
+// display; tab 1 runs the live-data loop and tab 4 stops it. The logging state options start and
+// stop the module's logging.
+
+#include "app/FormMain.h"
+#include "datalogger/LoggerPage.h"
+#include "datalogger/MemoryWorkbook.h"
+#include "link/Module1.h"
+#include "platform/Clock.h"
+#include "protocol/LoggerCommands.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalBlocker>
+#include <QTabBar>
+#include <QTableWidget>
+
+namespace datalogger {
+
+LoggerReads::LoggerReads(FormMain &main, ChecksumRule rule)
+    : pages::DeviceReads(main, protocol::NodeKey(main.PageKey()).commandAddress(),
+                         rule == ChecksumRule::Tabs
+                             ? main.PageKey().mid(1, 1) == QLatin1String("1")
+                             : protocol::NodeKey(main.PageKey()).usesChecksum())
+{
+}
+
+void showTabFrames(FormMain &m, int tab)
+{
+    const std::array<std::vector<QWidget *>, 4> frames{{
+        {m.FrameMSet, m.FrameAIn},
+        {m.FrameMemory},
+        {m.FrameMAlarmset},
+        {m.FrameMemOperation},
+    }};
+    for (int t = 0; t < 4; ++t) {
+        if (t != tab) {
+            for (QWidget *w : frames[t])
+                w->hide();
+        }
+    }
+    for (QWidget *w : frames[tab])
+        w->show();
+    m.DBGridReadMemory->hide();
+}
+
+std::optional<int> loggingState(const protocol::Reply &reply)
+{
+    const std::optional<QChar> c = reply.at(4);
+    if (!c || (*c != u'0' && *c != u'1'))
+        return std::nullopt;
+    return c->digitValue();
+}
+
+} // namespace datalogger
+
+namespace {
+
+// The options show the module's logging state. Selecting one from code runs its handler, which
+// sends that state back; inside that handler a further change is only shown, so that a module
+// whose state keeps flipping cannot drive the handlers deeper and deeper.
+int s_loggingDepth = 0;
+
+void selectLoggingState(FormMain &m, int state)
+{
+    if (s_loggingDepth < 2) {
+        m.OptionMOmode[state]->setChecked(true);
+        return;
+    }
+    const QSignalBlocker stop(m.OptionMOmode[0]);
+    const QSignalBlocker start(m.OptionMOmode[1]);
+    m.OptionMOmode[state]->setChecked(true);
+}
+
+bool isLoggerPage(const FormMain &m)
+{
+    const protocol::ModelInfo *model = protocol::modelInfo(protocol::NodeKey(m.PageKey()).model());
+    return model && model->dataLogger;
+}
+
+} // namespace
+
+void FormMain::TabStrip1_Click()
+{
+    WaitWhileBusy();
+    datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Tabs);
+
+    std::optional<protocol::LoggerConfig> config;
+    if (isLoggerPage(*this)) {
+        if (const std::optional<protocol::Reply> reply = reads.read(u'@', QStringLiteral("D")))
+            config = protocol::decodeLoggerConfig(*reply);
+        // Selecting the stored mode runs the list's handler, which enables the limit boxes.
+        if (config)
+            CmbDataStorage->setCurrentIndex(config->storage);
+    }
+
+    const int tab = TabStrip1->currentIndex();
+    switch (tab) {
+    case 0:
+        datalogger::showTabFrames(*this, 0);
+        if (isLoggerPage(*this) && !PollingActive) {
+            StopPolling = false;
+            QString key = PageKey();
+            Polling(key);
+        }
+        break;
+    case 1:
+        if (config) {
+            for (int i = 0; i < 8; ++i)
+                CheckCH[i]->setCheckState((config->mask >> i) & 1 ? Qt::Checked : Qt::Unchecked);
+            CheckMStandmode->setCheckState(config->standalone ? Qt::Checked : Qt::Unchecked);
+            OptionStorageType[config->record]->setChecked(true);
+            TextSamplinginterval->setText(QString::number(config->interval));
+        }
+        datalogger::showTabFrames(*this, 1);
+        break;
+    case 2:
+        // No other tab while the limits are read.
+        TabStrip1->setEnabled(false);
+        for (int c = 0; c < 8; ++c) {
+            const std::optional<protocol::Reply> reply =
+                reads.read(u'@', QStringLiteral("B%1").arg(c));
+            if (!reply)
+                continue;
+            const std::optional<QString> high = protocol::decodeLoggerLimit(*reply, 4);
+            const std::optional<QString> low = protocol::decodeLoggerLimit(*reply, 10);
+            if (high && low) {
+                TextHAlarm[c]->setText(*high);
+                TextLAlarm[c]->setText(*low);
+            }
+        }
+        TabStrip1->setEnabled(true);
+        datalogger::showTabFrames(*this, 2);
+        // The boxes were written from the module: no channel is the user's change.
+        AlarmChanged.fill(0);
+        break;
+    case 3:
+        CmdMemoryDataRead->setEnabled(datalogger::memoryWorkbookExists());
+        StopPolling = true;
+        platform::clock().pumpMessages();
+        if (const std::optional<protocol::Reply> reply = reads.read(u'@', QStringLiteral("T"))) {
+            if (const std::optional<int> state = datalogger::loggingState(*reply))
+                selectLoggingState(*this, *state);
+        }
+        datalogger::showTabFrames(*this, 3);
+        break;
+    default:
+        break;
+    }
+}
+
+void FormMain::OptionMOmode_Click(int Index)
+{
+    if (transing)
+        return; // a click while an exchange waits would start a second one on the port
+    ++s_loggingDepth;
+    datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Tabs);
+    reads.read(u'@', QStringLiteral("S%1").arg(Index)); // judged by the state read next
+    if (const std::optional<protocol::Reply> reply = reads.read(u'@', QStringLiteral("T"))) {
+        if (const std::optional<int> state = datalogger::loggingState(*reply))
+            selectLoggingState(*this, *state);
+    }
+    --s_loggingDepth;
+}
+
+void FormMain::wireLogger()
+{
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    for (int i = 0; i < 2; ++i) {
+        connect(OptionMOmode[i], &QRadioButton::toggled, this, [this, i](bool on) {
+            if (on)
+                OptionMOmode_Click(i);
+        });
+    }
+    connect(CmdMemConfig, &QPushButton::clicked, this, [this] { CmdMemConfig_Click(); });
+    connect(CmdMAlarmUpdate, &QPushButton::clicked, this, [this] { CmdMAlarmUpdate_Click(); });
+    connect(CheckMStandmode, &QCheckBox::stateChanged, this, [this] { CheckMStandmode_Click(); });
+    connect(CmbDataStorage, &QComboBox::currentIndexChanged, this,
+            [this] { CmbDataStorage_Click(); });
+    connect(CmdTransferData, &QPushButton::clicked, this, [this] { CmdTransferData_Click(); });
+    connect(CmdMemoryDataRead, &QPushButton::clicked, this, [this] { CmdMemoryDataRead_Click(); });
+    // Until the page text boxes' own change handlers mark the edited channels, a change of a
+    // limit box marks its channel here.
+    for (int i = 0; i < 8; ++i) {
+        for (QLineEdit *box : {TextHAlarm[i], TextLAlarm[i]})
+            connect(box, &QLineEdit::textChanged, this, [this, i] { AlarmChanged[i] = 1; });
+    }
+}

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <variant>
+
+// Workbooks in the spreadsheet format that office programs open (.xlsx): written whole, read
+// back sheet by sheet.
+namespace platform {
+
+// A cell holds a number or a text.
+using WorkbookCell = std::variant<double, QString>;
+
+struct WorkbookSheet
+{
+    QString name;
+    QList<QList<WorkbookCell>> rows; // row 1 first; cell i of a row goes to column i
+};
+
+// Writes the sheets, in order, as the whole workbook at path. The workbook is built beside the
+// file and then moved over it, so the old file stays as it was unless the new one was written
+// completely. False with the system's reason in *error on any failure.
+bool writeWorkbook(const QString &path, const QList<WorkbookSheet> &sheets, QString *error);
+
+// The cells of the sheet named `sheet` as texts, row 1 first, each row as long as its last
+// filled cell; empty cells are empty texts. Numbers are given as written in the file (whole
+// numbers without a decimal part). Nothing, with the reason in *error, when the file cannot
+// be read, is not such a workbook, or has no sheet of that name.
+std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const QString &sheet,
+                                                    QString *error);
+
+} // namespace platform

@@ -1,0 +1,151 @@
+#include "LoggerFixture.h"
+
+#include "search/FormScan.h"
+
+#include <QPushButton>
+
+using platform::MsgIcon;
+
+using LoggerTabs = LoggerFixture;
+
+TEST_F(LoggerTabs, BuildingThePageRunsNoTabHandler)
+{
+    openPage();
+    EXPECT_EQ(main->TabStrip1->currentIndex(), 0);
+    EXPECT_FALSE(sent().contains(q("@05D")));
+    EXPECT_TRUE(shown(main->TabStrip1));
+}
+
+TEST_F(LoggerTabs, MemoryTabShowsTheStoredConfiguration)
+{
+    // With checksums on, the two characters after the interval change nothing.
+    for (bool checksum : {false, true}) {
+        SCOPED_TRACE(checksum);
+        openPage(checksum);
+        logger().setRead(q("@D"), q("83101003C"));
+        chooseTab(1);
+        ASSERT_EQ(sent().size(), 1);
+        EXPECT_EQ(sent()[0].left(4), q("@05D"));
+        EXPECT_EQ(sent()[0].size(), checksum ? 6 : 4);
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(main->CheckCH[i]->checkState(),
+                      i == 0 || i == 1 || i == 7 ? Qt::Checked : Qt::Unchecked)
+                << i;
+        EXPECT_TRUE(main->CheckMStandmode->isChecked());
+        EXPECT_EQ(main->CheckMStandmode->text(), q("YES"));
+        EXPECT_EQ(main->CmbDataStorage->currentText(), q("Standard mode"));
+        EXPECT_TRUE(main->OptionStorageType[1]->isChecked());
+        EXPECT_EQ(main->TextSamplinginterval->text(), q("60"));
+        EXPECT_TRUE(shown(main->FrameMemory));
+        EXPECT_FALSE(shown(main->FrameMSet));
+        EXPECT_FALSE(shown(main->DBGridReadMemory));
+
+        // A reply with a field it may not hold fills nothing.
+        main->TextSamplinginterval->setText(q("7"));
+        logger().setRead(q("@D"), q("8310300FF"));
+        chooseTab(2);
+        chooseTab(1);
+        EXPECT_EQ(main->TextSamplinginterval->text(), q("7"));
+        EXPECT_EQ(main->CmbDataStorage->currentText(), q("Standard mode"));
+        bus.removeModule(logger());
+    }
+}
+
+TEST_F(LoggerTabs, AlarmTabReadsEveryChannelAndLeavesNoChannelMarked)
+{
+    openPage();
+    logger().setRead(q("@D"), q("FF010003C")); // event mode: the limit boxes are enabled
+    logger().setRead(q("@B0"), q("+104D2-20064"));
+    logger().setRead(q("@B1"), q("+08000+00000"));
+    logger().setSilent(q("@B5"));
+    logger().setReply(q("@B6"), q("!05+104D2-2")); // short: the channel keeps its boxes
+    main->TextHAlarm[5]->setText(q("keep"));
+    main->TextLAlarm[6]->setText(q("also"));
+    chooseTab(2);
+
+    QStringList expected{q("@05D")};
+    for (int c = 0; c < 8; ++c)
+        expected << q("@05B%1").arg(c);
+    EXPECT_EQ(sent(), expected);
+    EXPECT_EQ(main->TextHAlarm[0]->text(), q("123.4"));
+    EXPECT_EQ(main->TextLAlarm[0]->text(), q("-1"));
+    EXPECT_EQ(main->TextHAlarm[1]->text(), q("32768"));
+    EXPECT_EQ(main->TextLAlarm[1]->text(), q("0"));
+    EXPECT_EQ(main->TextHAlarm[5]->text(), q("keep"));
+    EXPECT_EQ(main->TextLAlarm[6]->text(), q("also"));
+    EXPECT_EQ(main->TextHAlarm[7]->text(), q("100"));
+    EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{}));
+    EXPECT_TRUE(main->TabStrip1->isEnabled());
+    EXPECT_TRUE(shown(main->FrameMAlarmset));
+}
+
+TEST_F(LoggerTabs, OperationTabShowsTheLoggingStateAndARefusedStartIsStoppedAgain)
+{
+    openPage();
+    logger().setRead(q("@T"), q("0"));
+    chooseTab(3);
+    // Selecting the reported state runs its option's handler, which sends it back once.
+    EXPECT_EQ(sent(), (QStringList{q("@05D"), q("@05T"), q("@05S0"), q("@05T")}));
+    EXPECT_TRUE(main->OptionMOmode[0]->isChecked());
+    EXPECT_FALSE(main->CmdMemoryDataRead->isEnabled()); // no workbook yet
+    EXPECT_TRUE(shown(main->FrameMemOperation));
+
+    logger().setReply(q("@S1"), q("?05"));
+    bus.clearLog();
+    main->OptionMOmode[1]->click();
+    EXPECT_EQ(sent(), (QStringList{q("@05S1"), q("@05T"), q("@05S0"), q("@05T")}));
+    EXPECT_TRUE(main->OptionMOmode[0]->isChecked());
+
+    // A module whose state flips at every read: the handler nests one level, no deeper.
+    logger().clearReplies();
+    int reads = 0;
+    logger().addHandler([&reads](sim::Module &, const sim::Module::Command &c,
+                                 bool execute) -> std::optional<sim::Module::Response> {
+        if (c.lead != u'@' || c.body != q("T"))
+            return std::nullopt;
+        if (execute)
+            ++reads;
+        return sim::Module::Response::reply(c.accepted() + (reads % 2 ? u'0' : u'1'));
+    });
+    bus.clearLog();
+    main->OptionMOmode[1]->click();
+    EXPECT_EQ(sent(), (QStringList{q("@05S1"), q("@05T"), q("@05S0"), q("@05T")}));
+    EXPECT_TRUE(main->OptionMOmode[1]->isChecked());
+}
+
+TEST_F(LoggerTabs, ModuleTabRestartsPollingThatTheOperationTabStopped)
+{
+    openPage();
+    chooseTab(3);
+    ASSERT_FALSE(main->PollingActive);
+    pollCycles(1);
+    chooseTab(0);
+    EXPECT_EQ(sent().front(), q("@05D"));
+    EXPECT_FALSE(polled().isEmpty());
+    EXPECT_TRUE(shown(main->FrameMSet));
+    EXPECT_TRUE(shown(main->FrameAIn));
+    EXPECT_FALSE(shown(main->FrameMemOperation));
+}
+
+TEST_F(LoggerTabs, StorageModeEnablesTheLimitsItUses)
+{
+    openPage();
+    const struct
+    {
+        int mode;
+        bool low, high, button; // channels 0-3, 4-7, Update
+    } cases[] = {{0, false, false, false}, {1, true, true, true}, {2, false, true, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.mode);
+        main->CmbDataStorage->setCurrentIndex(c.mode);
+        for (int i = 0; i < 8; ++i) {
+            const bool on = i < 4 ? c.low : c.high;
+            EXPECT_EQ(main->TextHAlarm[i]->isEnabled(), on) << i;
+            EXPECT_EQ(main->TextLAlarm[i]->isEnabled(), on) << i;
+            EXPECT_EQ(
+                main->TextLAlarm[i]->palette().color(QPalette::Base),
+                main->style()->standardPalette().color(on ? QPalette::Base : QPalette::Button));
+        }
+        EXPECT_EQ(main->CmdMAlarmUpdate->isEnabled(), c.button);
+    }
+}

@@ -1,0 +1,177 @@
+#include "LoggerFixture.h"
+
+#include "search/FormScan.h"
+
+#include <QDir>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+using platform::MsgIcon;
+
+class RecordTransfer : public LoggerFixture
+{
+protected:
+    // The page on its operation tab, in the given storage mode, with generated records.
+    void prepare(char storage, int standard, int events)
+    {
+        openPage();
+        logger().setRead(q("@D"), q("FF0") + QChar::fromLatin1(storage) + q("0003C"));
+        sim::generateLoggerRecords(logger(), standard, events);
+        chooseTab(3);
+        bus.clearLog();
+        dialogs.clear();
+    }
+    QString path() const { return datalogger::memoryWorkbookPath(); }
+    QString savedText(int saved, int skipped) const
+    {
+        return q("%1 saved in %2, %3 skipped.")
+            .arg(saved == 1 ? q("1 record") : q("%1 records").arg(saved),
+                 QDir::toNativeSeparators(path()))
+            .arg(skipped);
+    }
+};
+
+TEST_F(RecordTransfer, StandardRecordsBecomeRowsThatASpreadsheetReaderReads)
+{
+    prepare('0', 3, 0);
+    logger().setRead(q("@R0001"), q("3504C9"));
+    pollCycles(1);
+    expectBoxes(1);
+    main->CmdTransferData->click();
+
+    EXPECT_EQ(sent().mid(0, 5),
+              (QStringList{q("@05N"), q("@05L"), q("@05R0000"), q("@05R0001"), q("@05R0002")}));
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{q("Data records Transfer is complete !\n\n") + savedText(3, 0)});
+    EXPECT_EQ(
+        readWithSpreadsheetReader(path()),
+        (QStringList{q("Standard: ('Index', 'Channel', 'Value')"), q("Standard: (0, 0, '+1000')"),
+                     q("Standard: (1, 3, '-12.25')"), q("Standard: (2, 2, '+10.74')"),
+                     q("event: ('Index', 'Channel', 'Value', 'Event number')")}));
+    EXPECT_TRUE(main->CmdMemoryDataRead->isEnabled());
+    EXPECT_TRUE(main->isEnabled());
+    EXPECT_FALSE(polled().isEmpty()); // the live-data loop runs again
+
+    main->OptionDataMode[0]->setChecked(true);
+    main->CmdMemoryDataRead->click();
+    EXPECT_TRUE(shown(main->DBGridReadMemory));
+    EXPECT_EQ(gridRows(), (QStringList{q("Index,Channel,Value"), q("0,0,+1000"), q("1,3,-12.25"),
+                                       q("2,2,+10.74")}));
+}
+
+TEST_F(RecordTransfer, MixedModeReadsEventsFrom3FFCAndASavedCopyStillOpens)
+{
+    prepare('2', 1, 2);
+    logger().setRead(q("@R3FFC"), q("3504C9FFFFFFFF"));
+    expectBoxes(2);
+    main->CmdTransferData->click();
+
+    EXPECT_EQ(sent().mid(0, 5),
+              (QStringList{q("@05N"), q("@05L"), q("@05R0000"), q("@05R3FFC"), q("@05R3FFD")}));
+    EXPECT_EQ(dialogs.prompts(),
+              (QStringList{q("Data records Transfer is complete !\n\n") + savedText(1, 0),
+                           q("Event records Transfer is complete !\n\n") + savedText(2, 0)}));
+
+    QTemporaryDir copyDir;
+    const QString copy = copyDir.filePath(q("copy.xlsx"));
+    EXPECT_EQ(readWithSpreadsheetReader(path(), copy).mid(2),
+              (QStringList{q("event: ('Index', 'Channel', 'Value', 'Event number')"),
+                           q("event: (0, 3, '-12.25', '4294967295')"),
+                           q("event: (1, 1, '-103.7', '4097')")}));
+    ASSERT_TRUE(QFile::remove(path()));
+    ASSERT_TRUE(QFile::copy(copy, path()));
+    main->OptionDataMode[1]->setChecked(true);
+    main->CmdMemoryDataRead->click();
+    EXPECT_EQ(gridRows(), (QStringList{q("Index,Channel,Value,Event number"),
+                                       q("0,3,-12.25,4294967295"), q("1,1,-103.7,4097")}));
+}
+
+TEST_F(RecordTransfer, StopKeepsWhatWasReadAndTheEventPhaseStillRuns)
+{
+    prepare('2', 5, 1);
+    logger().addHandler([](sim::Module &, const sim::Module::Command &c,
+                           bool execute) -> std::optional<sim::Module::Response> {
+        if (execute && c.body == q("R0001"))
+            QTimer::singleShot(0, [] { FormScan::instance()->Command1->click(); });
+        return std::nullopt;
+    });
+    expectBoxes(2);
+    main->CmdTransferData->click();
+
+    EXPECT_EQ(sent().mid(2), (QStringList{q("@05R0000"), q("@05R0001"), q("@05R3FFC")}));
+    ASSERT_EQ(dialogs.shown().size(), 2);
+    EXPECT_EQ(dialogs.shown()[0].prompt,
+              q("Data records Transfer is stopped !\n\n") + savedText(2, 0));
+    EXPECT_EQ(dialogs.shown()[0].title, q("Data records Transfer is stopped"));
+    EXPECT_EQ(dialogs.shown()[1].prompt,
+              q("Event records Transfer is complete !\n\n") + savedText(1, 0));
+    EXPECT_EQ(readWithSpreadsheetReader(path()).size(), 3 + 2);
+}
+
+TEST_F(RecordTransfer, BadRecordsAreSkippedAndCounted)
+{
+    prepare('0', 3, 0);
+    logger().setReply(q("@R0000"), q("!05304"));   // short
+    logger().setReply(q("@R0001"), q("!0530XYZ")); // not hexadecimal
+    logger().setSilent(q("@R0002"));
+    expectBoxes(1);
+    main->CmdTransferData->click();
+    // Nothing saved: a failure, and no workbook is made.
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{q("Data records Transfer failed !\n\nNo record saved, 3 skipped.")});
+    EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Critical);
+    EXPECT_FALSE(QFile::exists(path()));
+    EXPECT_FALSE(main->CmdMemoryDataRead->isEnabled());
+    EXPECT_TRUE(main->isEnabled());
+
+    logger().clearReplies();
+    logger().setReply(q("@R0001"), q("!0530XYZ"));
+    dialogs.clear();
+    expectBoxes(1);
+    main->CmdTransferData->click();
+    EXPECT_EQ(dialogs.prompts(),
+              QStringList{q("Data records Transfer is complete !\n\n") + savedText(2, 1)});
+}
+
+TEST_F(RecordTransfer, ASilentModuleLeavesTheOldWorkbookAsItWas)
+{
+    prepare('0', 2, 0);
+    expectBoxes(1);
+    main->CmdTransferData->click();
+    QFile file(path());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    logger().setSilent(q("@N"));
+    logger().setSilent(q("@L"));
+    dialogs.clear();
+    main->CmdTransferData->click();
+    EXPECT_EQ(dialogs.prompts(), QStringList());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_TRUE(main->CmdMemoryDataRead->isEnabled());
+    EXPECT_TRUE(main->isEnabled());
+}
+
+TEST_F(RecordTransfer, ADamagedWorkbookGetsABox)
+{
+    openPage();
+    chooseTab(3);
+    for (const QByteArray &bytes : {QByteArray("not a workbook"), QByteArray()}) {
+        QFile file(path());
+        QDir().mkpath(QFileInfo(path()).absolutePath());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+        file.close();
+        dialogs.clear();
+        expectBoxes(1);
+        main->CmdMemoryDataRead->setEnabled(true);
+        main->CmdMemoryDataRead->click();
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(dialogs.shown()[0].prompt.contains(QDir::toNativeSeparators(path())));
+        EXPECT_FALSE(shown(main->DBGridReadMemory));
+    }
+}
