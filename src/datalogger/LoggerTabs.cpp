@@ -185,10 +185,4 @@ void FormMain::wireLogger()
             [this] { CmbDataStorage_Click(); });
     connect(CmdTransferData, &QPushButton::clicked, this, [this] { CmdTransferData_Click(); });
     connect(CmdMemoryDataRead, &QPushButton::clicked, this, [this] { CmdMemoryDataRead_Click(); });
-    // Until the page text boxes' own change handlers mark the edited channels, a change of a
-    // limit box marks its channel here.
-    for (int i = 0; i < 8; ++i) {
-        for (QLineEdit *box : {TextHAlarm[i], TextLAlarm[i]})
-            connect(box, &QLineEdit::textChanged, this, [this, i] { AlarmChanged[i] = 1; });
-    }
 }
