@@ -16,11 +16,8 @@ namespace {
 
 // The models that answer each group of reads.
 using Models = QStringList;
-const Models kAlarmModels{"K302", "K302D", "K306", "K325D", "K337"};
 const Models kOneReadingModels{"K302", "K302D", "K306", "K309", "K325D", "K337"};
-const Models kEightChannelModels{"K343", "K348", "K348M"};
 const Models kDigitalModels{"K372", "K376", "K378", "K387"};
-const Models kCounterModels{"K394", "K394D", "K394N"};
 
 } // namespace
 

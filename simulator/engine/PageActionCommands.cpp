@@ -12,19 +12,7 @@ namespace {
 using Response = Module::Response;
 using Command = Module::Command;
 
-const QStringList kCounterModels{"K394", "K394D", "K394N"};
 const QStringList kDisplayCounterModels{"K394D", "K394N"};
-
-bool allDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
 
 // Two characters of a read's data from `at` on replaced by a byte (the data filled with "0"
 // up to them first).
@@ -80,7 +68,7 @@ std::optional<Response> cardOutput(Module &device, const Command &c, bool execut
         return std::nullopt;
     const int slot = b.mid(1, 1).toInt();
     const QStringList codes = device.slotCodes();
-    if (!allDigits(b.mid(1, 1)) || slot >= codes.size())
+    if (!isDigitText(b.mid(1, 1)) || slot >= codes.size())
         return std::nullopt;
     // The highest output channel of each card with outputs.
     static const QHash<QString, int> highest{
@@ -127,7 +115,7 @@ std::optional<Response> counterCommand(Module &device, const Command &c, bool ex
              {std::pair{"1H", 2}, std::pair{"1L", 2}, std::pair{"0H", 5}, std::pair{"0L", 5}}) {
             if (b.startsWith(QLatin1String(prefix)) && b.size() > 2) {
                 const QString value = b.mid(2);
-                if (value.size() != width || !allDigits(value))
+                if (value.size() != width || !isDigitText(value))
                     return refused();
                 return store(QLatin1Char('$') + QLatin1String(prefix), value);
             }

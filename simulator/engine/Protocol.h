@@ -23,11 +23,18 @@ bool isValidTypeCode(const QString &model, const QString &typeCode);
 // The type code a freshly added module of this model reports.
 QString defaultTypeCode(const QString &model);
 
+// The models that answer each group of commands.
+inline const QStringList kAlarmModels{"K302", "K302D", "K306", "K325D", "K337"};
+inline const QStringList kEightChannelModels{"K343", "K348", "K348M"};
+inline const QStringList kCounterModels{"K394", "K394D", "K394N"};
+
 // Card model of a backplane slot code: "M53" + "6H", "M5" + any other code.
 QString cardModelForCode(const QString &slotCode);
 
 // Two upper-case hexadecimal digits.
 QString hexByte(int value);
 bool isHexText(const QString &text);
+// Decimal digits only, at least one.
+bool isDigitText(const QString &text);
 
 } // namespace sim

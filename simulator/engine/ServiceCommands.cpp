@@ -28,15 +28,6 @@ QHash<const Module *, std::weak_ptr<ServiceRecord>> &records()
     return map;
 }
 
-bool isDigits(const QString &text)
-{
-    for (QChar c : text) {
-        if (c < u'0' || c > u'9')
-            return false;
-    }
-    return !text.isEmpty();
-}
-
 // "s" + "hhhh": a sign and exactly four hexadecimal digits.
 bool isOffsetField(const QString &field)
 {
@@ -50,7 +41,7 @@ bool isDisplayDigits(const QString &text)
         return false;
     QString digits = text;
     digits.remove(u'.');
-    return digits.isEmpty() || isDigits(digits);
+    return digits.isEmpty() || isDigitText(digits);
 }
 
 class Service
@@ -107,7 +98,7 @@ private:
 
     std::optional<Response> card(const QString &b)
     {
-        if (b.size() < 3 || b[0] != u'S' || !isDigits(b.mid(1, 1)))
+        if (b.size() < 3 || b[0] != u'S' || !isDigitText(b.mid(1, 1)))
             return std::nullopt;
         const int slot = b[1].unicode() - u'0';
         const QStringList codes = m_device->slotCodes();
@@ -127,7 +118,7 @@ private:
             return std::nullopt;
         }
         if (code != kOutputCardCode || rest.size() < 3 || rest[0] != u'C' ||
-            !isDigits(rest.mid(1, 1)) || rest[1].unicode() - u'0' >= kOutputCardChannels)
+            !isDigitText(rest.mid(1, 1)) || rest[1].unicode() - u'0' >= kOutputCardChannels)
             return std::nullopt;
         const QString channel = b.left(4); // "S1C2"
         const QString what = rest.mid(2);

@@ -14,21 +14,6 @@ namespace {
 using Response = Module::Response;
 using Command = Module::Command;
 
-const QStringList kAlarmModels{"K302", "K302D", "K306", "K325D", "K337"};
-const QStringList kEightChannelModels{"K343", "K348", "K348M"};
-const QStringList kCounterModels{"K394", "K394D", "K394N"};
-
-bool isDigits(const QString &text)
-{
-    if (text.isEmpty())
-        return false;
-    for (QChar c : text) {
-        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
-            return false;
-    }
-    return true;
-}
-
 // A decimal number as a limit is typed: an optional sign, digits and at most one point.
 bool isDecimal(const QString &text)
 {
@@ -38,7 +23,7 @@ bool isDecimal(const QString &text)
     if (rest.count(QLatin1Char('.')) > 1)
         return false;
     rest.remove(QLatin1Char('.'));
-    return isDigits(rest);
+    return isDigitText(rest);
 }
 
 // A seven-character signed fixed-point field: "+", "-" or (beyond the field's range) "0" or a
@@ -318,7 +303,7 @@ std::optional<Response> channelAlarmCommand(Module &device, CardState &state, co
     }
     if (tail.startsWith(QLatin1Char('U'))) {
         const QString limit = tail.mid(1);
-        const bool valid = counterCard ? limit.size() == 10 && isDigits(limit) &&
+        const bool valid = counterCard ? limit.size() == 10 && isDigitText(limit) &&
                                              limit.toULongLong() <= 0xFFFFFFFFull
                                        : limit.size() <= 10 && isDecimal(limit);
         if (!valid)
@@ -365,7 +350,7 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
     if (!device.isMainUnit())
         return std::nullopt;
     const QString &b = c.body;
-    if (b.size() < 3 || b[0] != QLatin1Char('S') || !isDigits(b.mid(1, 1)))
+    if (b.size() < 3 || b[0] != QLatin1Char('S') || !isDigitText(b.mid(1, 1)))
         return std::nullopt;
     const int slot = b[1].unicode() - '0';
     const QStringList codes = device.slotCodes();
@@ -410,12 +395,12 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
     if (card == QLatin1String("M592") && c.lead == QLatin1Char('$') &&
         rest.startsWith(QLatin1Char('0')) && rest.size() > 1) {
         const QString scale = rest.mid(1);
-        if (scale.size() != 5 || !isDigits(scale) || scale.toInt() < 8 || scale.toInt() > 65000)
+        if (scale.size() != 5 || !isDigitText(scale) || scale.toInt() < 8 || scale.toInt() > 65000)
             return refused();
         return store(QLatin1Char('$') + slotPrefix + QLatin1Char('0'), scale);
     }
 
-    if (rest.size() < 2 || rest[0] != QLatin1Char('C') || !isDigits(rest.mid(1, 1)))
+    if (rest.size() < 2 || rest[0] != QLatin1Char('C') || !isDigitText(rest.mid(1, 1)))
         return std::nullopt;
     const QString channelPrefix = slotPrefix + rest.left(2);
     const QString channelRest = rest.mid(2);
@@ -425,7 +410,7 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
         if (card != QLatin1String("M592") || !channelRest.startsWith(QLatin1Char('P')))
             return std::nullopt;
         const QString value = channelRest.mid(1);
-        if (value.size() != 10 || !isDigits(value) || value.toULongLong() > 0xFFFFFFFFull)
+        if (value.size() != 10 || !isDigitText(value) || value.toULongLong() > 0xFFFFFFFFull)
             return refused();
         return store(QLatin1Char('@') + channelPrefix + QLatin1Char('G'), value);
     }

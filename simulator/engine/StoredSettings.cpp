@@ -3,16 +3,15 @@
 #include "simulator/engine/Module.h"
 #include "simulator/engine/Protocol.h"
 
-// The settings that the counter modules keep and report with fixed-width reads: each set command below changes what its read reports, and a value of
-// the wrong width or alphabet is refused with "?".
+// The settings that the counter modules keep and report with fixed-width reads: each set command
+// below changes what its read reports, and a value of the wrong width or alphabet is refused with
+// "?".
 namespace sim {
 
 namespace {
 
 using Response = Module::Response;
 using Command = Module::Command;
-
-const QStringList kCounterModels{"K394", "K394D", "K394N"};
 
 bool allIn(const QString &text, const QString &characters)
 {
@@ -25,7 +24,7 @@ bool allIn(const QString &text, const QString &characters)
 
 bool isDigits(const QString &text, int width)
 {
-    return text.size() == width && allIn(text, QStringLiteral("0123456789"));
+    return text.size() == width && isDigitText(text);
 }
 
 bool isHex(const QString &text, int width)
