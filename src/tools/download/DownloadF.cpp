@@ -12,26 +12,31 @@ constexpr int kPreselected = 3; // 57600 bit/s
 
 } // namespace
 
-DownloadF::DownloadF(QWidget *parent) : QDialog(parent)
+DownloadF::DownloadF(QWidget *owner) : SingleForm(owner)
 {
     setObjectName(QStringLiteral("DownloadF"));
-    setWindowTitle(QStringLiteral("ZOLT-M500 Download Firmware"));
+    setModal(true);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+}
 
-    Label1 = new QLabel(QStringLiteral("Baudrate selection : \r\n"), this);
+void DownloadF::createControls(QWidget *surface)
+{
+    setWindowTitle(QStringLiteral("ZOLT-M500 Download Firmware"));
+
+    Label1 = new QLabel(QStringLiteral("Baudrate selection : \r\n"), surface);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->setTextFormat(Qt::PlainText);
 
-    Combo1 = new QComboBox(this);
+    Combo1 = new QComboBox(surface);
     Combo1->setObjectName(QStringLiteral("Combo1"));
     Combo1->addItems({QStringLiteral("   9600  bps"), QStringLiteral(" 19200  bps"),
                       QStringLiteral(" 38400  bps"), QStringLiteral(" 57600  bps")});
     Label1->setBuddy(Combo1);
 
-    Command1 = new QPushButton(QStringLiteral("&OK"), this);
+    Command1 = new QPushButton(QStringLiteral("&OK"), surface);
     Command1->setObjectName(QStringLiteral("Command1"));
     Command1->setDefault(true);
-    Command2 = new QPushButton(QStringLiteral("&Cancel"), this);
+    Command2 = new QPushButton(QStringLiteral("&Cancel"), surface);
     Command2->setObjectName(QStringLiteral("Command2"));
     connect(Command1, &QPushButton::clicked, this, &DownloadF::Command1_Click);
     connect(Command2, &QPushButton::clicked, this, &DownloadF::Command2_Click);
@@ -40,16 +45,17 @@ DownloadF::DownloadF(QWidget *parent) : QDialog(parent)
     buttons->addStretch(1);
     buttons->addWidget(Command1);
     buttons->addWidget(Command2);
-    auto *layout = new QVBoxLayout(this);
+    auto *layout = new QVBoxLayout(surface);
     layout->addWidget(Label1);
     layout->addWidget(Combo1);
     layout->addSpacing(8);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(300, 0)));
+    setFixedSize(surface->sizeHint().expandedTo(QSize(300, 0)));
 }
 
 void DownloadF::Form_Load()
 {
+    SelBaud = -1;
     Combo1->setCurrentIndex(kPreselected);
 }
 
@@ -63,15 +69,4 @@ void DownloadF::Command2_Click()
 {
     SelBaud = -1;
     done(QDialog::Rejected);
-}
-
-void DownloadF::showEvent(QShowEvent *event)
-{
-    Form_Load();
-    QDialog::showEvent(event);
-}
-
-void DownloadF::reject()
-{
-    Command2_Click();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QDialog>
+#include "platform/Form.h"
 
 class QComboBox;
 class QLabel;
@@ -8,17 +8,16 @@ class QPushButton;
 
 // The rate dialog of the firmware download: the technician picks the rate of the transfer.
 // SelBaud is the result: the index of the chosen entry (0 to 3, 9600 to 57600 bit/s) after
-// OK, -1 after Cancel. Closing the dialog by its frame or with Escape is a Cancel too, so that
-// no earlier choice can pass for this one.
-class DownloadF : public QDialog
+// OK, -1 otherwise. Every opening starts at -1, so that closing the dialog by its frame or
+// with Escape is a Cancel too and no earlier choice can pass for this one.
+class DownloadF : public platform::SingleForm<DownloadF>
 {
     Q_OBJECT
 public:
-    explicit DownloadF(QWidget *parent = nullptr);
+    explicit DownloadF(QWidget *owner);
 
     int SelBaud = 0;
 
-    void Form_Load();
     void Command1_Click();
     void Command2_Click();
 
@@ -28,6 +27,6 @@ public:
     QPushButton *Command2 = nullptr;
 
 protected:
-    void showEvent(QShowEvent *event) override;
-    void reject() override;
+    void createControls(QWidget *surface) override;
+    void Form_Load() override;
 };

@@ -201,10 +201,10 @@ void FormMain::CmdDownLoadF_Click()
     }
 
     std::optional<protocol::TransferRate> rate;
-    DownloadF rateDialog(this);
     for (;;) {
-        platform::dialogs().showModal(rateDialog);
-        rate = protocol::transferRate(rateDialog.SelBaud);
+        DownloadF *rateDialog = DownloadF::instance();
+        rateDialog->showModal();
+        rate = protocol::transferRate(rateDialog->SelBaud);
         if (rate)
             break;
         if (question(QStringLiteral("  Baudrate setting error ") + CR +
