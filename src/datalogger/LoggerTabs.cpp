@@ -26,7 +26,7 @@ namespace datalogger {
 LoggerReads::LoggerReads(FormMain &main, ChecksumRule rule)
     : pages::DeviceReads(main, protocol::NodeKey(main.PageKey()).commandAddress(),
                          rule == ChecksumRule::Tabs
-                             ? main.PageKey().mid(1, 1) == QLatin1String("1")
+                             ? protocol::NodeKey(main.PageKey()).hasChecksumDigit()
                              : protocol::NodeKey(main.PageKey()).usesChecksum())
 {
 }

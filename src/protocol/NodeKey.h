@@ -59,6 +59,9 @@ public:
     bool isInit() const { return m_key.startsWith(QLatin1Char('*')); }
     // Commands carry a checksum exactly when the key begins with "_1".
     bool usesChecksum() const { return m_key.startsWith(QLatin1String("_1")); }
+    // Position 2 is "1": the checksum flag the search read, "*1" keys of the INIT state
+    // included.
+    bool hasChecksumDigit() const { return m_key.mid(1, 1) == QLatin1String("1"); }
     // The address of every command: "00" for a module found in its INIT state.
     QString commandAddress() const { return isInit() ? QStringLiteral("00") : address(); }
 

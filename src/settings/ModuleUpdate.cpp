@@ -162,7 +162,7 @@ bool addressTaken(FormMain &main, const QString &pageKey, const QString &address
     QTreeWidgetItem *parent = node ? node->parent() : nullptr;
     for (int i = 0; parent && i < parent->childCount(); ++i) {
         const QString key = Tree::key(parent->child(i));
-        if (key.mid(7, 2) == address && key != pageKey)
+        if (protocol::NodeKey(key).address() == address && key != pageKey)
             return true;
     }
     return false;
@@ -230,11 +230,14 @@ void FormMain::CmdMUpdate_Click()
     if (run.portFailed())
         return;
     if (newAddress != target.address) {
-        const QString newKey =
-            target.key.left(1) +
-            (config->formatByte.checksum() ? QLatin1Char('1') : QLatin1Char('0')) +
-            target.key.mid(2, 3) + QStringLiteral("!!") + newAddress + target.model;
-        rekeyNode(*this, target.key, newKey, newAddress, target.model);
+        // The node keeps its port and INIT mark; it takes the new address and checksum flag.
+        if (std::optional<protocol::ModuleKey> key = protocol::ModuleKey::parse(target.key)) {
+            key->checksumDigit = config->formatByte.checksum();
+            key->slot = key->channel = -1;
+            key->address = newAddress;
+            key->model = target.model;
+            rekeyNode(*this, target.key, key->toString(), newAddress, target.model);
+        }
     }
     unsetCursor();
     settings::informationBox(QStringLiteral("Configuration is successful !"),
