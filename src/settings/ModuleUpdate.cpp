@@ -115,7 +115,7 @@ void rekeyNode(FormMain &main, const QString &oldKey, const QString &newKey, con
         return;
     if (main.PageKey() == oldKey)
         main.setPageKey(newKey);
-    if (newKey.startsWith(QLatin1Char('*')))
+    if (protocol::NodeKey(newKey).isInit())
         return; // a module in its INIT state keeps its text and place
 
     const QString text = QStringLiteral("(%1) %2").arg(address, protocol::displayModelName(model));
@@ -136,7 +136,7 @@ void rekeyNode(FormMain &main, const QString &oldKey, const QString &newKey, con
     for (;;) {
         QTreeWidgetItem *next = nextSibling(reference);
         const QString referenceKey = Tree::key(reference);
-        const bool init = referenceKey.startsWith(QLatin1Char('*'));
+        const bool init = protocol::NodeKey(referenceKey).isInit();
         if (init || newKey.mid(7) > referenceKey.mid(7)) {
             if (next) {
                 reference = next;

@@ -24,7 +24,7 @@ struct Target
     QString model;
 
     static Target ofPage(const FormMain &main);
-    bool isInit() const { return key.startsWith(QLatin1Char('*')); }
+    bool isInit() const { return protocol::NodeKey(key).isInit(); }
 };
 
 // The exchanges of one run of a handler with the page's device. A serial port error ends the
