@@ -41,29 +41,24 @@ Module::CommandHandler loggerWrites()
               bool execute) -> std::optional<Module::Response> {
         if (c.lead != u'@' || c.body.isEmpty())
             return std::nullopt;
+        const Module::SetAnswers answer{module, c, execute};
         const QChar what = c.body.front();
         const QString fields = c.body.mid(1);
         if (what == u'C') {
             if (!isConfig(fields))
-                return Module::Response::reply(c.refused());
-            if (execute)
-                module.setRead(QStringLiteral("@D"), fields.toUpper());
-            return Module::Response::reply(c.accepted());
+                return answer.refused();
+            return answer.store(QStringLiteral("@D"), fields.toUpper());
         }
         if (what == u'A') {
             if (fields.isEmpty() || !oneOf(fields[0], QLatin1StringView("01234567")) ||
                 !isLimits(fields.mid(1)))
-                return Module::Response::reply(c.refused());
-            if (execute)
-                module.setRead(QStringLiteral("@B") + fields[0], fields.mid(1).toUpper());
-            return Module::Response::reply(c.accepted());
+                return answer.refused();
+            return answer.store(QStringLiteral("@B") + fields[0], fields.mid(1).toUpper());
         }
         if (what == u'S') {
             if (fields.size() != 1 || !oneOf(fields[0], QLatin1StringView("01")))
-                return Module::Response::reply(c.refused());
-            if (execute)
-                module.setRead(QStringLiteral("@T"), fields);
-            return Module::Response::reply(c.accepted());
+                return answer.refused();
+            return answer.store(QStringLiteral("@T"), fields);
         }
         return std::nullopt;
     };

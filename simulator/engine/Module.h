@@ -113,6 +113,22 @@ public:
         static Response reply(const QString &text) { return {Reply, text}; }
         static Response silent() { return {Silent, {}}; }
     };
+    // The answers of a set command: "!AA", "?AA", or a value stored as what a read reports and
+    // then "!AA" (stored only when the command is carried out, not when it is only judged).
+    struct SetAnswers
+    {
+        Module &device;
+        const Command &command;
+        bool execute;
+        Response accepted() const { return Response::reply(command.accepted()); }
+        Response refused() const { return Response::reply(command.refused()); }
+        Response store(const QString &read, const QString &data) const
+        {
+            if (execute)
+                device.setRead(read, data);
+            return accepted();
+        }
+    };
     using CommandHandler =
         std::function<std::optional<Response>(Module &, const Command &, bool execute)>;
     void addHandler(CommandHandler handler) { m_handlers.push_back(std::move(handler)); }

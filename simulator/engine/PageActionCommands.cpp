@@ -87,17 +87,7 @@ std::optional<Response> cardOutput(Module &device, const Command &c, bool execut
 std::optional<Response> counterCommand(Module &device, const Command &c, bool execute)
 {
     const QString &b = c.body;
-    auto accepted = [&] {
-        return Response::reply(c.accepted());
-    };
-    auto refused = [&] {
-        return Response::reply(c.refused());
-    };
-    auto store = [&](const QString &read, const QString &data) {
-        if (execute)
-            device.setRead(read, data);
-        return accepted();
-    };
+    const Module::SetAnswers answer{device, c, execute};
     const bool display = kDisplayCounterModels.contains(device.model());
     const auto isCount = [](const QString &v) {
         return v.size() == 8 && isHexText(v);
@@ -109,28 +99,29 @@ std::optional<Response> counterCommand(Module &device, const Command &c, bool ex
         // minimum widths "0H"/"0L" + five digits; input type "B" s; LED source "8" i.
         if (b.size() > 2 && b[0] == QLatin1Char('3') &&
             (b[1] == QLatin1Char('0') || b[1] == QLatin1Char('1')))
-            return isCount(b.mid(2)) ? store(QLatin1Char('$') + b.left(2), b.mid(2).toUpper())
-                                     : refused();
+            return isCount(b.mid(2))
+                       ? answer.store(QLatin1Char('$') + b.left(2), b.mid(2).toUpper())
+                       : answer.refused();
         for (const auto &[prefix, width] :
              {std::pair{"1H", 2}, std::pair{"1L", 2}, std::pair{"0H", 5}, std::pair{"0L", 5}}) {
             if (b.startsWith(QLatin1String(prefix)) && b.size() > 2) {
                 const QString value = b.mid(2);
                 if (value.size() != width || !isDigitText(value))
-                    return refused();
-                return store(QLatin1Char('$') + QLatin1String(prefix), value);
+                    return answer.refused();
+                return answer.store(QLatin1Char('$') + QLatin1String(prefix), value);
             }
         }
         if (b.size() > 1 && b[0] == QLatin1Char('B')) {
             const QString s = b.mid(1);
             return s == QLatin1String("0") || s == QLatin1String("1")
-                       ? store(QStringLiteral("$B"), s)
-                       : refused();
+                       ? answer.store(QStringLiteral("$B"), s)
+                       : answer.refused();
         }
         if (b.size() > 1 && b[0] == QLatin1Char('8')) {
             const QString i = b.mid(1);
             if (!display || i.size() != 1 || i[0] < QLatin1Char('0') || i[0] > QLatin1Char('2'))
-                return refused();
-            return store(QStringLiteral("$8"), i);
+                return answer.refused();
+            return answer.store(QStringLiteral("$8"), i);
         }
         return std::nullopt;
     }
@@ -141,15 +132,16 @@ std::optional<Response> counterCommand(Module &device, const Command &c, bool ex
         {"PA", "@RP"}, {"SA", "@RA"}, {"P0", "@G0"}, {"P1", "@G1"}};
     if (b.size() > 2 && values.contains(b.left(2))) {
         // "SA" alone is no value; "EA"/"DA" forms below have no digits.
-        return isCount(b.mid(2)) ? store(values.value(b.left(2)), b.mid(2).toUpper()) : refused();
+        return isCount(b.mid(2)) ? answer.store(values.value(b.left(2)), b.mid(2).toUpper())
+                                 : answer.refused();
     }
     if (b.startsWith(QLatin1String("DO")) && b.size() > 2) {
         const QString hh = b.mid(2);
         if (hh.size() != 2 || !isHexText(hh) || hh.toInt(nullptr, 16) > 3)
-            return refused();
+            return answer.refused();
         if (execute)
             setDataByte(device, state, 1, hh.toInt(nullptr, 16));
-        return accepted();
+        return answer.accepted();
     }
     auto setFirst = [&](int digit) {
         if (execute) {
@@ -159,7 +151,7 @@ std::optional<Response> counterCommand(Module &device, const Command &c, bool ex
             data[0] = QLatin1Char(char('0' + digit));
             device.setRead(state, data);
         }
-        return accepted();
+        return answer.accepted();
     };
     if (display) {
         // The module's alarm mode, the first digit of "@DI".
@@ -172,7 +164,7 @@ std::optional<Response> counterCommand(Module &device, const Command &c, bool ex
     if ((b.startsWith(QLatin1String("EA")) || b.startsWith(QLatin1String("DA"))) && b.size() == 3) {
         const int n = b[2].digitValue();
         if (n != 0 && n != 1)
-            return refused();
+            return answer.refused();
         const int flags = device.readData(state).left(1).toInt(nullptr, 16);
         const int bit = 1 << n;
         return setFirst(b.startsWith(QLatin1Char('E')) ? flags | bit : flags & ~bit);

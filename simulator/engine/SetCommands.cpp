@@ -68,28 +68,23 @@ std::optional<Response> moduleAlarmCommand(Module &device, const Command &c, boo
 {
     const QString &b = c.body;
     const QString state = QStringLiteral("@DI");
-    auto accepted = [&] {
-        return Response::reply(c.accepted());
-    };
-    auto refused = [&] {
-        return Response::reply(c.refused());
-    };
+    const Module::SetAnswers answer{device, c, execute};
 
     static const QStringList modes{"DA", "EAM", "EAL"};
     if (modes.contains(b)) {
         if (execute)
             setDataCharacter(device, state, kAlarmModeAt, QChar(char16_t(u'0' + modes.indexOf(b))));
-        return accepted();
+        return answer.accepted();
     }
     if (b.startsWith(QLatin1String("HI")) || b.startsWith(QLatin1String("LO"))) {
         const QString limit = b.mid(2);
         if (!isSignedField(limit))
-            return refused();
+            return answer.refused();
         if (execute)
             device.setRead(b.startsWith(QLatin1String("HI")) ? QStringLiteral("@RH")
                                                              : QStringLiteral("@RL"),
                            limit);
-        return accepted();
+        return answer.accepted();
     }
     if (b == QLatin1String("CA")) {
         // A latched alarm holds its output lamps until it is cleared.
@@ -99,22 +94,22 @@ std::optional<Response> moduleAlarmCommand(Module &device, const Command &c, boo
             setDataCharacter(device, state, kOutputByteAt, byte[0]);
             setDataCharacter(device, state, kOutputByteAt + 1, byte[1]);
         }
-        return accepted();
+        return answer.accepted();
     }
     if (b == QLatin1String("CE")) {
         if (execute)
             device.setRead(QStringLiteral("@RE"), QStringLiteral("00000"));
-        return accepted();
+        return answer.accepted();
     }
     if (b.startsWith(QLatin1String("DO"))) {
         const QString hh = b.mid(2);
         if (!isHexByte(hh))
-            return refused();
+            return answer.refused();
         const int value = hexValue(hh);
         // The strain gauge module switches its outputs 2 and 3 with bit 4 set.
         const bool upperPair = device.model() == QLatin1String("K337") && (value & 0xF0) == 0x10;
         if ((value & ~0x03) != 0 && !upperPair)
-            return refused();
+            return answer.refused();
         if (execute) {
             int outputs = hexValue(device.readData(state).mid(kOutputByteAt, 2));
             const int shift = upperPair ? 2 : 0;
@@ -123,7 +118,7 @@ std::optional<Response> moduleAlarmCommand(Module &device, const Command &c, boo
             setDataCharacter(device, state, kOutputByteAt, byte[0]);
             setDataCharacter(device, state, kOutputByteAt + 1, byte[1]);
         }
-        return accepted();
+        return answer.accepted();
     }
     return std::nullopt;
 }
@@ -134,17 +129,7 @@ std::optional<Response> moduleSetCommand(Module &device, const Command &c, bool 
         return std::nullopt;
     const QString &model = device.model();
     const QString &b = c.body;
-    auto accepted = [&] {
-        return Response::reply(c.accepted());
-    };
-    auto refused = [&] {
-        return Response::reply(c.refused());
-    };
-    auto store = [&](const char *read, const QString &data) {
-        if (execute)
-            device.setRead(QString::fromLatin1(read), data);
-        return accepted();
-    };
+    const Module::SetAnswers answer{device, c, execute};
 
     if (c.lead == QLatin1Char('@') && kAlarmModels.contains(model))
         return moduleAlarmCommand(device, c, execute);
@@ -160,7 +145,7 @@ std::optional<Response> moduleSetCommand(Module &device, const Command &c, bool 
                           : format == 1 ? b.size() == 7 && b[0] == QLatin1Char('+') && isDecimal(b)
                                         : b.size() == 3 && isHexText(b);
         if (!fits)
-            return refused();
+            return answer.refused();
         if (execute) {
             device.setRead(QStringLiteral("$6"), b.toUpper());
             device.setRead(QStringLiteral("$8"), b.toUpper());
@@ -172,43 +157,44 @@ std::optional<Response> moduleSetCommand(Module &device, const Command &c, bool 
     const QString value = b.mid(1);
     if (kEightChannelModels.contains(model) && command == QLatin1String("5") && !value.isEmpty()) {
         if (!isHexByte(value))
-            return refused();
-        return store("$6", value.toUpper()); // the channel enable mask
+            return answer.refused();
+        return answer.store("$6", value.toUpper()); // the channel enable mask
     }
     if (model == QLatin1String("K325D") && !value.isEmpty()) {
         if (command == QLatin1String("A")) {
             if (value != QLatin1String("0") && value != QLatin1String("1"))
-                return refused();
-            return store("$B", value); // linear mapping on or off
+                return answer.refused();
+            return answer.store("$B", value); // linear mapping on or off
         }
         if (command == QLatin1String("6") || command == QLatin1String("7")) {
             if (value.size() != 14 || !isSignedField(value.left(7)) || !isSignedField(value.mid(7)))
-                return refused();
-            return store(command == QLatin1String("6") ? "$3" : "$5", value);
+                return answer.refused();
+            return answer.store(command == QLatin1String("6") ? "$3" : "$5", value);
         }
     }
     if (model == QLatin1String("K337") && command == QLatin1String("7") && !value.isEmpty()) {
         if (!isSignedField(value))
-            return refused();
-        return store("$6", value); // the output value
+            return answer.refused();
+        return answer.store("$6", value); // the output value
     }
     if (kCounterModels.contains(model) && !value.isEmpty()) {
         if (command == QLatin1String("A")) {
             if (value.size() != 1 || value[0] < QLatin1Char('0') || value[0] > QLatin1Char('2'))
-                return refused();
-            return store("$A", value); // the enable gate of counter mode
+                return answer.refused();
+            return answer.store("$A", value); // the enable gate of counter mode
         }
         const bool binary =
             value.size() == 1 && (value == QLatin1String("0") || value == QLatin1String("1"));
         if (command == QLatin1String("4")) {
             if (!binary)
-                return refused();
-            return store("$4", value); // the digital filter
+                return answer.refused();
+            return answer.store("$4", value); // the digital filter
         }
         if (command == QLatin1String("6")) {
             if (!binary)
-                return refused();
-            return store(value == QLatin1String("0") ? "#0" : "#1", QStringLiteral("00000000"));
+                return answer.refused();
+            return answer.store(value == QLatin1String("0") ? "#0" : "#1",
+                                QStringLiteral("00000000"));
         }
         if (command == QLatin1String("5") && value.size() == 2) {
             const QString counter = value.left(1);
@@ -217,10 +203,10 @@ std::optional<Response> moduleSetCommand(Module &device, const Command &c, bool 
                 return t == QLatin1String("0") || t == QLatin1String("1");
             };
             if (!isBit(counter) || !isBit(run))
-                return refused();
+                return answer.refused();
             if (execute)
                 device.setRead(QStringLiteral("$5") + counter, run);
-            return accepted();
+            return answer.accepted();
         }
     }
     return std::nullopt;
@@ -262,12 +248,7 @@ std::optional<Response> channelAlarmCommand(Module &device, CardState &state, co
                                             const QString &channelPrefix, const QString &card,
                                             const QString &rest, bool execute)
 {
-    auto accepted = [&] {
-        return Response::reply(c.accepted());
-    };
-    auto refused = [&] {
-        return Response::reply(c.refused());
-    };
+    const Module::SetAnswers answer{device, c, execute};
     const bool counterCard = card == QLatin1String("M592");
 
     // Clearing a latched alarm: the alarm state read "S" holds the high and the low alarm.
@@ -275,7 +256,7 @@ std::optional<Response> channelAlarmCommand(Module &device, CardState &state, co
         if (execute)
             setDataCharacter(device, QLatin1Char('$') + channelPrefix + QLatin1Char('S'),
                              rest == QLatin1String("CH") ? 0 : 1, QLatin1Char('0'));
-        return accepted();
+        return answer.accepted();
     }
     if (!(rest.startsWith(QLatin1String("AH")) || rest.startsWith(QLatin1String("AL"))))
         return std::nullopt;
@@ -294,12 +275,12 @@ std::optional<Response> channelAlarmCommand(Module &device, CardState &state, co
                             (fields[0] >= QLatin1Char('0') && fields[0] <= QLatin1Char('7'))) &&
                            (fields[2] == QLatin1Char('*') || isHexText(fields.mid(2, 1)));
         if (!valid)
-            return refused();
+            return answer.refused();
         if (execute)
             device.setRead(QLatin1Char('$') + channelPrefix + QLatin1Char('R') + which +
                                QLatin1Char('C'),
                            QLatin1Char('S') + fields.toUpper());
-        return accepted();
+        return answer.accepted();
     }
     if (tail.startsWith(QLatin1Char('U'))) {
         const QString limit = tail.mid(1);
@@ -307,12 +288,12 @@ std::optional<Response> channelAlarmCommand(Module &device, CardState &state, co
                                              limit.toULongLong() <= 0xFFFFFFFFull
                                        : limit.size() <= 10 && isDecimal(limit);
         if (!valid)
-            return refused();
+            return answer.refused();
         if (execute)
             device.setRead(QLatin1Char('$') + channelPrefix + QLatin1Char('R') + which +
                                QLatin1Char('U'),
                            limit);
-        return accepted();
+        return answer.accepted();
     }
     const QString current = device.readData(typeRead);
     const QChar kept =
@@ -322,26 +303,26 @@ std::optional<Response> channelAlarmCommand(Module &device, CardState &state, co
     if (tail.size() == 2 && tail[0] == QLatin1Char('E')) {
         // Enabled or disabled; an enabled alarm reports its mode.
         if (tail[1] != QLatin1Char('E') && tail[1] != QLatin1Char('D'))
-            return refused();
+            return answer.refused();
         if (execute) {
             state.alarmModes.insert(modeKey, kept);
             device.setRead(typeRead,
                            tail[1] == QLatin1Char('D') ? QStringLiteral("D") : QString(kept));
         }
-        return accepted();
+        return answer.accepted();
     }
     if (tail.size() == 1 && !counterCard) {
         // The mode: momentary or latching. An enabled alarm takes it at once.
         if (tail[0] != QLatin1Char('M') && tail[0] != QLatin1Char('L'))
-            return refused();
+            return answer.refused();
         if (execute) {
             state.alarmModes.insert(modeKey, tail[0]);
             if (!current.startsWith(QLatin1Char('D')) && !current.isEmpty())
                 device.setRead(typeRead, QString(tail[0]));
         }
-        return accepted();
+        return answer.accepted();
     }
-    return refused();
+    return answer.refused();
 }
 
 std::optional<Response> cardSetCommand(Module &device, CardState &state, const Command &c,
@@ -359,17 +340,7 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
     const QString card = cardModelForCode(codes[slot]);
     const QString slotPrefix = b.left(2);
     const QString rest = b.mid(2);
-    auto accepted = [&] {
-        return Response::reply(c.accepted());
-    };
-    auto refused = [&] {
-        return Response::reply(c.refused());
-    };
-    auto store = [&](const QString &read, const QString &data) {
-        if (execute)
-            device.setRead(read, data);
-        return accepted();
-    };
+    const Module::SetAnswers answer{device, c, execute};
 
     if (c.lead == QLatin1Char('$') && rest.startsWith(QLatin1Char('A'))) {
         // The card's configuration: range rr and format ff. M536H takes its format here and
@@ -382,22 +353,23 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
                                   ? ff == QLatin1String("00") || ff == QLatin1String("02")
                                   : isHexByte(ff);
         if (rest.size() != 5 || card == QLatin1String("M547") || !rangeOk || !formatOk)
-            return refused();
+            return answer.refused();
         const QString read = QLatin1Char('$') + slotPrefix + QLatin1Char('B');
         const QString kept = rr == QLatin1String("FF") ? device.readData(read).left(2) : rr;
-        return store(read, kept + ff);
+        return answer.store(read, kept + ff);
     }
     if (c.lead == QLatin1Char('$') && rest.startsWith(QLatin1Char('5')) && rest.size() > 1) {
         if (!isHexByte(rest.mid(1)))
-            return refused();
-        return store(QLatin1Char('$') + slotPrefix + QLatin1Char('6'), rest.mid(1).toUpper());
+            return answer.refused();
+        return answer.store(QLatin1Char('$') + slotPrefix + QLatin1Char('6'),
+                            rest.mid(1).toUpper());
     }
     if (card == QLatin1String("M592") && c.lead == QLatin1Char('$') &&
         rest.startsWith(QLatin1Char('0')) && rest.size() > 1) {
         const QString scale = rest.mid(1);
         if (scale.size() != 5 || !isDigitText(scale) || scale.toInt() < 8 || scale.toInt() > 65000)
-            return refused();
-        return store(QLatin1Char('$') + slotPrefix + QLatin1Char('0'), scale);
+            return answer.refused();
+        return answer.store(QLatin1Char('$') + slotPrefix + QLatin1Char('0'), scale);
     }
 
     if (rest.size() < 2 || rest[0] != QLatin1Char('C') || !isDigitText(rest.mid(1, 1)))
@@ -411,8 +383,8 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
             return std::nullopt;
         const QString value = channelRest.mid(1);
         if (value.size() != 10 || !isDigitText(value) || value.toULongLong() > 0xFFFFFFFFull)
-            return refused();
-        return store(QLatin1Char('@') + channelPrefix + QLatin1Char('G'), value);
+            return answer.refused();
+        return answer.store(QLatin1Char('@') + channelPrefix + QLatin1Char('G'), value);
     }
     if (c.lead == QLatin1Char('#')) {
         // An output channel's value: two digits, the point, three decimals.
@@ -420,7 +392,7 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
             return std::nullopt;
         if (channelRest.size() != 6 || channelRest[2] != QLatin1Char('.') ||
             !isDecimal(channelRest))
-            return refused();
+            return answer.refused();
         if (execute)
             device.setRead(QLatin1Char('$') + channelPrefix + QLatin1Char('6'), channelRest);
         return Response::reply(QStringLiteral(">"));
@@ -438,28 +410,28 @@ std::optional<Response> cardSetCommand(Module &device, CardState &state, const C
         const QString read = QLatin1Char('$') + channelPrefix + QLatin1Char('B');
         if (card == QLatin1String("M536H")) {
             if (!isCardRange(card, rr) || !isHexByte(ff))
-                return refused();
+                return answer.refused();
             const QString keptFormat = device.readData(read).mid(2, 2);
             const QString format = ff != QLatin1String("FF") ? ff
                                    : keptFormat.size() == 2  ? keptFormat
                                                              : QStringLiteral("00");
-            return store(read, rr + format);
+            return answer.store(read, rr + format);
         }
         if (!isCardRange(card, rr) || !isHexByte(ff) || ((hexValue(ff) >> 2) & 0x0F) > 11)
-            return refused();
-        return store(read, rr + ff);
+            return answer.refused();
+        return answer.store(read, rr + ff);
     }
     if (card == QLatin1String("M592")) {
         if (channelRest.size() == 2 && channelRest[0] == QLatin1Char('5')) {
             const QChar run = channelRest[1];
             if (run != QLatin1Char('0') && run != QLatin1Char('1'))
-                return refused();
-            return store(QLatin1Char('$') + channelPrefix + QLatin1Char('5'), QString(run));
+                return answer.refused();
+            return answer.store(QLatin1Char('$') + channelPrefix + QLatin1Char('5'), QString(run));
         }
         if (channelRest == QLatin1String("6")) {
             const QString counter = QLatin1Char('#') + channelPrefix;
             const qsizetype width = device.readData(counter).size();
-            return store(counter, QString(width > 0 ? width : 10, QLatin1Char('0')));
+            return answer.store(counter, QString(width > 0 ? width : 10, QLatin1Char('0')));
         }
     }
     if (cardHasAlarms(card))
