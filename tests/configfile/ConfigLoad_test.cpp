@@ -209,6 +209,27 @@ TEST_F(ConfigLoadTest, AnyDefectRefusesTheFileBeforeAnythingIsSent)
     EXPECT_EQ(wire, QStringList{q("$0AT")});
 }
 
+// The hourglass and the status text show from the file's opening on, through its check against
+// the module: a file that does not fit the module leaves the status text, and the pointer is
+// the arrow again when the closing box shows.
+TEST_F(ConfigLoadTest, TheStatusTextShowsBeforeTheFileIsChecked)
+{
+    addDevice(stateOf(q("K394"), 0), 4);
+    const QByteArray k394 = saved(q("k394.txt"));
+    write(path(q("k302.txt")), QByteArray(k394).replace("K394 ", "K302 "));
+    bus.clearLog();
+    dialogs.clear();
+    main->NowStatus(QString());
+    bool arrowAtTheBox = false;
+    load(path(q("k302.txt")), [&] { arrowAtTheBox = main->cursor().shape() == Qt::ArrowCursor; });
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(dialogs.prompts(), QStringList{kLoadFault});
+    EXPECT_TRUE(arrowAtTheBox);
+    EXPECT_EQ(main->StatusPanel1->text(),
+              q("Now Configuration is processing , Please wait moment...."));
+    EXPECT_FALSE(main->SaveLoadtoSet);
+}
+
 // Files that cannot be read, or are far too large, are refused without reading them whole.
 TEST_F(ConfigLoadTest, FilesThatCannotBeReadOrAreTooLarge)
 {
