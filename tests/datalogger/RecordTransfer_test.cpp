@@ -135,25 +135,69 @@ TEST_F(RecordTransfer, BadRecordsAreSkippedAndCounted)
               QStringList{q("Data records Transfer is complete !\n\n") + savedText(2, 1)});
 }
 
-TEST_F(RecordTransfer, ASilentModuleLeavesTheOldWorkbookAsItWas)
+// Counts of 0 and 0 are a module without records: a fresh workbook holds its sheets and their
+// headings and none of another transfer's records. A count without an answer tells nothing:
+// the transfer fails and the old workbook stays.
+TEST_F(RecordTransfer, AModuleWithoutRecordsOrWithoutCountsShowsNoOtherRecords)
 {
     prepare('0', 2, 0);
     expectBoxes(1);
     main->CmdTransferData->click();
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
+    const auto contents = [this] {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    ASSERT_FALSE(before.isEmpty());
 
-    logger().setSilent(q("@N"));
-    logger().setSilent(q("@L"));
+    const QString failed = q("Records Transfer failed !\n\nThe module did not answer how many "
+                             "records it holds.");
+    const struct
+    {
+        const char *standard; // the reply to "@05N"; nullptr: none
+        const char *event;    // to "@05L"
+    } unanswered[] = {{nullptr, nullptr}, {"!050000", nullptr}, {nullptr, "!050000"}};
+    for (const auto &c : unanswered) {
+        SCOPED_TRACE(std::string(c.standard ? c.standard : "-") + " " + (c.event ? c.event : "-"));
+        logger().clearReplies();
+        for (const auto &[command, reply] :
+             {std::pair{"@N", c.standard}, std::pair{"@L", c.event}}) {
+            if (reply)
+                logger().setReply(q(command), q(reply));
+            else
+                logger().setSilent(q(command));
+        }
+        dialogs.clear();
+        expectBoxes(1);
+        bus.clearLog();
+        main->CmdTransferData->click();
+        EXPECT_EQ(sent().mid(0, 2), (QStringList{q("@05N"), q("@05L")}));
+        EXPECT_TRUE(sent().filter(q("@05R")).isEmpty());
+        EXPECT_EQ(dialogs.prompts(), QStringList{failed});
+        EXPECT_EQ(dialogs.shown().back().title, q("Records Transfer failed"));
+        EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Critical);
+        EXPECT_EQ(contents(), before);
+        EXPECT_TRUE(main->CmdMemoryDataRead->isEnabled());
+        EXPECT_TRUE(main->isEnabled());
+    }
+
+    logger().clearReplies();
+    logger().setReply(q("@N"), q("!050000"));
+    logger().setReply(q("@L"), q("!050000"));
     dialogs.clear();
+    expectBoxes(1);
     main->CmdTransferData->click();
-    EXPECT_EQ(dialogs.prompts(), QStringList());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Records Transfer is complete !\n\nNo records were "
+                                               "saved: the module holds none.")});
+    EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Information);
+    EXPECT_EQ(readWithSpreadsheetReader(path()),
+              (QStringList{q("Standard: ('Index', 'Channel', 'Value')"),
+                           q("event: ('Index', 'Channel', 'Value', 'Event number')")}));
     EXPECT_TRUE(main->CmdMemoryDataRead->isEnabled());
-    EXPECT_TRUE(main->isEnabled());
+    main->OptionDataMode[0]->setChecked(true);
+    main->CmdMemoryDataRead->click();
+    EXPECT_TRUE(shown(main->DBGridReadMemory));
+    EXPECT_EQ(gridRows(), QStringList{q("Index,Channel,Value")});
 }
 
 TEST_F(RecordTransfer, ADamagedWorkbookGetsABox)
