@@ -30,6 +30,11 @@ bool sameCards(configfile::Session &session, const configfile::Device &device,
 
 Outcome load(FormMain &main, const configfile::Device &device, const QString &path)
 {
+    // The hourglass and the status text show from the moment the file is opened, through the
+    // check of the file against the module.
+    configfile::Session session(main, device,
+                                QStringLiteral("Now Configuration is processing , Please wait "
+                                               "moment...."));
     const std::optional<QByteArray> bytes =
         configfile::readBoundedFile(path, protocol::kConfigFileLimit, kTitle);
     if (!bytes)
@@ -39,9 +44,6 @@ Outcome load(FormMain &main, const configfile::Device &device, const QString &pa
     if (!lines)
         return Outcome::Fault;
 
-    configfile::Session session(main, device,
-                                QStringLiteral("Now Configuration is processing , Please wait "
-                                               "moment...."));
     for (const protocol::LoadLine &line : *lines) {
         if (line.line.alphabet == protocol::ValueAlphabet::SlotCodes &&
             !sameCards(session, device, line.value))

@@ -4,6 +4,7 @@
 #include "link/Module1.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "platform/UserFiles.h"
 #include "protocol/NodeKey.h"
 
 #include <QDir>
@@ -87,12 +88,14 @@ void fileErrorBox(const QString &what, const QString &path, const QString &reaso
 std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, const QString &title)
 {
     QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    if (platform::openRegularFile(file, &reason)) {
         QByteArray bytes = file.read(limit + 1);
         if (file.error() == QFileDevice::NoError)
             return bytes;
+        reason = file.errorString();
     }
-    fileErrorBox(QStringLiteral("read"), path, file.errorString(), title);
+    fileErrorBox(QStringLiteral("read"), path, reason, title);
     return std::nullopt;
 }
 

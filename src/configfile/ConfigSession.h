@@ -69,7 +69,8 @@ void fileErrorBox(const QString &what, const QString &path, const QString &reaso
                   const QString &title);
 
 // The whole of a file of at most limit bytes; a longer file gives limit + 1 bytes (enough to
-// tell it apart). nullopt, after the file error box, when it cannot be read.
+// tell it apart). nullopt, after the file error box, when it cannot be read or is not a
+// regular file.
 std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, const QString &title);
 
 } // namespace configfile

@@ -1,6 +1,7 @@
 #include "datalogger/MemoryWorkbook.h"
 
 #include "platform/Dialogs.h"
+#include "protocol/LoggerCommands.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -19,6 +20,11 @@ QList<platform::WorkbookCell> headings(const QStringList &names)
         row.append(name);
     return row;
 }
+
+// What the record view shows at most: the headings and every record the logger can hold, of
+// a few columns (three or four of ours, and room for a few that a technician adds in an office
+// program). A sheet beyond it is not one of the logger's.
+constexpr platform::SheetBounds kRecordSheetBounds{1 + protocol::kLastRecordAddress + 1, 8};
 
 void fileBox(const QString &what, const QString &reason)
 {
@@ -63,7 +69,7 @@ bool showMemorySheet(QTableWidget &grid, const QString &sheet)
 {
     QString error;
     const std::optional<QList<QStringList>> rows =
-        platform::readWorkbookSheet(memoryWorkbookPath(), sheet, &error);
+        platform::readWorkbookSheet(memoryWorkbookPath(), sheet, kRecordSheetBounds, &error);
     if (!rows) {
         fileBox(QStringLiteral("The records could not be read from"), error);
         return false;
@@ -78,8 +84,10 @@ bool showMemorySheet(QTableWidget &grid, const QString &sheet)
     grid.setHorizontalHeaderLabels(heads);
     for (qsizetype r = 1; r < rows->size(); ++r) {
         const QStringList &row = rows->at(r);
-        for (qsizetype c = 0; c < row.size(); ++c)
-            grid.setItem(int(r - 1), int(c), new QTableWidgetItem(row[c]));
+        for (qsizetype c = 0; c < row.size(); ++c) {
+            if (!row[c].isEmpty())
+                grid.setItem(int(r - 1), int(c), new QTableWidgetItem(row[c]));
+        }
     }
     grid.resizeColumnsToContents();
     return true;

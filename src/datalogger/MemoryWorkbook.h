@@ -28,9 +28,10 @@ struct MemoryRecords
 // critical box names the file and the reason, and the result is false.
 bool saveMemoryWorkbook(const MemoryRecords &records);
 
-// Fills the grid with the sheet's rows (row 1 as the column headings). On failure (no file, a
-// damaged file, no such sheet) a critical box names the file and the reason, the grid is left
-// as it was, and the result is false.
+// Fills the grid with the sheet's rows (row 1 as the column headings); a cell without text
+// gets no item. On failure (no file or not a regular one, a damaged file, no such sheet, a
+// sheet with cells beyond the records the logger can hold) a critical box names the file and
+// the reason, the grid is left as it was, and the result is false.
 bool showMemorySheet(QTableWidget &grid, const QString &sheet);
 
 } // namespace datalogger

@@ -3,7 +3,7 @@
 // The records are collected and the workbook is written at the end of each phase that read
 // any, so the workbook of the previous transfer stays until this one has records to save; a
 // stop still saves what was read. Each phase's closing box says how many records it saved and
-// skipped, and where.
+// skipped, and where. A module that holds no records gets a workbook without any.
 
 #include "app/FormMain.h"
 #include "datalogger/LoggerPage.h"
@@ -120,6 +120,25 @@ void closingBox(const Phase &phase, const Outcome &outcome, int saved)
     platform::msgBox(title + QStringLiteral(" !\n\n") + counts, icon, title);
 }
 
+// No phase runs. A module that answered both counts with 0 holds no records: the workbook is
+// made anew, with its sheets and headings and no record, so that it shows none of another
+// transfer's. Without both answers nothing is known of its records: the old workbook stays.
+void noRecordsToTransfer(bool bothAnswered)
+{
+    if (!bothAnswered) {
+        const QString title = QStringLiteral("Records Transfer failed");
+        platform::msgBox(title + QStringLiteral(" !\n\nThe module did not answer how many records "
+                                                "it holds."),
+                         MsgIcon::Critical, title);
+        return;
+    }
+    if (!datalogger::saveMemoryWorkbook({}))
+        return; // its box has said why
+    const QString title = QStringLiteral("Records Transfer is complete");
+    platform::msgBox(title + QStringLiteral(" !\n\nNo records were saved: the module holds none."),
+                     MsgIcon::Information, title);
+}
+
 Outcome readRecords(datalogger::LoggerReads &reads, const Phase &phase,
                     QList<QList<platform::WorkbookCell>> &rows)
 {
@@ -174,20 +193,24 @@ void FormMain::CmdTransferData_Click()
     DBGridReadMemory->hide();
 
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);
-    const auto count = [&reads](const QString &command) {
+    // A count that is not answered is 0 for its phase, but tells nothing of the module's records.
+    const auto count = [&reads](const QString &command) -> std::optional<int> {
         const std::optional<protocol::Reply> reply = reads.read(u'@', command);
-        return reply ? protocol::decodeLoggerCount(*reply).value_or(0) : 0;
+        return reply ? protocol::decodeLoggerCount(*reply) : std::nullopt;
     };
-    const int standardCount = count(QStringLiteral("N"));
-    const int eventCount = count(QStringLiteral("L"));
+    const std::optional<int> standardCount = count(QStringLiteral("N"));
+    const std::optional<int> eventCount = count(QStringLiteral("L"));
     const bool mixed = CmbDataStorage->currentIndex() == 2;
 
     const std::array<Phase, 2> phases{{
         {false, QStringLiteral("Transfer data records to host ..."), QStringLiteral("Data records"),
-         standardCount, 0},
+         standardCount.value_or(0), 0},
         {true, QStringLiteral("Transfer event records to host ..."),
-         QStringLiteral("Event records"), eventCount, mixed ? protocol::kMixedEventBase : 0},
+         QStringLiteral("Event records"), eventCount.value_or(0),
+         mixed ? protocol::kMixedEventBase : 0},
     }};
+    if (!reads.portFailed() && phases[0].count <= 0 && phases[1].count <= 0)
+        noRecordsToTransfer(standardCount && eventCount);
     datalogger::MemoryRecords records;
     for (const Phase &phase : phases) {
         if (phase.count <= 0 || reads.portFailed())

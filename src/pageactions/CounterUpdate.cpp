@@ -50,7 +50,8 @@ std::optional<QString> countField(const QString &text)
 // A trigger level of 0 to 9.9 V with at most one decimal, in tenths: "2.4" 24, "3" 30, ".5" 05.
 std::optional<QString> levelField(const QString &text)
 {
-    static const QRegularExpression level(QStringLiteral("^[0-9]?(\\.[0-9]?)?$"));
+    static const QRegularExpression level(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]?(\\.[0-9]?)?")));
     if (!level.match(text).hasMatch() ||
         !text.contains(QRegularExpression(QStringLiteral("[0-9]"))))
         return std::nullopt;
@@ -83,7 +84,8 @@ void readFilterBack(FormMain &main, settings::Run &run)
         if (!reply.isAccepted())
             return std::nullopt;
         const QString value = reply.data(checksum);
-        static const QRegularExpression number(QStringLiteral("^[0-9]+$"));
+        static const QRegularExpression number(
+            QRegularExpression::anchoredPattern(QStringLiteral("[0-9]+")));
         if (!number.match(value).hasMatch())
             return std::nullopt;
         return value;

@@ -1,5 +1,7 @@
 #include "platform/Workbook.h"
 
+#include "platform/UserFiles.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -9,8 +11,10 @@
 #include <minizip/unzip.h>
 #include <xlsxwriter.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <functional>
 #include <system_error>
 
 namespace platform {
@@ -19,6 +23,8 @@ namespace {
 
 // A part of the package larger than this is not a workbook of ours, nor one worth showing.
 constexpr qint64 kMaxPartSize = 64 * 1024 * 1024;
+// The rows of a sheet in the format.
+constexpr int kSheetRows = 1048576;
 
 bool writeAside(const QString &path, const QList<WorkbookSheet> &sheets, QString *error)
 {
@@ -63,11 +69,50 @@ bool writeAside(const QString &path, const QList<WorkbookSheet> &sheets, QString
 }
 
 // The package of a workbook, open for reading its parts. The system's unzip is the one the
-// writer uses, so both share one copy of its functions in the program.
+// writer uses, so both share one copy of its functions in the program. It reads the file
+// through a QFile opened as a file the user chose (a regular file only).
 class Package
 {
 public:
-    explicit Package(const QString &path) : m_zip(unzOpen64(QFile::encodeName(path).constData())) {}
+    explicit Package(const QString &path) : m_file(path)
+    {
+        if (!openRegularFile(m_file, &m_reason))
+            return;
+        zlib_filefunc64_def io{};
+        io.zopen64_file = [](voidpf opaque, const void *, int) -> voidpf {
+            return opaque;
+        };
+        io.zread_file = [](voidpf, voidpf stream, void *buf, uLong size) -> uLong {
+            const qint64 n = static_cast<QFile *>(stream)->read(static_cast<char *>(buf), size);
+            return n < 0 ? 0 : uLong(n);
+        };
+        io.zwrite_file = [](voidpf, voidpf, const void *, uLong) -> uLong {
+            return 0;
+        };
+        io.ztell64_file = [](voidpf, voidpf stream) -> ZPOS64_T {
+            return ZPOS64_T(static_cast<QFile *>(stream)->pos());
+        };
+        io.zseek64_file = [](voidpf, voidpf stream, ZPOS64_T offset, int origin) -> long {
+            QFile *file = static_cast<QFile *>(stream);
+            qint64 to = qint64(offset);
+            if (origin == ZLIB_FILEFUNC_SEEK_CUR)
+                to += file->pos();
+            else if (origin == ZLIB_FILEFUNC_SEEK_END)
+                to += file->size();
+            return file->seek(to) ? 0 : -1;
+        };
+        // m_file closes itself.
+        io.zclose_file = [](voidpf, voidpf) -> int {
+            return 0;
+        };
+        io.zerror_file = [](voidpf, voidpf stream) -> int {
+            return static_cast<QFile *>(stream)->error() == QFileDevice::NoError ? 0 : 1;
+        };
+        io.opaque = &m_file;
+        m_zip = unzOpen2_64("", &io);
+        if (!m_zip)
+            m_reason = QStringLiteral("the file is not a workbook");
+    }
     ~Package()
     {
         if (m_zip)
@@ -77,6 +122,8 @@ public:
     Package &operator=(const Package &) = delete;
 
     bool isOpen() const { return m_zip != nullptr; }
+    // Why the package is not open.
+    QString reason() const { return m_reason; }
 
     // One part, whole; nothing when it is missing, damaged or too large.
     std::optional<QByteArray> read(const QString &name)
@@ -105,7 +152,9 @@ public:
     }
 
 private:
-    unzFile m_zip;
+    QFile m_file;
+    QString m_reason;
+    unzFile m_zip = nullptr;
 };
 
 // All text of the <t> elements inside the current element (a shared string or an inline one,
@@ -135,7 +184,35 @@ QString resolveTarget(const QString &base, const QString &target)
 {
     if (target.startsWith(u'/'))
         return target.mid(1);
-    return QDir::cleanPath(base + u'/' + target);
+    return QDir::cleanPath(base.isEmpty() ? target : base + u'/' + target);
+}
+
+// The target of the first relation of a part ("" for the package itself) that `wanted` picks
+// by its id and type, as a path inside the package; an empty text when none is picked, and
+// nothing when the part's relations are missing or damaged. The relations of folder/name are
+// in folder/_rels/name.rels.
+std::optional<QString> relationTarget(Package &zip, const QString &part,
+                                      const std::function<bool(QStringView, QStringView)> &wanted)
+{
+    const qsizetype slash = part.lastIndexOf(u'/');
+    const QString folder = slash < 0 ? QString() : part.left(slash);
+    const QString rels = (folder.isEmpty() ? QString() : folder + u'/') + QStringLiteral("_rels/") +
+                         part.mid(slash + 1) + QStringLiteral(".rels");
+    const std::optional<QByteArray> bytes = zip.read(rels);
+    if (!bytes)
+        return std::nullopt;
+    QXmlStreamReader xml(*bytes);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != u"Relationship")
+            continue;
+        const QXmlStreamAttributes a = xml.attributes();
+        if (wanted(a.value(QLatin1StringView("Id")), a.value(QLatin1StringView("Type"))))
+            return resolveTarget(folder, a.value(QLatin1StringView("Target")).toString());
+    }
+    if (xml.hasError())
+        return std::nullopt;
+    return QString();
 }
 
 // "BC12" -> column 54 (0-based 54), row 11 (0-based); false for anything else.
@@ -202,12 +279,11 @@ bool writeWorkbook(const QString &path, const QList<WorkbookSheet> &sheets, QStr
 }
 
 std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const QString &sheet,
-                                                    QString *error)
+                                                    const SheetBounds &bounds, QString *error)
 {
     Package zip(path);
     if (!zip.isOpen()) {
-        *error = QFileInfo::exists(path) ? QStringLiteral("the file is not a workbook")
-                                         : QStringLiteral("the file does not exist");
+        *error = zip.reason();
         return std::nullopt;
     }
     const auto fail = [error](const QString &why) -> std::optional<QList<QStringList>> {
@@ -215,10 +291,15 @@ std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const Q
         return std::nullopt;
     };
 
-    // The sheet's relation id in the workbook, then its part through the relations.
-    const std::optional<QByteArray> book = zip.read(QStringLiteral("xl/workbook.xml"));
-    const std::optional<QByteArray> rels = zip.read(QStringLiteral("xl/_rels/workbook.xml.rels"));
-    if (!book || !rels)
+    // The workbook part, through the package's relations; the sheet's relation id in it; the
+    // sheet's part and the texts' part through the workbook's relations.
+    const std::optional<QString> bookPart =
+        relationTarget(zip, QString(), [&](QStringView, QStringView type) {
+            return type.endsWith(u"/officeDocument");
+        });
+    const std::optional<QByteArray> book =
+        bookPart && !bookPart->isEmpty() ? zip.read(*bookPart) : std::nullopt;
+    if (!book)
         return fail(QStringLiteral("the file is not a workbook"));
     QString sheetId;
     {
@@ -240,68 +321,64 @@ std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const Q
     if (sheetId.isEmpty())
         return fail(QStringLiteral("the workbook has no sheet \"%1\"").arg(sheet));
 
-    QString sheetPart, stringsPart;
-    {
-        QXmlStreamReader xml(*rels);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement() || xml.name() != u"Relationship")
-                continue;
-            const QXmlStreamAttributes a = xml.attributes();
-            const QString target = resolveTarget(QStringLiteral("xl"),
-                                                 a.value(QLatin1StringView("Target")).toString());
-            if (a.value(QLatin1StringView("Id")) == sheetId)
-                sheetPart = target;
-            if (a.value(QLatin1StringView("Type")).endsWith(u"/sharedStrings"))
-                stringsPart = target;
-        }
-        if (xml.hasError())
-            return fail(QStringLiteral("the workbook's relations are damaged"));
-    }
-    if (sheetPart.isEmpty())
+    const std::optional<QString> sheetPart =
+        relationTarget(zip, *bookPart, [&](QStringView id, QStringView) { return id == sheetId; });
+    const std::optional<QString> stringsPart =
+        relationTarget(zip, *bookPart, [&](QStringView, QStringView type) {
+            return type.endsWith(u"/sharedStrings");
+        });
+    if (!sheetPart || !stringsPart)
+        return fail(QStringLiteral("the workbook's relations are damaged"));
+    if (sheetPart->isEmpty())
         return fail(QStringLiteral("the sheet \"%1\" is missing").arg(sheet));
 
-    QStringList shared;
-    if (!stringsPart.isEmpty()) {
-        const std::optional<QByteArray> strings = zip.read(stringsPart);
-        if (!strings)
-            return fail(QStringLiteral("the workbook's texts are missing"));
-        QXmlStreamReader xml(*strings);
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (xml.isStartElement() && xml.name() == u"si")
-                shared << textOfElement(xml);
-        }
-        if (xml.hasError())
-            return fail(QStringLiteral("the workbook's texts are damaged"));
-    }
-
-    const std::optional<QByteArray> data = zip.read(sheetPart);
+    const std::optional<QByteArray> data = zip.read(*sheetPart);
     if (!data)
         return fail(QStringLiteral("the sheet \"%1\" is missing").arg(sheet));
+    const QString tooLarge = QStringLiteral("the sheet \"%1\" holds more than %2 rows of %3 cells")
+                                 .arg(sheet)
+                                 .arg(bounds.rows)
+                                 .arg(bounds.columns);
+
+    // A cell that takes a text of the workbook's list: its place, and the text's number.
+    struct SharedCell
+    {
+        int index;
+        int row;
+        int column;
+    };
+    QList<SharedCell> sharedCells;
     QList<QStringList> rows;
     QXmlStreamReader xml(*data);
-    int nextRow = 0;
+    int row = -1;       // the row being read, 0-based
+    int nextColumn = 0; // where a cell without its reference goes
     while (!xml.atEnd()) {
         xml.readNext();
         if (!xml.isStartElement())
             continue;
         if (xml.name() == u"row") {
-            bool ok = false;
-            const int r = xml.attributes().value(QLatin1StringView("r")).toInt(&ok);
-            nextRow = ok && r >= 1 ? r - 1 : nextRow;
+            // A row without its number is the row after the one before it.
+            const QXmlStreamAttributes a = xml.attributes();
+            if (a.hasAttribute(QLatin1StringView("r"))) {
+                bool ok = false;
+                row = a.value(QLatin1StringView("r")).toInt(&ok) - 1;
+                if (!ok || row < 0 || row >= kSheetRows)
+                    return fail(QStringLiteral("a row number of the sheet is damaged"));
+            } else if (++row >= kSheetRows) {
+                return fail(QStringLiteral("the sheet \"%1\" is damaged").arg(sheet));
+            }
+            nextColumn = 0;
             continue;
         }
         if (xml.name() != u"c")
             continue;
         const QXmlStreamAttributes a = xml.attributes();
         const QString type = a.value(QLatin1StringView("t")).toString();
-        int column = 0, row = nextRow;
+        int column = nextColumn, cellRow = qMax(row, 0);
         if (a.hasAttribute(QLatin1StringView("r")) &&
-            !parseReference(a.value(QLatin1StringView("r")), &column, &row))
+            !parseReference(a.value(QLatin1StringView("r")), &column, &cellRow))
             return fail(QStringLiteral("a cell reference of the sheet is damaged"));
-        if (!a.hasAttribute(QLatin1StringView("r")))
-            column = rows.size() > row ? int(rows[row].size()) : 0;
+        nextColumn = column + 1;
         QString value, inlineText;
         bool hasInline = false;
         while (!xml.atEnd()) {
@@ -316,12 +393,12 @@ std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const Q
             }
         }
         QString text;
+        std::optional<int> shared;
         if (type == u"s") {
             bool ok = false;
-            const int index = value.toInt(&ok);
-            if (!ok || index < 0 || index >= shared.size())
+            shared = value.toInt(&ok);
+            if (!ok || *shared < 0)
                 return fail(QStringLiteral("a text of the sheet is missing"));
-            text = shared[index];
         } else if (type == u"inlineStr" || hasInline) {
             text = inlineText;
         } else if (type == u"str" || type == u"e" || type == u"b") {
@@ -329,19 +406,53 @@ std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const Q
         } else {
             text = numberText(value);
         }
-        // Rows and columns are bounded by the references; a sheet as large as the format
-        // allows is still refused before it fills the memory.
-        if (row >= 1048576 || column >= 16384 || qint64(row + 1) * 4 > kMaxPartSize)
-            return fail(QStringLiteral("the sheet is too large"));
-        while (rows.size() <= row)
-            rows.append(QStringList());
-        QStringList &cells = rows[row];
-        while (cells.size() <= column)
-            cells.append(QString());
+        // Only filled cells are held, and only within the bounds: what a sheet asks for is
+        // refused before it is held, however little the file itself holds.
+        if (text.isEmpty() && !shared)
+            continue;
+        if (cellRow >= bounds.rows || column >= bounds.columns)
+            return fail(tooLarge);
+        if (rows.size() <= cellRow)
+            rows.resize(cellRow + 1);
+        QStringList &cells = rows[cellRow];
+        if (cells.size() <= column)
+            cells.resize(column + 1);
         cells[column] = text;
+        if (shared)
+            sharedCells.append({*shared, cellRow, column});
     }
     if (xml.hasError())
         return fail(QStringLiteral("the sheet \"%1\" is damaged").arg(sheet));
+
+    // The texts of the workbook's list that the sheet's cells take; the others are not held.
+    if (!sharedCells.isEmpty()) {
+        const std::optional<QByteArray> strings =
+            stringsPart->isEmpty() ? std::nullopt : zip.read(*stringsPart);
+        if (!strings)
+            return fail(QStringLiteral("the workbook's texts are missing"));
+        std::sort(sharedCells.begin(), sharedCells.end(),
+                  [](const SharedCell &x, const SharedCell &y) { return x.index < y.index; });
+        QXmlStreamReader texts(*strings);
+        qsizetype next = 0;
+        int index = 0;
+        while (!texts.atEnd() && next < sharedCells.size()) {
+            texts.readNext();
+            if (!texts.isStartElement() || texts.name() != u"si")
+                continue;
+            if (sharedCells[next].index != index) {
+                texts.skipCurrentElement();
+            } else {
+                const QString text = textOfElement(texts);
+                for (; next < sharedCells.size() && sharedCells[next].index == index; ++next)
+                    rows[sharedCells[next].row][sharedCells[next].column] = text;
+            }
+            ++index;
+        }
+        if (texts.hasError())
+            return fail(QStringLiteral("the workbook's texts are damaged"));
+        if (next < sharedCells.size())
+            return fail(QStringLiteral("a text of the sheet is missing"));
+    }
     return rows;
 }
 

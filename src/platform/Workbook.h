@@ -25,11 +25,21 @@ struct WorkbookSheet
 // completely. False with the system's reason in *error on any failure.
 bool writeWorkbook(const QString &path, const QList<WorkbookSheet> &sheets, QString *error);
 
+// The most a sheet may hold for the reader to take it: a filled cell beyond these rows or
+// columns refuses the sheet, so that no more than rows x columns cells are ever held, however
+// few bytes of the file ask for them.
+struct SheetBounds
+{
+    int rows;
+    int columns;
+};
+
 // The cells of the sheet named `sheet` as texts, row 1 first, each row as long as its last
-// filled cell; empty cells are empty texts. Numbers are given as written in the file (whole
-// numbers without a decimal part). Nothing, with the reason in *error, when the file cannot
-// be read, is not such a workbook, or has no sheet of that name.
+// filled cell; the cells before it that hold nothing are empty texts. Numbers are given as
+// written in the file (whole numbers without a decimal part). Nothing, with the reason in
+// *error, when the file is not a regular file or cannot be read, is not such a workbook, has
+// no sheet of that name, or has a filled cell beyond the bounds.
 std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const QString &sheet,
-                                                    QString *error);
+                                                    const SheetBounds &bounds, QString *error);
 
 } // namespace platform

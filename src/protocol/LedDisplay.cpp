@@ -40,6 +40,17 @@ QString pointed(QString value, int integerWidth, int width)
     return value.left(width).leftJustified(width, u'0');
 }
 
+// The number typed, without the zeros in front of its whole part (one stays before a point
+// or alone), so that they take no place of the display: "000001234" is 1234, "00.5" is 0.5.
+QString withoutLeadingZeros(const QString &entry)
+{
+    const qsizetype start = !entry.isEmpty() && isSign(entry.front()) ? 1 : 0;
+    qsizetype end = start;
+    while (end + 1 < entry.size() && entry.at(end) == u'0' && isDigit(entry.at(end + 1)))
+        ++end;
+    return entry.left(start) + entry.mid(end);
+}
+
 } // namespace
 
 LedDisplay ledDisplayOf(QStringView model)
@@ -64,14 +75,14 @@ std::optional<int> selimage(QChar c)
 QString ledValue(LedDisplay display, const QString &entry)
 {
     if (display == LedDisplay::FiveDigits) {
-        QString s = entry;
+        QString s = withoutLeadingZeros(entry);
         if (s.startsWith(u'.'))
             s.prepend(u'0');
         return pointed(s, kIntegerWidthFiveDigits, kValueWidthFiveDigits);
     }
     // The half digit shows 1 or nothing: a first digit of 2 to 9 goes to the next position.
     QString value;
-    const QString &t = entry;
+    const QString t = withoutLeadingZeros(entry);
     if (!t.isEmpty() && isSign(t.front())) {
         if (t.size() > 1 && (t.at(1) > u'1' || t.at(1) == u'.'))
             value = t.front() + QStringLiteral("0") + t.mid(1);

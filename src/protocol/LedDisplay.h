@@ -39,7 +39,8 @@ std::optional<int> selimage(QChar c);
 
 // The value sent for an entry: 7 characters (sign, then digits with a point) for the half
 // digit display, 6 (digits with a point) for the five-digit display. An entry without a
-// point gets one after its digits, so that "3" shows as 3 and not 30000.
+// point gets one after its digits, so that "3" shows as 3 and not 30000, and zeros in front
+// of its whole part are dropped, so that "000001234" shows as 1234 and not 0.
 QString ledValue(LedDisplay display, const QString &entry);
 
 // One position: the base picture and the picture drawn over it.

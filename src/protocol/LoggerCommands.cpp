@@ -42,8 +42,10 @@ QString loggerConfigFields(const LoggerConfig &config)
 
 std::optional<QString> encodeLoggerLimit(const QString &text)
 {
+    // Anchored at both ends: "$" alone also matches before a final line feed, which a value
+    // pasted from a spreadsheet cell carries, and would count it as a decimal place.
     static const QRegularExpression plainNumber(
-        QStringLiteral("^[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)$"));
+        QRegularExpression::anchoredPattern(QStringLiteral("[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)")));
     if (!plainNumber.match(text).hasMatch())
         return std::nullopt;
     const qsizetype point = text.indexOf(u'.');

@@ -6,6 +6,7 @@
 #include "DeviceStates.h"
 
 #include "platform/UserFiles.h"
+#include "support/UserFileFixtures.h"
 
 #include <QFile>
 
@@ -208,33 +209,50 @@ TEST_F(ConfigLoadTest, AnyDefectRefusesTheFileBeforeAnythingIsSent)
     EXPECT_EQ(wire, QStringList{q("$0AT")});
 }
 
+// The hourglass and the status text show from the file's opening on, through its check against
+// the module: a file that does not fit the module leaves the status text, and the pointer is
+// the arrow again when the closing box shows.
+TEST_F(ConfigLoadTest, TheStatusTextShowsBeforeTheFileIsChecked)
+{
+    addDevice(stateOf(q("K394"), 0), 4);
+    const QByteArray k394 = saved(q("k394.txt"));
+    write(path(q("k302.txt")), QByteArray(k394).replace("K394 ", "K302 "));
+    bus.clearLog();
+    dialogs.clear();
+    main->NowStatus(QString());
+    bool arrowAtTheBox = false;
+    load(path(q("k302.txt")), [&] { arrowAtTheBox = main->cursor().shape() == Qt::ArrowCursor; });
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_EQ(dialogs.prompts(), QStringList{kLoadFault});
+    EXPECT_TRUE(arrowAtTheBox);
+    EXPECT_EQ(main->StatusPanel1->text(),
+              q("Now Configuration is processing , Please wait moment...."));
+    EXPECT_FALSE(main->SaveLoadtoSet);
+}
+
 // Files that cannot be read, or are far too large, are refused without reading them whole.
 TEST_F(ConfigLoadTest, FilesThatCannotBeReadOrAreTooLarge)
 {
     addDevice(stateOf(q("K394"), 0), 4);
     const QByteArray k394 = saved(q("k394.txt"));
 
-    // A folder, and a file that is not there (an unreadable one for the user who runs this).
-    for (const QString &file : {files.path(), path(q("none/K394.txt"))}) {
+    // A folder, a file that is not there (an unreadable one for the user who runs this), and a
+    // FIFO, which would keep the load waiting for a writer (after a while one writes the
+    // module's own file into it, which would then be loaded).
+    TestFifo fifo(path(q("fifo.txt")), k394);
+    ASSERT_TRUE(fifo.made());
+    for (const QString &file : {files.path(), path(q("none/K394.txt")), path(q("fifo.txt"))}) {
         const QStringList wire = loadFile(file, 2);
         ASSERT_EQ(dialogs.prompts().size(), 2);
         EXPECT_TRUE(dialogs.prompts().first().contains(QDir::toNativeSeparators(file)));
         EXPECT_EQ(dialogs.prompts().last(), kLoadFault);
         EXPECT_TRUE(wire.isEmpty());
     }
+    EXPECT_TRUE(dialogs.prompts().first().endsWith(q(":\nNot a regular file")));
+    EXPECT_FALSE(fifo.rescued()) << "the load waited for a writer";
 
     // 100 MB after a valid file, and a 10 MB line: refused, and memory stays bounded.
-    const auto peakKiB = [] {
-        QFile status(q("/proc/self/status"));
-        if (!status.open(QIODevice::ReadOnly))
-            return qint64(-1);
-        for (const QByteArray &line : status.readAll().split('\n')) {
-            if (line.startsWith("VmHWM:"))
-                return line.mid(6).trimmed().split(' ').first().toLongLong();
-        }
-        return qint64(-1);
-    };
-    const qint64 peakBefore = peakKiB();
+    const qint64 peakBefore = peakMemoryKiB();
     const QString huge = path(q("huge.txt"));
     write(huge, k394);
     {
@@ -260,7 +278,7 @@ TEST_F(ConfigLoadTest, FilesThatCannotBeReadOrAreTooLarge)
     EXPECT_TRUE(wire.isEmpty());
     QFile::remove(huge);
     if (peakBefore > 0) {
-        EXPECT_LT(peakKiB() - peakBefore, 8 * 1024) << "KiB more at the peak";
+        EXPECT_LT(peakMemoryKiB() - peakBefore, 8 * 1024) << "KiB more at the peak";
     }
 }
 

@@ -4,7 +4,10 @@
 #include "pages/PagesFixture.h"
 #include "simulator/engine/DataLogger.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTableWidget>
@@ -17,12 +20,18 @@ protected:
     void SetUp() override
     {
         PagesFixture::SetUp();
+        // A data folder of this run's own: another run of these tests at the same time (in
+        // another checkout) would otherwise share the workbook and remove it under this one.
         QStandardPaths::setTestModeEnabled(true);
+        QCoreApplication::setApplicationName(
+            QStringLiteral("zolt_tests_datalogger_%1").arg(QCoreApplication::applicationPid()));
         QFile::remove(datalogger::memoryWorkbookPath());
+        QDir().mkpath(QFileInfo(datalogger::memoryWorkbookPath()).absolutePath());
     }
     void TearDown() override
     {
         QFile::remove(datalogger::memoryWorkbookPath());
+        QDir().rmdir(QFileInfo(datalogger::memoryWorkbookPath()).absolutePath());
         PagesFixture::TearDown();
     }
 

@@ -93,11 +93,12 @@ TEST_F(LoggerSettings, AlarmUpdateSendsTheMarkedChannelsThatAreNumbers)
     main->TextLAlarm[5]->setText(q("-12.25"));
     main->TextHAlarm[2]->setText(q("abc"));
     main->TextHAlarm[4]->setText(q("1.2.3"));
+    main->TextLAlarm[3]->setText(q("1.5\n")); // pasted from a spreadsheet cell
     main->TextHAlarm[6]->setText(q("+7"));
     main->TextLAlarm[6]->setText(q("-0.05"));
     main->TextHAlarm[7]->clear();
     bus.clearLog();
-    expectBoxes(4);
+    expectBoxes(5);
     main->CmdMAlarmUpdate->click();
 
     QStringList expected{q("@05A5+00064-204C9"), q("$052"), q("@05A6+00007-20005"), q("$052"),
@@ -106,6 +107,7 @@ TEST_F(LoggerSettings, AlarmUpdateSendsTheMarkedChannelsThatAreNumbers)
         expected << q("@05B%1").arg(c);
     EXPECT_EQ(sent(), expected);
     EXPECT_EQ(dialogs.prompts(), (QStringList{q("Channel 2 Alarm Limit setting error !"),
+                                              q("Channel 3 Alarm Limit setting error !"),
                                               q("Channel 4 Alarm Limit setting error !"),
                                               q("Channel 7 Alarm Limit setting error !"),
                                               q("Alarm Limit setting is complete !")}));

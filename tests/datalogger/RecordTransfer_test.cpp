@@ -1,6 +1,7 @@
 #include "LoggerFixture.h"
 
 #include "search/FormScan.h"
+#include "support/UserFileFixtures.h"
 
 #include <QDir>
 #include <QPushButton>
@@ -134,25 +135,69 @@ TEST_F(RecordTransfer, BadRecordsAreSkippedAndCounted)
               QStringList{q("Data records Transfer is complete !\n\n") + savedText(2, 1)});
 }
 
-TEST_F(RecordTransfer, ASilentModuleLeavesTheOldWorkbookAsItWas)
+// Counts of 0 and 0 are a module without records: a fresh workbook holds its sheets and their
+// headings and none of another transfer's records. A count without an answer tells nothing:
+// the transfer fails and the old workbook stays.
+TEST_F(RecordTransfer, AModuleWithoutRecordsOrWithoutCountsShowsNoOtherRecords)
 {
     prepare('0', 2, 0);
     expectBoxes(1);
     main->CmdTransferData->click();
-    QFile file(path());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray before = file.readAll();
-    file.close();
+    const auto contents = [this] {
+        QFile file(path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray before = contents();
+    ASSERT_FALSE(before.isEmpty());
 
-    logger().setSilent(q("@N"));
-    logger().setSilent(q("@L"));
+    const QString failed = q("Records Transfer failed !\n\nThe module did not answer how many "
+                             "records it holds.");
+    const struct
+    {
+        const char *standard; // the reply to "@05N"; nullptr: none
+        const char *event;    // to "@05L"
+    } unanswered[] = {{nullptr, nullptr}, {"!050000", nullptr}, {nullptr, "!050000"}};
+    for (const auto &c : unanswered) {
+        SCOPED_TRACE(std::string(c.standard ? c.standard : "-") + " " + (c.event ? c.event : "-"));
+        logger().clearReplies();
+        for (const auto &[command, reply] :
+             {std::pair{"@N", c.standard}, std::pair{"@L", c.event}}) {
+            if (reply)
+                logger().setReply(q(command), q(reply));
+            else
+                logger().setSilent(q(command));
+        }
+        dialogs.clear();
+        expectBoxes(1);
+        bus.clearLog();
+        main->CmdTransferData->click();
+        EXPECT_EQ(sent().mid(0, 2), (QStringList{q("@05N"), q("@05L")}));
+        EXPECT_TRUE(sent().filter(q("@05R")).isEmpty());
+        EXPECT_EQ(dialogs.prompts(), QStringList{failed});
+        EXPECT_EQ(dialogs.shown().back().title, q("Records Transfer failed"));
+        EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Critical);
+        EXPECT_EQ(contents(), before);
+        EXPECT_TRUE(main->CmdMemoryDataRead->isEnabled());
+        EXPECT_TRUE(main->isEnabled());
+    }
+
+    logger().clearReplies();
+    logger().setReply(q("@N"), q("!050000"));
+    logger().setReply(q("@L"), q("!050000"));
     dialogs.clear();
+    expectBoxes(1);
     main->CmdTransferData->click();
-    EXPECT_EQ(dialogs.prompts(), QStringList());
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Records Transfer is complete !\n\nNo records were "
+                                               "saved: the module holds none.")});
+    EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Information);
+    EXPECT_EQ(readWithSpreadsheetReader(path()),
+              (QStringList{q("Standard: ('Index', 'Channel', 'Value')"),
+                           q("event: ('Index', 'Channel', 'Value', 'Event number')")}));
     EXPECT_TRUE(main->CmdMemoryDataRead->isEnabled());
-    EXPECT_TRUE(main->isEnabled());
+    main->OptionDataMode[0]->setChecked(true);
+    main->CmdMemoryDataRead->click();
+    EXPECT_TRUE(shown(main->DBGridReadMemory));
+    EXPECT_EQ(gridRows(), QStringList{q("Index,Channel,Value")});
 }
 
 TEST_F(RecordTransfer, ADamagedWorkbookGetsABox)
@@ -174,4 +219,91 @@ TEST_F(RecordTransfer, ADamagedWorkbookGetsABox)
         EXPECT_TRUE(dialogs.shown()[0].prompt.contains(QDir::toNativeSeparators(path())));
         EXPECT_FALSE(shown(main->DBGridReadMemory));
     }
+}
+
+// Workbooks made elsewhere: by a spreadsheet library, and with rows and cells without their
+// numbers. An empty cell gets no item in the grid.
+TEST_F(RecordTransfer, DataReadingShowsWorkbooksThatOtherProgramsWrote)
+{
+    openPage();
+    chooseTab(3);
+    const struct
+    {
+        const char *file;
+        bool event;
+        QStringList rows;
+    } cases[] = {
+        {"openpyxl.xlsx",
+         false,
+         {q("Index,Channel,Value"), q("0,0,+1000"), q("1,3,-12.25"), q("2,7,+0.5")}},
+        {"openpyxl.xlsx",
+         true,
+         {q("Index,Channel,Value,Event number"), q("0,3,-12.25,4294967295")}},
+        {"rows_without_r.xlsx",
+         false,
+         {q("Index,Channel,Value"), q("0,3,+1.5"), q("1,,-2"), q("2,0,+0"), q(",,"), q("4,1,+7"),
+          q("5,2,+8")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QFile::remove(path());
+        ASSERT_TRUE(QFile::copy(testWorkbook(c.file), path()));
+        dialogs.clear();
+        main->OptionDataMode[c.event ? 1 : 0]->setChecked(true);
+        main->CmdMemoryDataRead->setEnabled(true);
+        main->CmdMemoryDataRead->click();
+        EXPECT_TRUE(dialogs.shown().isEmpty());
+        EXPECT_TRUE(shown(main->DBGridReadMemory));
+        EXPECT_EQ(gridRows(), c.rows);
+    }
+    // No item stands for a cell without text.
+    EXPECT_EQ(main->DBGridReadMemory->item(1, 1), nullptr);
+    EXPECT_EQ(main->DBGridReadMemory->item(3, 0), nullptr);
+}
+
+// A workbook whose sheet asks for more cells than the logger's records fill gets the damaged
+// workbook's box, and the memory it takes stays small however much the sheet asks for: one
+// cell at the sheet's far corner, 3,000 cells at its last column.
+TEST_F(RecordTransfer, AWorkbookThatAsksForTooManyCellsIsRefusedInLittleMemory)
+{
+    openPage();
+    chooseTab(3);
+    for (const char *file : {"far_corner.xlsx", "wide_rows.xlsx"}) {
+        SCOPED_TRACE(file);
+        QFile::remove(path());
+        ASSERT_TRUE(QFile::copy(testWorkbook(file), path()));
+        dialogs.clear();
+        expectBoxes(1);
+        main->OptionDataMode[0]->setChecked(true);
+        main->CmdMemoryDataRead->setEnabled(true);
+        const bool measured = resetPeakMemory();
+        const qint64 before = peakMemoryKiB();
+        main->CmdMemoryDataRead->click();
+        if (measured && before > 0) {
+            EXPECT_LT(peakMemoryKiB() - before, 64 * 1024) << "KiB more at the peak";
+        }
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].icon, MsgIcon::Critical);
+        EXPECT_TRUE(dialogs.shown()[0].prompt.contains(QDir::toNativeSeparators(path())));
+        EXPECT_TRUE(dialogs.shown()[0].prompt.contains(q("holds more than")));
+        EXPECT_FALSE(shown(main->DBGridReadMemory));
+    }
+}
+
+// A FIFO in the workbook's place is refused at once: the view never waits for a writer.
+TEST_F(RecordTransfer, AFifoInTheWorkbooksPlaceIsRefused)
+{
+    openPage();
+    chooseTab(3);
+    QFile::remove(path());
+    QDir().mkpath(QFileInfo(path()).absolutePath());
+    TestFifo fifo(path());
+    ASSERT_TRUE(fifo.made());
+    expectBoxes(1);
+    main->CmdMemoryDataRead->setEnabled(true);
+    main->CmdMemoryDataRead->click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_TRUE(dialogs.shown()[0].prompt.endsWith(q(":\nNot a regular file")));
+    EXPECT_FALSE(shown(main->DBGridReadMemory));
+    EXPECT_FALSE(fifo.rescued()) << "the open waited for a writer";
 }

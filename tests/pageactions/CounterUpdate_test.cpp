@@ -195,6 +195,13 @@ TEST_F(CounterUpdate, FilterLevelsAndWidths)
           q("Non-isolated Low Trigger Level setting error !|Filter setting error|C"),
           q("Min Input Single Width at High Level setting error !|Filter setting error|C"),
           q("Min Input Single Width at Low Level setting error !|Filter setting error|C")}},
+        // A level with a line end (pasted) is no level: never "$011H2" and a line feed.
+        {"2\n",
+         ".5",
+         "10",
+         "",
+         wire({"$011L05", "$012", "$010H00010", "$012", "$010L00000", "$012"}),
+         {q("Non-isolated High Trigger Level setting error !|Filter setting error|C")}},
     };
     for (bool checksum : {false, true}) {
         for (const Case &c : cases) {
@@ -237,6 +244,12 @@ TEST_F(CounterUpdate, FilterReadBackLeavesABoxWhoseReplyIsUnusable)
     EXPECT_EQ(main->TextLW->text(), q("88"));
     EXPECT_EQ(main->TextHV->text(), q("9"));
     EXPECT_EQ(main->TextLV->text(), q("1"));
+
+    // Digits followed by a line feed are not a value either.
+    module.setReply(q("$1L"), q("!0115\n"));
+    main->TextLV->setText(q("3"));
+    main->OptionFSel_Click(0);
+    EXPECT_EQ(main->TextLV->text(), q("3"));
 }
 
 TEST_F(CounterUpdate, InputTypeShowsTheVoltageControlsOfTheOptionSelected)

@@ -99,6 +99,17 @@ TEST(LedDisplay, EntriesAreSentAtTheDisplaysWidthAndShownPositionByPosition)
         {F, "123456", "12345.", show(lit(1), lit(2), lit(3), lit(4), withPoint(5))},
         // The empty entry: a point before any digit shows on none.
         {F, "", ".00000", show(lit(0), lit(0), lit(0), lit(0), lit(0))},
+        // Zeros in front of the whole part take no place: the number typed is the one sent.
+        {F, "000001234", "1234.0", show(lit(1), lit(2), lit(3), withPoint(4), lit(0))},
+        {F, "0012345", "12345.", show(lit(1), lit(2), lit(3), lit(4), withPoint(5))},
+        {F, "0001234.5", "1234.5", show(lit(1), lit(2), lit(3), withPoint(4), lit(5))},
+        {F, "00000.5", "0.5000", show(withPoint(0), lit(5), lit(0), lit(0), lit(0))},
+        {F, "000", "0.0000", show(withPoint(0), lit(0), lit(0), lit(0), lit(0))},
+        {H, "000019999", "+19999.", show(lit(1, pic::kPlus), lit(9), lit(9), lit(9), withPoint(9))},
+        {H, "00012.5", "+12.500", show(lit(1, pic::kPlus), withPoint(2), lit(5), lit(0), lit(0))},
+        {H, "-0007", "-07.000", show(kBlankMinus, withPoint(7), lit(0), lit(0), lit(0))},
+        {H, "+00.5", "+0.5000", show(kBlankPlus, lit(5), lit(0), lit(0), lit(0))},
+        {H, "00", "+0.0000", show(kBlankPlus, lit(0), lit(0), lit(0), lit(0))},
     };
     for (const Case &c : cases) {
         const QString value = ledValue(c.display, q(c.entry));

@@ -13,6 +13,8 @@ QString q(const char *text)
 
 } // namespace
 
+// A value pasted from a spreadsheet cell carries a line end: it is no plain number (its line
+// feed would count as a decimal place, and 1.5 would be sent as 0.15).
 TEST(LoggerCommands, LimitBoxTextIsEncodedOrRefused)
 {
     const struct
@@ -20,12 +22,14 @@ TEST(LoggerCommands, LimitBoxTextIsEncodedOrRefused)
         const char *text;
         const char *fields; // nullptr: not encoded
     } cases[] = {
-        {"-12.25", "-204C9"},      {"3.5", "+10023"},  {"100", "+00064"},
-        {"-0.05", "-20005"},       {"+7", "+00007"},   {"65535", "+0FFFF"},
-        {"0.000000001", "+90001"}, {"", nullptr},      {"1.2.3", nullptr},
-        {"abc", nullptr},          {"65536", nullptr}, {"6553.6", nullptr},
-        {"1.0000000000", nullptr}, {"-", nullptr},     {"1e5", nullptr},
-        {" 5", nullptr},
+        {"-12.25", "-204C9"},      {"3.5", "+10023"},   {"100", "+00064"},
+        {"-0.05", "-20005"},       {"+7", "+00007"},    {"65535", "+0FFFF"},
+        {"0.000000001", "+90001"}, {"", nullptr},       {"1.2.3", nullptr},
+        {"abc", nullptr},          {"65536", nullptr},  {"6553.6", nullptr},
+        {"1.0000000000", nullptr}, {"-", nullptr},      {"1e5", nullptr},
+        {" 5", nullptr},           {"1.5\n", nullptr},  {"1.5\r\n", nullptr},
+        {" 1.5", nullptr},         {"-.5\n", nullptr},  {"655.35\n", nullptr},
+        {"\n1.5", nullptr},        {"1.5\n2", nullptr},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.text);

@@ -4,6 +4,7 @@
 #include "DownloadFixture.h"
 
 #include "protocol/FirmwareImage.h"
+#include "support/UserFileFixtures.h"
 
 #include <QElapsedTimer>
 
@@ -270,6 +271,26 @@ TEST_F(Download, FileNamesAndFilesThatAreRefusedBeforeAnythingIsSent)
         EXPECT_FALSE(main->SaveLoadtoSet);
         if (c.loaderMissing)
             folder.rename(q("Download.bak"), q("Download.img"));
+    }
+
+    // A FIFO for the firmware image, and for the loader: refused without waiting for a writer
+    // (after a while one writes an image into it, which would then be downloaded).
+    for (const char *name : {"FWBIN.img", "Download.img"}) {
+        SCOPED_TRACE(name);
+        QDir folder(files.path());
+        folder.rename(q(name), q("image.bak"));
+        {
+            TestFifo fifo(files.filePath(q(name)), firmware);
+            ASSERT_TRUE(fifo.made());
+            dialogs.clear();
+            answerStart(3, firmwarePath);
+            dialogs.answerMsgBox();
+            main->CmdDownLoadF_Click();
+            EXPECT_TRUE(lastPrompt().startsWith(q("File Not Found "))) << qPrintable(lastPrompt());
+            EXPECT_TRUE(downloads->heard().isEmpty());
+            EXPECT_FALSE(fifo.rescued()) << "the download waited for a writer";
+        }
+        folder.rename(q("image.bak"), q(name));
     }
 
     // Either separator before FWBIN, any letter case: the name as the dialog gave it.

@@ -104,6 +104,38 @@ TEST_F(LedTest, AnAcceptedValueIsDrawnARefusedOneLeavesThePicture)
     });
 }
 
+// Zeros typed in front of a number take no place of the display: the number typed is the one
+// sent and drawn.
+TEST_F(LedTest, LeadingZerosAreNotSentInPlaceOfTheNumber)
+{
+    sim::Module &k394 = bus.addModule(q("K394D"), 0x02);
+    openLed(key("K394D", 0x02), [&](FormLED &w) {
+        w.Text1->setFocus();
+        typeKeys(w.Text1, q("000001234"));
+        EXPECT_EQ(beeps, 0);
+        const qsizetype from = mark();
+        w.ComSend->click();
+        EXPECT_THAT(linesSince(from), ElementsAre(q("$0291234.0")));
+        EXPECT_EQ(w.shownPositions(), (LedPositions{{{1, pic::kEmpty},
+                                                     {2, pic::kEmpty},
+                                                     {3, pic::kEmpty},
+                                                     {4, pic::kPoint},
+                                                     {pic::kZero, pic::kEmpty}}}));
+    });
+    EXPECT_EQ(sim::serviceRecord(k394)->ledValue, q("1234.0"));
+
+    sim::Module &k325 = bus.addModule(q("K325D"), 0x01);
+    openLed(key("K325D", 0x01), [&](FormLED &w) {
+        w.Text1->setFocus();
+        typeKeys(w.Text1, q("000019999"));
+        EXPECT_EQ(beeps, 0);
+        EXPECT_THAT(send(w, "000019999"), ElementsAre(q("$019+19999.")));
+        EXPECT_EQ(w.shownPositions()[0], (LedPosition{1, pic::kPlus}));
+        EXPECT_EQ(w.shownPositions()[4], (LedPosition{9, pic::kPoint}));
+    });
+    EXPECT_EQ(sim::serviceRecord(k325)->ledValue, q("+19999."));
+}
+
 TEST_F(LedTest, EnterSendsAndTheEntryTakesOnlyWhatTheDisplayShows)
 {
     bus.addModule(q("K325D"), 0x01);

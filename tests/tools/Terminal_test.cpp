@@ -5,6 +5,7 @@
 
 #include "platform/UserFiles.h"
 #include "protocol/Checksum.h"
+#include "support/UserFileFixtures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -248,20 +249,29 @@ TEST_F(TerminalTest, ARunWhoseFileWillNotOpenEndsAtOnceAndKeepsSendDisabled)
     EXPECT_TRUE(t->CmdSend->isEnabled());
 }
 
+// A file that is not there, and a FIFO (its open would wait for a writer; after a while one
+// writes a command into it, which would then be sent).
 TEST_F(TerminalTest, AMissingCommandFileIsReportedAndNothingIsSent)
 {
-    useCommandFile(files.filePath(QStringLiteral("missing.txt")));
-    dialogs.answerMsgBox();
-    t->TextFileName_KeyPress(13);
-    dialogs.answerMsgBox();
-    t->CmdSend_Click();
-    ASSERT_EQ(dialogs.shown().size(), 2);
-    for (const Shown &box : dialogs.shown()) {
-        EXPECT_EQ(box.prompt, QStringLiteral("File Not Found !"));
-        EXPECT_EQ(box.title, QStringLiteral("File Not Found !"));
-        EXPECT_EQ(box.icon, platform::MsgIcon::Critical);
+    TestFifo fifo(files.filePath(QStringLiteral("fifo.txt")), "$012\r\n");
+    ASSERT_TRUE(fifo.made());
+    for (const char *name : {"missing.txt", "fifo.txt"}) {
+        SCOPED_TRACE(name);
+        dialogs.clear();
+        useCommandFile(files.filePath(QString::fromLatin1(name)));
+        dialogs.answerMsgBox();
+        t->TextFileName_KeyPress(13);
+        dialogs.answerMsgBox();
+        t->CmdSend_Click();
+        ASSERT_EQ(dialogs.shown().size(), 2);
+        for (const Shown &box : dialogs.shown()) {
+            EXPECT_EQ(box.prompt, QStringLiteral("File Not Found !"));
+            EXPECT_EQ(box.title, QStringLiteral("File Not Found !"));
+            EXPECT_EQ(box.icon, platform::MsgIcon::Critical);
+        }
+        EXPECT_TRUE(bus3.log().isEmpty());
     }
-    EXPECT_TRUE(bus3.log().isEmpty());
+    EXPECT_FALSE(fifo.rescued()) << "the terminal waited for a writer";
 }
 
 TEST_F(TerminalTest, FullLogWithRingBufferEmptiesTheLogAndEndsThePass)

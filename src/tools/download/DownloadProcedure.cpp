@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/UserFiles.h"
 #include "protocol/FirmwareImage.h"
 #include "protocol/NodeKey.h"
 #include "protocol/SearchCommands.h"
@@ -68,15 +69,15 @@ std::optional<QByteArray> readImage(const QString &path, const protocol::ImageSp
 {
     QFile file(path);
     QString problem;
-    if (!file.open(QIODevice::ReadOnly)) {
-        problem = file.errorString();
-    } else if (const auto size = protocol::imageSizeProblem(file.size(), spec)) {
-        problem = *size;
-    } else {
-        QByteArray bytes = file.read(spec.bytes());
-        if (bytes.size() == spec.bytes() && file.error() == QFileDevice::NoError)
-            return bytes;
-        problem = file.errorString();
+    if (platform::openRegularFile(file, &problem)) {
+        if (const auto size = protocol::imageSizeProblem(file.size(), spec)) {
+            problem = *size;
+        } else {
+            QByteArray bytes = file.read(spec.bytes());
+            if (bytes.size() == spec.bytes() && file.error() == QFileDevice::NoError)
+                return bytes;
+            problem = file.errorString();
+        }
     }
     critical(QStringLiteral("The image file %1 cannot be downloaded:")
                  .arg(QDir::toNativeSeparators(path)) +

@@ -8,7 +8,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
@@ -25,8 +24,10 @@ void FormFull_Screen::OpenFile()
     if (name.isEmpty())
         return; // no file named: nothing opens, and there is nothing to report as missing
     QFile file(name);
-    // Only a plain file is a command file: a device or a pipe could be read without end.
-    if (!QFileInfo(name).isFile() || !file.open(QIODevice::ReadOnly)) {
+    QString reason;
+    // Only a regular file is a command file: a pipe would keep the window waiting for a
+    // writer, and a device could be read without end.
+    if (!platform::openRegularFile(file, &reason)) {
         platform::msgBox(QStringLiteral("File Not Found !"), platform::MsgIcon::Critical,
                          QStringLiteral("File Not Found !"));
         return;
