@@ -25,10 +25,13 @@ std::optional<protocol::Reply> DeviceReads::read(QChar lead, const QString &body
         m_portFailed = true;
         m_main.PollingHalted = true;
     }
+    // The reply is this exchange's own: a handler that runs at the message point below (a
+    // window opened from the page, a tab of the page, another read-back) makes exchanges of
+    // its own and leaves its last reply in Instring.
+    const protocol::Reply reply(m_main.Instring);
     exchanged();
     if (m_portFailed)
         return std::nullopt;
-    const protocol::Reply reply(m_main.Instring);
     if (!reply.startsWith(accepted))
         return std::nullopt;
     if (!m_checksum)

@@ -45,7 +45,7 @@ public:
     std::optional<QString> readData(QChar lead, const QString &body);
 
 protected:
-    // Runs after every exchange that was asked for (sent or not).
+    // Runs after every exchange that was asked for (sent or not), once its reply is taken.
     virtual void exchanged() {}
 
 private:
