@@ -44,10 +44,15 @@ std::optional<QString> DeviceReads::readData(QChar lead, const QString &body)
     const std::optional<protocol::Reply> reply = read(lead, body);
     if (!reply)
         return std::nullopt;
-    const QString data = reply->data(false);
-    if (data.isEmpty())
+    return reply->data(false);
+}
+
+std::optional<QChar> DeviceReads::readFirstData(QChar lead, const QString &body)
+{
+    const std::optional<QString> data = readData(lead, body);
+    if (!data || data->isEmpty())
         return std::nullopt;
-    return data;
+    return data->front();
 }
 
 } // namespace pages
