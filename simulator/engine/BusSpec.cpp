@@ -49,6 +49,12 @@ bool applyOptions(Module &module, const QStringList &options, QString *error)
         } else if (hasValue && name == QLatin1String("format") && value.size() == 2 &&
                    isHexText(value)) {
             module.setFormatByte(value.toUpper());
+        } else if (hasValue && name == QLatin1String("filter") &&
+                   module.hasRead(QStringLiteral("$4")) &&
+                   (value == QLatin1String("0") || value == QLatin1String("1") ||
+                    value == QLatin1String("2"))) {
+            // "2": a counter whose filter state is undecided, which no command can set.
+            module.setRead(QStringLiteral("$4"), value);
         } else {
             *error = QStringLiteral("unknown device option: %1").arg(option);
             return false;
@@ -120,7 +126,8 @@ QString deviceSpecHelp()
         "    fw=TEXT         firmware version text\n"
         "    type=TT         type (range) code\n"
         "    baud=CC|RATE    baud code 03..0A or bit rate 1200..115200 (default 06 = 9600)\n"
-        "    format=FF       format byte (checksum bit set afterwards when 'checksum' given)\n");
+        "    format=FF       format byte (checksum bit set afterwards when 'checksum' given)\n"
+        "    filter=S        a counter's digital filter state: 0, 1 or 2 (undecided)\n");
 }
 
 } // namespace sim

@@ -6,6 +6,7 @@
 #include "datalogger/LoggerPage.h"
 #include "datalogger/MemoryWorkbook.h"
 #include "link/Module1.h"
+#include "pages/PageControls.h"
 #include "platform/Clock.h"
 #include "protocol/LoggerCommands.h"
 #include "protocol/ModelInfo.h"
@@ -50,6 +51,21 @@ void showTabFrames(FormMain &m, int tab)
     m.DBGridReadMemory->hide();
 }
 
+bool isLoggerPage(const FormMain &m)
+{
+    const protocol::ModelInfo *model = protocol::modelInfo(protocol::NodeKey(m.PageKey()).model());
+    return model && model->dataLogger;
+}
+
+// The mark the Operation tab leaves on the tab strip; the module tab and every building of
+// the page clear it.
+const QString kPollingStopped = QStringLiteral("PollingStopped");
+
+bool pollingStoppedByTab(const FormMain &m)
+{
+    return isLoggerPage(m) && controlTag(m.TabStrip1) == kPollingStopped;
+}
+
 std::optional<int> loggingState(const protocol::Reply &reply)
 {
     const std::optional<QChar> c = reply.at(4);
@@ -78,12 +94,6 @@ void selectLoggingState(FormMain &m, int state)
     m.OptionMOmode[state]->setChecked(true);
 }
 
-bool isLoggerPage(const FormMain &m)
-{
-    const protocol::ModelInfo *model = protocol::modelInfo(protocol::NodeKey(m.PageKey()).model());
-    return model && model->dataLogger;
-}
-
 } // namespace
 
 void FormMain::TabStrip1_Click()
@@ -92,7 +102,7 @@ void FormMain::TabStrip1_Click()
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Tabs);
 
     std::optional<protocol::LoggerConfig> config;
-    if (isLoggerPage(*this)) {
+    if (datalogger::isLoggerPage(*this)) {
         if (const std::optional<protocol::Reply> reply = reads.read(u'@', QStringLiteral("D")))
             config = protocol::decodeLoggerConfig(*reply);
         // Selecting the stored mode runs the list's handler, which enables the limit boxes.
@@ -102,9 +112,10 @@ void FormMain::TabStrip1_Click()
 
     const int tab = TabStrip1->currentIndex();
     switch (tab) {
-    case 0:
+    case datalogger::kModuleTab:
+        setControlTag(TabStrip1, QString());
         datalogger::showTabFrames(*this, 0);
-        if (isLoggerPage(*this) && !PollingActive) {
+        if (datalogger::isLoggerPage(*this) && !PollingActive) {
             StopPolling = false;
             QString key = PageKey();
             Polling(key);
@@ -140,8 +151,9 @@ void FormMain::TabStrip1_Click()
         // The boxes were written from the module: no channel is the user's change.
         AlarmChanged.fill(0);
         break;
-    case 3:
+    case datalogger::kOperationTab:
         CmdMemoryDataRead->setEnabled(datalogger::memoryWorkbookExists());
+        setControlTag(TabStrip1, datalogger::kPollingStopped);
         StopPolling = true;
         platform::clock().pumpMessages();
         if (const std::optional<protocol::Reply> reply = reads.read(u'@', QStringLiteral("T"))) {

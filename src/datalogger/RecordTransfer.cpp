@@ -12,8 +12,6 @@
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
 #include "protocol/LoggerCommands.h"
-#include "protocol/ModelInfo.h"
-#include "protocol/NodeKey.h"
 #include "search/FormScan.h"
 #include "search/SearchAnimation.h"
 
@@ -23,6 +21,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTabBar>
 #include <QTableWidget>
 
 using platform::MsgIcon;
@@ -228,13 +227,15 @@ void FormMain::CmdTransferData_Click()
     setEnabled(true);
     unsetCursor();
 
-    // Choosing the operation tab stopped the live-data loop; it runs again now.
-    const protocol::ModelInfo *model = protocol::modelInfo(protocol::NodeKey(PageKey()).model());
-    if (!PollingActive && model && model->dataLogger) {
-        StopPolling = false;
-        QString key = PageKey();
-        Polling(key);
-    }
+    // Choosing the operation tab stopped the live-data loop; it runs again now, on the module
+    // tab, where it belongs (that tab's choice starts it). After a port error nothing more is
+    // sent until the user acts.
+    if (reads.portFailed() || !datalogger::isLoggerPage(*this))
+        return;
+    if (TabStrip1->currentIndex() != datalogger::kModuleTab)
+        TabStrip1->setCurrentIndex(datalogger::kModuleTab);
+    else
+        TabStrip1_Click();
 }
 
 void FormMain::CmdMemoryDataRead_Click()

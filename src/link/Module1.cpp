@@ -45,8 +45,11 @@ void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
     for (;;) {
         if (pump())
             c.pumpMessages();
-        if (platform::secondsSince(start, c.secondsSinceMidnight()) > 30.0f)
+        if (platform::secondsSince(start, c.secondsSinceMidnight()) > 30.0f) {
+            // No reply came: whatever a handler that ran just now left in Instring is not one.
+            main->Instring.clear();
             return;
+        }
         if (main->transing) {
             main->Instring.clear();
             return;

@@ -9,6 +9,7 @@
 #include "settings/SettingsRun.h"
 #include "tools/led/FormLED.h"
 #include "widgets/DIO.h"
+#include "widgets/KeyPressFilter.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -56,8 +57,8 @@ void switchOutput(FormMain &main, DIO *lamp, int index, bool upperRow)
         settings::criticalBox(QStringLiteral("DO is Invalid!"), QStringLiteral("DO invalid"));
 }
 
-// The LED display source options act on a character key and on a mouse button released over
-// them; moving the selection with the arrow keys sends nothing.
+// The LED display source options act on every character key and on a mouse button released
+// over them; moving the selection with the arrow keys sends nothing.
 class LedSourceEvents : public QObject
 {
 public:
@@ -70,9 +71,10 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() == QEvent::KeyPress) {
-            const auto *key = static_cast<QKeyEvent *>(event);
-            if (key->text().size() == 1 && key->text().at(0).isPrint() &&
-                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier)))
+            // Escape too, as the characters; a key held with Alt is the window's access key.
+            const auto &key = *static_cast<QKeyEvent *>(event);
+            if ((widgets::typedCharacter(key) != 0 || key.key() == Qt::Key_Escape) &&
+                !(key.modifiers() & Qt::AltModifier))
                 m_main.OptionLED_Click(m_index);
             return false;
         }

@@ -59,12 +59,12 @@ void showFilterState(QCheckBox *box, QChar state)
 // set up, and the latch of a latching alarm can be cleared.
 void readCounterOutputs(FormMain &main, DeviceReads &device, const protocol::ModelInfo &model)
 {
-    const std::optional<QString> state = device.readData(QLatin1Char('@'), QStringLiteral("DI"));
+    const std::optional<QChar> state = device.readFirstData(QLatin1Char('@'), QStringLiteral("DI"));
     if (!state)
         return;
-    const QChar c = state->front();
+    const QChar c = *state;
     if (!model.led) {
-        const std::optional<quint32> bits = protocol::parseHexText(QStringView(state->left(1)));
+        const std::optional<quint32> bits = protocol::parseHexText(QStringView(&c, 1));
         if (!bits)
             return; // no lamp byte: the lamps keep their captions
         for (int n = 0; n < 2; ++n) {
@@ -127,8 +127,8 @@ namespace pages {
 void readCounterPage(FormMain &main, DeviceReads &device, const protocol::ModelInfo &model,
                      const std::optional<protocol::FormatByte> &format)
 {
-    if (const auto source = device.readData(QLatin1Char('$'), QStringLiteral("8")))
-        showOption(main.OptionLED, source->front());
+    if (const auto source = device.readFirstData(QLatin1Char('$'), QStringLiteral("8")))
+        showOption(main.OptionLED, *source);
 
     main.CmbRange_Click();
     if (main.CmbRange->currentIndex() == kFrequencyModeIndex) {
@@ -140,7 +140,8 @@ void readCounterPage(FormMain &main, DeviceReads &device, const protocol::ModelI
             selectEntry(main.CmbDataFormat, protocol::decodeCounterGate(gate->left(1)));
         for (int n = 0; n < 2; ++n) {
             // A run state without data says nothing: the caption stays.
-            if (const auto run = device.readData(QLatin1Char('$'), QStringLiteral("5%1").arg(n)))
+            const auto run = device.readData(QLatin1Char('$'), QStringLiteral("5%1").arg(n));
+            if (run && !run->isEmpty())
                 main.LabFCs[size_t(n)]->setText(
                     *run == QLatin1String("0") ? QStringLiteral("STOP") : QStringLiteral("START"));
         }
@@ -149,8 +150,8 @@ void readCounterPage(FormMain &main, DeviceReads &device, const protocol::ModelI
     }
     main.FrameFCdata->show();
 
-    if (const auto input = device.readData(QLatin1Char('$'), QStringLiteral("B")))
-        showOption(main.OptionFSel, input->front());
+    if (const auto input = device.readFirstData(QLatin1Char('$'), QStringLiteral("B")))
+        showOption(main.OptionFSel, *input);
     if (const auto width = device.readData(QLatin1Char('$'), QStringLiteral("0H")))
         main.TextHW->setText(*width);
     if (const auto width = device.readData(QLatin1Char('$'), QStringLiteral("0L")))

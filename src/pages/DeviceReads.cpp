@@ -25,10 +25,13 @@ std::optional<protocol::Reply> DeviceReads::read(QChar lead, const QString &body
         m_portFailed = true;
         m_main.PollingHalted = true;
     }
+    // The reply is this exchange's own: a handler that runs at the message point below (a
+    // window opened from the page, a tab of the page, another read-back) makes exchanges of
+    // its own and leaves its last reply in Instring.
+    const protocol::Reply reply(m_main.Instring);
     exchanged();
     if (m_portFailed)
         return std::nullopt;
-    const protocol::Reply reply(m_main.Instring);
     if (!reply.startsWith(accepted))
         return std::nullopt;
     if (!m_checksum)
@@ -41,10 +44,15 @@ std::optional<QString> DeviceReads::readData(QChar lead, const QString &body)
     const std::optional<protocol::Reply> reply = read(lead, body);
     if (!reply)
         return std::nullopt;
-    const QString data = reply->data(false);
-    if (data.isEmpty())
+    return reply->data(false);
+}
+
+std::optional<QChar> DeviceReads::readFirstData(QChar lead, const QString &body)
+{
+    const std::optional<QString> data = readData(lead, body);
+    if (!data || data->isEmpty())
         return std::nullopt;
-    return data;
+    return data->front();
 }
 
 } // namespace pages

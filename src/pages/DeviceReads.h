@@ -41,11 +41,14 @@ public:
     // with `accepted`.
     std::optional<protocol::Reply> read(QChar lead, const QString &body,
                                         QChar accepted = QLatin1Char('!'));
-    // The data of an accepted reply (from character 4), when it carries any.
+    // The data of an accepted reply (from character 4); empty when the device accepted the
+    // read and sent no data.
     std::optional<QString> readData(QChar lead, const QString &body);
+    // The first character of that data, when there is one.
+    std::optional<QChar> readFirstData(QChar lead, const QString &body);
 
 protected:
-    // Runs after every exchange that was asked for (sent or not).
+    // Runs after every exchange that was asked for (sent or not), once its reply is taken.
     virtual void exchanged() {}
 
 private:

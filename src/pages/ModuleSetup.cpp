@@ -2,7 +2,9 @@
 // through the code tables into the page's controls. Only accepted replies ("!" first) are
 // decoded, and only fields that are there and hold a code of their table; anything else leaves
 // the controls it would have set as they were, so a short, garbled or refused reply can neither
-// crash the page nor put a wrong value on it. Nothing here is shown to the user as a message,
+// crash the page nor put a wrong value on it. A text that shows the reply's data shows it as it
+// came, empty included: a device that accepts the read and sends no data has none, and the page
+// must not go on showing another device's text. Nothing here is shown to the user as a message,
 // and nothing is sent that changes the device.
 
 #include "app/FormMain.h"
@@ -158,8 +160,8 @@ void readFurtherSettings(FormMain &main, DeviceReads &device, const ModelInfo &m
             main.TextLowValue->setText(*low);
     }
     if (model.linearScaling) {
-        if (const auto mapping = device.readData(QLatin1Char('$'), QStringLiteral("B")))
-            main.CheckLinearScaling->setChecked(mapping->front() == QLatin1Char('1'));
+        if (const auto mapping = device.readFirstData(QLatin1Char('$'), QStringLiteral("B")))
+            main.CheckLinearScaling->setChecked(*mapping == QLatin1Char('1'));
         // Source range, then target range: two seven-character limits each.
         const std::array<std::pair<QLineEdit *, QLineEdit *>, 2> ranges{
             {{main.TextMLowLimit, main.TextMHighLimit}, {main.TextSLowLimit, main.TextSHighLimit}}};

@@ -67,6 +67,7 @@ void setUpEightChannels(PageControls &p, const ModelInfo &model)
         // choice of the user's, so the tab handler does not run.
         const QSignalBlocker quiet(p.TabStrip1);
         p.TabStrip1->setCurrentIndex(0);
+        setControlTag(p.TabStrip1, QString()); // polled again, as on its first view
         p.TabStrip1->show();
     }
 }

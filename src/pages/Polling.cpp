@@ -5,6 +5,7 @@
 // when control comes back to it.
 
 #include "app/FormMain.h"
+#include "datalogger/LoggerPage.h"
 #include "pages/LivePolling.h"
 #include "platform/Clock.h"
 #include "protocol/ModelInfo.h"
@@ -28,8 +29,7 @@ void PollExchanges::exchanged()
 // One loop at a time: a call made while a loop runs (from a handler inside that loop's message
 // processing) asks the running loop to stop and returns at once, leaving PollingActive set for
 // the running loop to clear as it ends. Every caller clears StopPolling just before the call,
-// so a loop starts only when nothing asked for a stop since. After a port error no loop starts
-// until the next node click builds a page.
+// so a loop starts only when nothing asked for a stop since.
 void FormMain::Polling(QString &key)
 {
     if (PollingActive)
@@ -38,7 +38,9 @@ void FormMain::Polling(QString &key)
     const bool checksum = protocol::NodeKey(PageKey()).usesChecksum();
     if (StopPolling)
         return;
-    if (PollingHalted) {
+    // After a port error no loop starts until the next node click; after the data logger's
+    // Operation tab none until its module tab is chosen again (the restart timer's included).
+    if (PollingHalted || datalogger::pollingStoppedByTab(*this)) {
         PollingActive = false;
         return;
     }
@@ -57,7 +59,7 @@ void FormMain::Polling(QString &key)
                       .arg(node.port())
                       .arg(CmbPBaudrate->currentText()));
         clock.pumpMessages();
-        if (StopPolling)
+        if (StopPolling || datalogger::pollingStoppedByTab(*this))
             break;
 
         const quint32 exchangesBefore = exchangesMade();

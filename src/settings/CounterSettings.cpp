@@ -104,6 +104,21 @@ void readAlarmMode(FormMain &main, settings::Run &run, int n)
     }
 }
 
+// What a box showed before the click that the box has just taken: a two-state box toggles,
+// a box that can show the greyed state steps on from off to greyed to on.
+Qt::CheckState stateBeforeClick(const QCheckBox &box)
+{
+    switch (box.checkState()) {
+    case Qt::Checked:
+        return box.isTristate() ? Qt::PartiallyChecked : Qt::Unchecked;
+    case Qt::PartiallyChecked:
+        return Qt::Unchecked;
+    case Qt::Unchecked:
+        break;
+    }
+    return Qt::Checked;
+}
+
 } // namespace
 
 void FormMain::CmdCounterSet_Click(int Index)
@@ -142,30 +157,36 @@ void FormMain::CmdCounterSet_Click(int Index)
 
 void FormMain::CheckFilter_Click()
 {
-    const bool on = CheckFilter->isChecked();
-    if (settings::exchangeInProgress(*this)) {
-        const QSignalBlocker quiet(CheckFilter);
-        CheckFilter->setChecked(!on);
-        return;
-    }
-    const settings::Target target = settings::Target::ofPage(*this);
-    settings::Run run(*this, target);
+    // The user's click gives the filter on or off; only the module's read-back shows it
+    // undecided (greyed). From greyed or off a click turns it on, from on it turns it off, so
+    // every click sends the other state than the one before it.
+    const Qt::CheckState before = stateBeforeClick(*CheckFilter);
+    const bool on = before != Qt::Checked;
     const auto caption = [](bool enabled) {
         return enabled ? QStringLiteral("Enable") : QStringLiteral("Disable");
     };
+    // The box shows `state`; the greyed state only when the module's was undecided.
+    const auto show = [this, &caption](Qt::CheckState state) {
+        const QSignalBlocker quiet(CheckFilter);
+        CheckFilter->setTristate(state == Qt::PartiallyChecked);
+        CheckFilter->setCheckState(state);
+        CheckFilter->setText(caption(state == Qt::Checked));
+    };
+    if (settings::exchangeInProgress(*this)) {
+        show(before);
+        return;
+    }
+    show(on ? Qt::Checked : Qt::Unchecked);
+    const settings::Target target = settings::Target::ofPage(*this);
+    settings::Run run(*this, target);
     if (run.send(QLatin1Char('$') + target.address + QLatin1Char('4') +
                  (on ? QLatin1Char('1') : QLatin1Char('0')))
             .isAccepted()) {
         run.waitForDevice();
-        CheckFilter->setText(caption(on));
         return;
     }
     // The module keeps its filter as it was: so does the box.
-    {
-        const QSignalBlocker quiet(CheckFilter);
-        CheckFilter->setChecked(!on);
-    }
-    CheckFilter->setText(caption(!on));
+    show(before);
     if (!run.portFailed())
         settings::criticalBox(QStringLiteral("Digital filter setting error !"),
                               QStringLiteral("Filter setting error"));

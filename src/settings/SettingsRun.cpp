@@ -6,6 +6,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 
+#include <QCursor>
 #include <QScopeGuard>
 
 namespace settings {
@@ -47,8 +48,16 @@ void Run::waitForDevice(const QString &address, bool checksum)
 {
     if (m_portFailed)
         return;
+    // The pointer the handler set for its whole run (an hourglass of its own) stays after the
+    // wait; only a pointer set for the wait alone goes back to the default.
+    const QCursor pointer = m_main.cursor();
     m_main.setCursor(Qt::WaitCursor);
-    const auto pointerBack = qScopeGuard([this] { m_main.unsetCursor(); });
+    const auto pointerBack = qScopeGuard([this, pointer] {
+        if (pointer.shape() == Qt::ArrowCursor)
+            m_main.unsetCursor();
+        else
+            m_main.setCursor(pointer);
+    });
     ReadConfigUntilReply(address, checksum);
     if (m_main.lastExchangePortFailed())
         m_portFailed = true;

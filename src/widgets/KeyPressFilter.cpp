@@ -41,7 +41,7 @@ protected:
     {
         if (event->type() != QEvent::KeyPress)
             return QObject::eventFilter(watched, event);
-        int KeyAscii = characterOf(*static_cast<QKeyEvent *>(event));
+        int KeyAscii = typedCharacter(*static_cast<QKeyEvent *>(event));
         if (KeyAscii == 0)
             return false;
         m_keyPress(KeyAscii);
@@ -49,24 +49,24 @@ protected:
     }
 
 private:
-    static int characterOf(const QKeyEvent &key)
-    {
-        if (key.key() == Qt::Key_Backspace)
-            return kBackspace;
-        if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-            return kEnter;
-        if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
-            return 0;
-        const QString typed = key.text();
-        if (typed.size() != 1 || !typed.at(0).isPrint())
-            return 0;
-        return typed.at(0).unicode();
-    }
-
     std::function<void(int &)> m_keyPress;
 };
 
 } // namespace
+
+int typedCharacter(const QKeyEvent &key)
+{
+    if (key.key() == Qt::Key_Backspace)
+        return kBackspace;
+    if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
+        return kEnter;
+    if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier))
+        return 0;
+    const QString typed = key.text();
+    if (typed.size() != 1 || !typed.at(0).isPrint())
+        return 0;
+    return typed.at(0).unicode();
+}
 
 void installKeyPressFilter(QLineEdit &box, std::function<void(int &KeyAscii)> keyPress,
                            std::function<bool(const QString &)> acceptable)

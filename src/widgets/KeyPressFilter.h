@@ -2,10 +2,16 @@
 
 #include <functional>
 
+class QKeyEvent;
 class QLineEdit;
 class QString;
 
 namespace widgets {
+
+// The character a key press types, as a box's KeyPress handler gets it: 8 for Backspace, 13
+// for Enter, else the printable character typed; 0 for a key that types none there (caret
+// movement, Tab, Delete, Escape, a key held with Ctrl).
+int typedCharacter(const QKeyEvent &key);
 
 // A text box whose typed characters pass through a handler of the window, as the box's
 // KeyPress handler: KeyAscii is the character (8 for Backspace, 13 for Enter), and the handler

@@ -56,6 +56,7 @@ TEST_F(LoggerScreenshots, EachTabShowsItsFramesInsideThePage)
 
     expectBoxes(2);
     main->CmdTransferData->click();
+    chooseTab(3); // the transfer ends on the module tab, polled
     main->CmdMemoryDataRead->click();
     expectInsideTheTab(*main, {main->FrameMemOperation, main->DBGridReadMemory});
     EXPECT_FALSE(

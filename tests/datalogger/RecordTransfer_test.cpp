@@ -100,7 +100,7 @@ TEST_F(RecordTransfer, StopKeepsWhatWasReadAndTheEventPhaseStillRuns)
     expectBoxes(2);
     main->CmdTransferData->click();
 
-    EXPECT_EQ(sent().mid(2), (QStringList{q("@05R0000"), q("@05R0001"), q("@05R3FFC")}));
+    EXPECT_EQ(sent().mid(2, 3), (QStringList{q("@05R0000"), q("@05R0001"), q("@05R3FFC")}));
     ASSERT_EQ(dialogs.shown().size(), 2);
     EXPECT_EQ(dialogs.shown()[0].prompt,
               q("Data records Transfer is stopped !\n\n") + savedText(2, 0));

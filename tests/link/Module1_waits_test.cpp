@@ -67,6 +67,25 @@ TEST_F(WaitsTest, ReadConfigGivesUpAfterThirtySecondsOfSilence)
     EXPECT_LT(clock.nowMs() - start, 30200);
     EXPECT_EQ(main->Instring, QString());
     EXPECT_GT(bus.log().size(), 300);
+
+    // A handler that runs at the wait's last message point makes an exchange of its own: its
+    // reply is no answer to the wait.
+    bus.addModule(QStringLiteral("K302"), 2);
+    bool ran = false;
+    const float waitStart = clock.secondsSinceMidnight();
+    QTimer handler;
+    handler.setInterval(0);
+    QObject::connect(&handler, &QTimer::timeout, [&] {
+        if (!ran && !main->transing &&
+            platform::secondsSince(waitStart, clock.secondsSinceMidnight()) > 30.0f) {
+            ran = true;
+            exchange(QStringLiteral("$02F"));
+        }
+    });
+    handler.start();
+    ReadConfigUntilReply(QStringLiteral("01"), false);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(main->Instring, QString());
 }
 
 TEST_F(WaitsTest, ReadConfigEndsAtOnceWhenNoExchangeCanHappen)

@@ -151,6 +151,28 @@ TEST_F(CounterUpdate, SettingsOfTheShownCounterPerModel)
     }
 }
 
+// The hourglass stays from the first step to the reload of the counter, also while a step's box
+// is open after an accepted step's wait; it is gone when the closing box shows.
+TEST_F(CounterUpdate, HourglassFromTheFirstStepToTheReload)
+{
+    sim::Module &module = open("K394");
+    module.setReply(q("@PA00000002"), q("?01"));
+    main->CmdCounterSet[0]->click();
+    main->TextCMax->setText(q("1"));
+    main->TextCPV->setText(q("2"));
+    main->TextCIV->setText(q("3"));
+    const auto hourglass = [this] {
+        return main->cursor().shape() == Qt::WaitCursor;
+    };
+    std::vector<bool> atBoxes;
+    dialogs.answerMsgBox([&] { atBoxes.push_back(hourglass()); });
+    dialogs.answerMsgBox([&] { atBoxes.push_back(hourglass()); });
+    main->ComCUpdata->click();
+    EXPECT_EQ(boxes().size(), 2);
+    EXPECT_EQ(atBoxes, (std::vector<bool>{true, false}));
+    EXPECT_EQ(main->cursor().shape(), Qt::ArrowCursor);
+}
+
 TEST_F(CounterUpdate, StartReadsTheStateIntoTheDataArea)
 {
     sim::Module &module = open("K394", true);

@@ -134,10 +134,19 @@ TEST_F(OutputLamps, LedSourceOnCharacterKeyOrMouseRelease)
 {
     click(addModule(q("K394D"), 1));
     qsizetype from = mark();
+    // Every key that types a character, Enter, Backspace and Escape included; the arrow keys,
+    // Tab and Delete type none.
     typeKey(main->OptionLED[0], Qt::Key_Space, q(" "));
     typeKey(main->OptionLED[0], Qt::Key_Down);
     typeKey(main->OptionLED[1], Qt::Key_Up);
-    EXPECT_EQ(linesSince(from), wire({"$0180"}));
+    typeKey(main->OptionLED[1], Qt::Key_Return, q("\r"));
+    typeKey(main->OptionLED[0], Qt::Key_Backspace, q("\b"));
+    typeKey(main->OptionLED[1], Qt::Key_Escape, q("\x1b"));
+    typeKey(main->OptionLED[0], Qt::Key_A, q("a"));
+    typeKey(main->OptionLED[0], Qt::Key_Left);
+    typeKey(main->OptionLED[0], Qt::Key_Tab, q("\t"));
+    typeKey(main->OptionLED[0], Qt::Key_Delete, q("\x7f"));
+    EXPECT_EQ(linesSince(from), wire({"$0180", "$0181", "$0180", "$0181", "$0180"}));
 
     // The external input opens the LED window once its source is sent; the window, on
     // opening, selects that source once more itself.

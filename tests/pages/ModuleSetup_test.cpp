@@ -237,17 +237,9 @@ TEST_F(ModuleSetupTest, BadRepliesLeaveTheirControlsAsTheyWere)
          [&] {
              EXPECT_EQ(main->LabMFVv->text(), q("old"));
          }},
-        {"firmware reply without data", "K302", "$F", "!01",
-         [&] {
-             EXPECT_EQ(main->LabMFVv->text(), q("old"));
-         }},
         {"alarm mode outside its table", "K302", "@DI", "!019",
          [&] {
              EXPECT_EQ(main->CmdAlarmsetting->currentIndex(), 2);
-         }},
-        {"alarm limit without data", "K302", "@RH", "!01",
-         [&] {
-             EXPECT_EQ(main->TextHighValue->text(), q("old"));
          }},
         {"channel mask that is no hex", "K343", "$6", "!01G5",
          [&] {
@@ -296,6 +288,37 @@ TEST_F(ModuleSetupTest, BadRepliesLeaveTheirControlsAsTheyWere)
         click(key);
         SCOPED_TRACE(c.what);
         c.check();
+    }
+}
+
+// A read that the device accepts without data has none to show: the text it feeds shows
+// nothing, not what the page of another device left there.
+TEST_F(ModuleSetupTest, AcceptedReadsWithoutDataShowEmptyTexts)
+{
+    struct Case
+    {
+        const char *model;
+        bool checksum;
+        const char *command;
+        QWidget *text; // a label or a box
+    };
+    const Case cases[] = {
+        {"K302", false, "$F", main->LabMFVv},        {"K306", true, "$F", main->LabMFVv},
+        {"K302", false, "@RH", main->TextHighValue}, {"K325D", true, "@RL", main->TextLowValue},
+        {"K394", false, "$0H", main->TextHW},        {"K394D", true, "$0L", main->TextLW},
+    };
+    int address = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1 %2").arg(q(c.model), q(c.command)).toStdString());
+        const QString key = addModule(q(c.model), address, c.checksum);
+        sim::Module &device = *bus.module(address++);
+        if (q(c.command) == q("$F"))
+            device.setFirmwareVersion(QString());
+        else
+            device.setRead(q(c.command), QString());
+        c.text->setProperty("text", q("A4.10"));
+        click(key);
+        EXPECT_EQ(c.text->property("text").toString(), QString());
     }
 }
 

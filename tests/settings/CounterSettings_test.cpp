@@ -172,6 +172,47 @@ TEST_F(CounterSettings, FilterSwitchesOnlyWhenTheUserTogglesIt)
     EXPECT_THAT(boxes(), ElementsAre("Digital filter setting error !|Filter setting error|C"));
 }
 
+// The module reports its filter undecided: the box shows it greyed, and the user's clicks give
+// on, off, on, each sending the other state than the one before it. A refused click leaves the
+// box greyed again.
+TEST_F(CounterSettings, GreyedFilterGivesWayToOnAndOffAtTheUsersClicks)
+{
+    sim::Module &module = bus.addModule(q("K394"), 1);
+    module.setRead(q("$4"), q("2"));
+    const QString key = addDeviceNode(q("K394"), 1);
+    click(key);
+    QCheckBox *filter = main->CheckFilter;
+    ASSERT_EQ(filter->checkState(), Qt::PartiallyChecked);
+    const struct
+    {
+        Qt::CheckState state;
+        const char *caption;
+        const char *sent;
+    } clicks[] = {
+        {Qt::Checked, "Enable", "$0141"},
+        {Qt::Unchecked, "Disable", "$0140"},
+        {Qt::Checked, "Enable", "$0141"},
+    };
+    for (const auto &c : clicks) {
+        SCOPED_TRACE(c.sent);
+        const qsizetype from = mark();
+        clickWidget(filter);
+        EXPECT_EQ(linesSince(from), wire({c.sent, "$012"}));
+        EXPECT_EQ(filter->checkState(), c.state);
+        EXPECT_EQ(filter->text(), q(c.caption));
+    }
+
+    module.setRead(q("$4"), q("2"));
+    click(key);
+    module.injectFault(sim::Fault::refused());
+    expectBoxes(1);
+    const qsizetype from = mark();
+    typeKey(filter, Qt::Key_Space, q(" "));
+    EXPECT_EQ(linesSince(from), wire({"$0141"}));
+    EXPECT_EQ(filter->checkState(), Qt::PartiallyChecked);
+    EXPECT_EQ(filter->text(), q("Disable"));
+}
+
 TEST_F(CounterSettings, ClearButtonsClearOneCounter)
 {
     sim::Module &module = open("K394");

@@ -481,9 +481,10 @@ TEST(SimBusSpec, DescribesDevicesInOneWord)
     ASSERT_TRUE(sim::addModuleFromSpec(bus, "K306@0a:format=80:checksum:fw=B2.00", &error));
     ASSERT_TRUE(sim::addMainUnitFromSpec(bus, "0A:36,FF,41,64:name=M500E", &error));
     ASSERT_TRUE(sim::addMainUnitFromSpec(bus, "0B:", &error));
+    ASSERT_TRUE(sim::addModuleFromSpec(bus, "K394@0C:filter=2", &error)) << qPrintable(error);
 
     const auto devices = bus.modules();
-    ASSERT_EQ(devices.size(), 5u);
+    ASSERT_EQ(devices.size(), 6u);
     EXPECT_TRUE(devices[0]->checksumEnabled());
     EXPECT_EQ(devices[0]->address(), "05");
     EXPECT_TRUE(devices[1]->inInitState());
@@ -496,13 +497,14 @@ TEST(SimBusSpec, DescribesDevicesInOneWord)
     EXPECT_EQ(devices[3]->slotCodes(), QStringList({"36", "FF", "41", "64"}));
     EXPECT_EQ(devices[3]->reportedName(), "M500E");
     EXPECT_TRUE(devices[4]->slotCodes().isEmpty());
+    EXPECT_EQ(exchange(bus, "$0C4"), "!0C2\r");
 
-    for (const char *bad :
-         {"K343", "K343@", "@01", "K343@123", "K343@01:bogus", "K343@01:baud=7"}) {
+    for (const char *bad : {"K343", "K343@", "@01", "K343@123", "K343@01:bogus", "K343@01:baud=7",
+                            "K343@01:filter=1", "K394@01:filter=3"}) {
         EXPECT_FALSE(sim::addModuleFromSpec(bus, bad, &error)) << bad;
         EXPECT_FALSE(error.isEmpty());
     }
     for (const char *bad : {"0A", "ZZ:36", "0A:366", "0A:36:init=1"})
         EXPECT_FALSE(sim::addMainUnitFromSpec(bus, bad, &error)) << bad;
-    EXPECT_EQ(bus.modules().size(), 5u);
+    EXPECT_EQ(bus.modules().size(), 6u);
 }
