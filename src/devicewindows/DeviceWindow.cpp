@@ -1,7 +1,6 @@
 #include "devicewindows/DeviceWindow.h"
 
 #include "app/FormMain.h"
-#include "devicewindows/StandInWindow.h"
 #include "devicewindows/template/WindowRow.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
@@ -22,8 +21,12 @@ DeviceWindow *DeviceWindow::instance(const QString &model)
     static QHash<QString, QPointer<DeviceWindow>> windows;
     QPointer<DeviceWindow> &window = windows[model];
     if (!window) {
+        // Every model flagged for a window of its own has its row (the window table's test
+        // holds the two together).
         const devicewindows::WindowRow *row = devicewindows::windowRow(model);
-        window = row ? row->create(ownerWindow()) : new StandInWindow(model, ownerWindow());
+        if (!row)
+            return nullptr;
+        window = row->create(ownerWindow());
     }
     return window;
 }

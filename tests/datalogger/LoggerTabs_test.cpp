@@ -127,6 +127,8 @@ TEST_F(LoggerTabs, ModuleTabRestartsPollingThatTheOperationTabStopped)
     EXPECT_FALSE(shown(main->FrameMemOperation));
 }
 
+// Each mode is chosen on a fresh page, coming from each of the other two: a mode sets every box
+// and the button itself, whatever the mode before it left.
 TEST_F(LoggerTabs, StorageModeEnablesTheLimitsItUses)
 {
     openPage();
@@ -136,16 +138,22 @@ TEST_F(LoggerTabs, StorageModeEnablesTheLimitsItUses)
         bool low, high, button; // channels 0-3, 4-7, Update
     } cases[] = {{0, false, false, false}, {1, true, true, true}, {2, false, true, true}};
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.mode);
-        main->CmbDataStorage->setCurrentIndex(c.mode);
-        for (int i = 0; i < 8; ++i) {
-            const bool on = i < 4 ? c.low : c.high;
-            EXPECT_EQ(main->TextHAlarm[i]->isEnabled(), on) << i;
-            EXPECT_EQ(main->TextLAlarm[i]->isEnabled(), on) << i;
-            EXPECT_EQ(
-                main->TextLAlarm[i]->palette().color(QPalette::Base),
-                main->style()->standardPalette().color(on ? QPalette::Base : QPalette::Button));
+        for (int before = 0; before < 3; ++before) {
+            if (before == c.mode)
+                continue;
+            SCOPED_TRACE(testing::Message() << before << " then " << c.mode);
+            click(key); // the page built afresh
+            main->CmbDataStorage->setCurrentIndex(before);
+            main->CmbDataStorage->setCurrentIndex(c.mode);
+            for (int i = 0; i < 8; ++i) {
+                const bool on = i < 4 ? c.low : c.high;
+                EXPECT_EQ(main->TextHAlarm[i]->isEnabled(), on) << i;
+                EXPECT_EQ(main->TextLAlarm[i]->isEnabled(), on) << i;
+                EXPECT_EQ(
+                    main->TextLAlarm[i]->palette().color(QPalette::Base),
+                    main->style()->standardPalette().color(on ? QPalette::Base : QPalette::Button));
+            }
+            EXPECT_EQ(main->CmdMAlarmUpdate->isEnabled(), c.button);
         }
-        EXPECT_EQ(main->CmdMAlarmUpdate->isEnabled(), c.button);
     }
 }

@@ -114,6 +114,58 @@ TEST_F(DigitalWindowsTest, OutputWindowShowsOutputsAndInputsAndKeepsTheOutputBit
     EXPECT_FALSE(w->DIOL[3]->isEnabled());
 }
 
+// Each row of lamps reads from its highest number on the left to lamp 0 on the right, as the
+// bits of its byte do; a two-row window shows the upper row above the lower one, each below its
+// title and byte.
+TEST_F(DigitalWindowsTest, LampsAreLaidOutInTheOrderOfTheirBits)
+{
+    struct Row
+    {
+        const char *title;
+        const char *firstCaption; // lamp 0's; lamp i's number is i more
+    };
+    struct Case
+    {
+        const char *model;
+        std::optional<Row> upper;
+        Row lower;
+    };
+    const std::vector<Case> cases{
+        {"K374", Row{"Data", "DI &8"}, {"Data", "DI &0"}},
+        {"K383", Row{"Data(Out)", "DO &0"}, {"Data(In)", "DI &0"}},
+        {"K389", std::nullopt, {"Data", "DO &0"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        sim::Module &module = addModule(q(c.model), 1);
+        auto *w = open<DigitalWindow>(moduleKey(q(c.model), 1));
+        w->show();
+        QCoreApplication::processEvents();
+        auto expectRow = [](const DigitalWindow::LampRow &lamps, QLabel *title, const Row &row) {
+            EXPECT_EQ(title->text(), q(row.title));
+            const QString first = q(row.firstCaption);
+            const QString prefix = first.left(first.indexOf(u'&') + 1);
+            const int number = first.mid(prefix.size()).toInt();
+            for (int i = 0; i < 8; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(lamps[size_t(i)]->Caption(), prefix + QString::number(number + i));
+                EXPECT_EQ(lamps[size_t(i)]->y(), lamps[0]->y());
+                EXPECT_GT(lamps[size_t(i)]->y(), title->y());
+                if (i > 0) {
+                    EXPECT_LT(lamps[size_t(i)]->x(), lamps[size_t(i - 1)]->x());
+                }
+            }
+        };
+        expectRow(w->DIOL, w->LabDL, c.lower);
+        if (c.upper) {
+            expectRow(w->DIOH, w->LabDH, *c.upper);
+            EXPECT_LT(w->DIOH[0]->y(), w->LabDL->y());
+        }
+        w->close();
+        bus.removeModule(module);
+    }
+}
+
 // ---------------------------------------------------------------------------------------------
 // Output and relay writes
 
@@ -242,6 +294,12 @@ TEST_F(DigitalWindowsTest, GeneralUpdateTriesCommandAndReadBackFourTimes)
          {q("Configuration is successful!")},
          "0A",
          "0A"},
+        {"highest new address",
+         [](sim::Module &, DedicatedWindow *w) { w->txtNewAddress->setText(q("255")); },
+         {q("%01FF400600"), q("$FF2")},
+         {q("Configuration is successful!")},
+         "FF",
+         "FF"},
         {"new rate refused outside the INIT state",
          [](sim::Module &, DedicatedWindow *w) { w->cboBaudRate->setCurrentIndex(4); },
          QStringList(4, q("%0101400700")),
@@ -342,6 +400,7 @@ TEST_F(DigitalWindowsTest, RelayUpdateWritesTheWatchdogAndReadsItBack)
         {"small, confirmed", "5", MsgResult::Ok, none, {q("$01X0005"), q("$01Y")}, {ok}, "0005"},
         {"small, cancelled", "5", MsgResult::Cancel, none, {}, {}, "0000"},
         {"off", "0", std::nullopt, none, {q("$01X0000"), q("$01Y")}, {ok}, "0000"},
+        {"19, confirmed", "19", MsgResult::Ok, none, {q("$01X0019"), q("$01Y")}, {ok}, "0019"},
         {"20", "20", std::nullopt, none, {q("$01X0020"), q("$01Y")}, {ok}, "0020"},
         {"configuration read-back failed, watchdog set",
          "150",

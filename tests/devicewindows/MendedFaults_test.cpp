@@ -70,7 +70,8 @@ public:
     }
 
     // A port lost while the window is open ends the poll with one box; the timer stays off
-    // until the user acts, and the user's action ends with one box again.
+    // until the user acts, and the user's action ends with one box again. Opened again once
+    // the port is back, the window reads and polls its module as at any opening.
     static void portLostWhileOpen(MendedFaultTest &t)
     {
         t.addModule(q("K374"), 1);
@@ -86,6 +87,17 @@ public:
         EXPECT_EQ(t.dialogs.prompts(),
                   (QStringList{q("Invalid Port Number !"), q("Invalid Port Number !")}));
         EXPECT_FALSE(w->tmrTimer->isActive());
+        w->unload();
+
+        t.lines.unplug(1, false);
+        t.bus.clearLog();
+        w = t.open<FormK374>(t.moduleKey(q("K374"), 1));
+        EXPECT_EQ(t.sent(), (QStringList{q("$012"), q("$01F"), q("$016")}));
+        EXPECT_TRUE(w->tmrTimer->isActive());
+        t.bus.clearLog();
+        w->tmrTimer_Timer();
+        EXPECT_EQ(t.sent(), QStringList{q("$016")});
+        EXPECT_EQ(t.dialogs.prompts().size(), 2) << "no box of the lost port again";
     }
 
     // The checksum goes on the line, not onto the caller's text: a retry carries one.

@@ -89,6 +89,18 @@ TEST_F(DownloadPty, DownloadsLoaderAndFirmwareToTheSimulatedUnit)
                      {q("--m500"), q("00:36,FF,47"), q("--download"), dir.filePath(q("received"))}))
         << qPrintable(modsim.error());
 
+    // The unit answers at once: a ready poll it does not know, or a block it never takes, ends
+    // the download within half a minute, not after the hours the real counts allow a slow unit.
+    download::Limits limits;
+    limits.readyPolls = 20;
+    limits.sends = 4;
+    limits.recoveryS = 5.0f;
+    download::setLimitsForTest(&limits);
+    struct RealLimitsAfterwards
+    {
+        ~RealLimitsAfterwards() { download::setLimitsForTest(nullptr); }
+    } realLimitsAfterwards;
+
     auto main = std::make_unique<FormMain>();
     ASSERT_TRUE(main->Form_Load());
     main->TreeView1->add(q("KeyCOM001"), q("_0001!!00M500"), q("(00 ) M500"), q("zoltMico"));

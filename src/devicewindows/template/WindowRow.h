@@ -9,8 +9,8 @@ class DeviceWindow;
 class QWidget;
 
 // The one table of the windows built on the window template (DedicatedWindow): what differs
-// between them, besides the data area that each model's own class adds, is a row of it. A
-// model with a row opens its own window; a model without one keeps the stand-in.
+// between them, besides the data area that each model's own class adds, is a row of it. Every
+// model that the model table gives a window of its own has a row here.
 namespace devicewindows {
 
 // The procedures a load runs after the port is open, in the row's order.
