@@ -209,6 +209,8 @@ void composeMainUnitPage(FormMain &main, QTreeWidgetItem *node)
 void openDedicatedWindow(FormMain &main, const QString &model, const QString &key)
 {
     DeviceWindow *window = DeviceWindow::instance(model);
+    if (!window)
+        return; // every model with a window of its own has a row; the window table's test holds it
     main.PollingActive = true;
     main.ListView1->show();
     const int rate = main.CmbPBaudrate->currentIndex();
