@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -88,6 +90,31 @@ TEST_F(TerminalTest, SingleExchangeGoesToTheCaptionsPortAndIsLogged)
     // Enter in the command box does the same.
     t->TextCommand_KeyUp(13);
     EXPECT_EQ(bus3.log().size(), 2);
+}
+
+// A reply with control characters in it (a noisy line here) keeps to its line, in the log and
+// in the log's file: two lines for the exchange, the time in its column.
+TEST_F(TerminalTest, AReplyWithControlCharactersKeepsItsLineInTheLogAndItsFile)
+{
+    bus3.module(1)->injectFault(sim::Fault::withNoise());
+    t->TextCommand->setText(QStringLiteral("$012"));
+    t->CmdSend_Click();
+    ASSERT_TRUE(t->LabResponse->text().contains(QChar(0)));
+    EXPECT_EQ(t->Text1->document()->blockCount(), 3); // the two lines and the empty end
+    const QString replyLine = t->Text1->document()->findBlockByNumber(1).text();
+    EXPECT_EQ(replyLine.indexOf(QLatin1Char('\t')), 51);
+    EXPECT_TRUE(replyLine.contains(QChar(0x2400))) << qPrintable(replyLine);
+
+    const QString path = files.filePath(QStringLiteral("noisy.txt"));
+    dialogs.answerFile(path);
+    t->CmdSave_Click();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = saved.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4) << "two lines, the file's end, and nothing after it";
+    EXPECT_EQ(lines[1].indexOf('\t'), 51);
+    EXPECT_FALSE(lines[1].contains('\0'));
+    EXPECT_EQ(lines[1].indexOf('\r'), lines[1].size() - 1);
 }
 
 TEST_F(TerminalTest, WhatGoesOutAndWhatTheLogShows)

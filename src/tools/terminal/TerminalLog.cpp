@@ -1,6 +1,7 @@
 #include "tools/terminal/TerminalLog.h"
 
 #include "platform/Clock.h"
+#include "tools/BoxFile.h"
 
 #include <QLocale>
 #include <QTime>
@@ -29,7 +30,9 @@ QString counterField(qint64 counter)
 QString composeLine(const QString &text, int timeColumn, const QString &time,
                     std::optional<qint64> counter, const QString &marker)
 {
-    QString line = fitLine(text);
+    // A control character in a command or a reply (a line feed, a tab) is shown by its picture,
+    // one column wide as every other character, so that the line stays one line of its width.
+    QString line = fitLine(tools::withControlPictures(text));
     overwriteFrom(line, timeColumn, QLatin1Char('\t') + time);
     if (counter)
         line = fitLine(counterField(*counter) + marker + line);
