@@ -6,6 +6,7 @@
 #include "platform/UserFiles.h"
 #include "protocol/Checksum.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
@@ -82,6 +83,14 @@ TEST_F(TerminalTest, SingleExchangeGoesToTheCaptionsPortAndIsLogged)
     EXPECT_TRUE(bus.log().isEmpty()) << "the selected node's port was used";
     const QString reply = replyOf("$012");
     EXPECT_EQ(t->LabResponse->text(), reply);
+    // Assistive tools read the reply the label shows, and its caption as what labels it.
+    QAccessibleInterface *response = QAccessible::queryAccessibleInterface(t->LabResponse);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->text(QAccessible::Name), reply);
+    QStringList labels;
+    for (const auto &relation : response->relations(QAccessible::Label))
+        labels << relation.first->text(QAccessible::Name);
+    EXPECT_TRUE(labels.contains(QStringLiteral("Response:"))) << qPrintable(labels.join('|'));
     EXPECT_EQ(sameTimes(logText()), exchangeLines(QStringLiteral("$012"), reply));
     EXPECT_EQ(t->TypedStart, t->logLength());
     EXPECT_FALSE(t->Terminalstr);

@@ -86,7 +86,9 @@ void FormFull_Screen::createControls(QWidget *surface)
     Label6 = caption(QStringLiteral("Response:"), QStringLiteral("Label6"), Frame1);
     LabResponse = caption(QString(), QStringLiteral("LabResponse"), Frame1);
     LabResponse->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LabResponse->setAccessibleName(QStringLiteral("Response:"));
+    // Assistive tools read the reply that the label shows (its text is its name); its caption
+    // labels it.
+    Label6->setBuddy(LabResponse);
     auto *single = new QGridLayout(Frame1);
     single->addWidget(Label5, 0, 0);
     single->addWidget(TextCommand, 0, 1);
