@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QPlainTextEdit;
+class QWidget;
 
 // The text boxes of the terminal and the data scope as files: what they show, written with the
 // line ends and the bytes of the line.
@@ -14,6 +18,25 @@ QString boxText(const QPlainTextEdit *box);
 // Adds text at the end of the box. The technician's caret and selection stay where they are;
 // a caret at the end moves on with the text, and the box then shows it.
 void appendToBox(QPlainTextEdit *box, const QString &text);
+
+// Paces the painting of the boxes that a run changes faster than anyone reads them: the first
+// change after a pause holds their painting for one interval, at the end of which they show
+// everything that came meanwhile at once. So a change costs what changing the text costs, not
+// a repaint, however fast the changes come. Nothing of the text waits: only its picture, by
+// one interval at most.
+class PacedPainting : public QObject
+{
+public:
+    PacedPainting(QList<QWidget *> boxes, QObject *parent, int intervalMs = 40);
+    // Before each change of the boxes' text.
+    void hold();
+
+private:
+    void paint(bool enabled);
+
+    QList<QWidget *> m_boxes;
+    QTimer m_resume;
+};
 
 // Frame bytes as the capture box shows them: a carriage return as a return arrow (U+21B5), any
 // other control character as its picture (U+2400 and on), so that each frame keeps to its own

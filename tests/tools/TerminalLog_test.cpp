@@ -1,6 +1,7 @@
 // The terminal's log lines, command files and the box files of the terminal and the scope,
 // byte for byte, without a window.
 
+#include "platform/Clock.h"
 #include "support/QtPrinters.h"
 #include "tools/BoxFile.h"
 #include "tools/terminal/TerminalLog.h"
@@ -65,6 +66,21 @@ TEST(TerminalLog, ControlCharactersShowAsTheirPicturesAndTheLineStaysOne)
         }
         EXPECT_EQ(replyLine(c.text, kTime, 5).indexOf(QLatin1Char('\t')), 51);
     }
+}
+
+// The time of day is written anew when the clock's second changes, and only then.
+TEST(TerminalLog, TheTimeTextFollowsTheClockSecondBySecond)
+{
+    platform::TestClock clock;
+    platform::setClock(&clock);
+    clock.setTimeOfDayMs(((14 * 60 + 3) * 60 + 27) * 1000 + 500);
+    const QString first = systemTimeText();
+    EXPECT_TRUE(first.contains(QStringLiteral("03:27"))) << qPrintable(first);
+    clock.advance(400);
+    EXPECT_EQ(systemTimeText(), first);
+    clock.advance(200);
+    EXPECT_TRUE(systemTimeText().contains(QStringLiteral("03:28"))) << qPrintable(systemTimeText());
+    platform::setClock(nullptr);
 }
 
 TEST(TerminalLog, NoReplyReadsTimeOut)

@@ -83,14 +83,15 @@ TEST_F(TerminalTest, SingleExchangeGoesToTheCaptionsPortAndIsLogged)
     EXPECT_TRUE(bus.log().isEmpty()) << "the selected node's port was used";
     const QString reply = replyOf("$012");
     EXPECT_EQ(t->LabResponse->text(), reply);
-    // Assistive tools read the reply the label shows, and its caption as what labels it.
+    // Assistive tools read the reply the label shows, labelled by its caption.
     QAccessibleInterface *response = QAccessible::queryAccessibleInterface(t->LabResponse);
     ASSERT_NE(response, nullptr);
     EXPECT_EQ(response->text(QAccessible::Name), reply);
-    QStringList labels;
-    for (const auto &relation : response->relations(QAccessible::Label))
-        labels << relation.first->text(QAccessible::Name);
-    EXPECT_TRUE(labels.contains(QStringLiteral("Response:"))) << qPrintable(labels.join('|'));
+    QList<QObject *> labelled;
+    for (const auto &relation :
+         QAccessible::queryAccessibleInterface(t->Label6)->relations(QAccessible::Labelled))
+        labelled << relation.first->object();
+    EXPECT_TRUE(labelled.contains(t->LabResponse));
     EXPECT_EQ(sameTimes(logText()), exchangeLines(QStringLiteral("$012"), reply));
     EXPECT_EQ(t->TypedStart, t->logLength());
     EXPECT_FALSE(t->Terminalstr);
@@ -124,6 +125,30 @@ TEST_F(TerminalTest, AReplyWithControlCharactersKeepsItsLineInTheLogAndItsFile)
     EXPECT_EQ(lines[1].indexOf('\t'), 51);
     EXPECT_FALSE(lines[1].contains('\0'));
     EXPECT_EQ(lines[1].indexOf('\r'), lines[1].size() - 1);
+}
+
+// While a run changes the log, the reply and the command box, they repaint once an interval,
+// and again as soon as the changes stop; a long reply takes its place without widening the
+// window.
+TEST_F(TerminalTest, TheWindowShowsWhatARunChangesAtItsOwnPace)
+{
+    t->show();
+    QCoreApplication::processEvents();
+    const int minimumWidth = t->minimumSizeHint().width();
+    bus3.module(1)->setReportedName(QString(300, QLatin1Char('M')));
+    t->TextCommand->setText(QStringLiteral("$01M"));
+    t->CmdSend_Click();
+    EXPECT_GT(t->LabResponse->text().size(), 300);
+    EXPECT_FALSE(t->Text1->updatesEnabled());
+    QElapsedTimer waited;
+    waited.start();
+    while (!t->Text1->updatesEnabled() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LT(waited.elapsed(), 500);
+    for (QWidget *w : {static_cast<QWidget *>(t->Text1), static_cast<QWidget *>(t->LabResponse),
+                       static_cast<QWidget *>(t->TextCommand)})
+        EXPECT_TRUE(w->updatesEnabled()) << qPrintable(w->objectName());
+    EXPECT_EQ(t->minimumSizeHint().width(), minimumWidth);
 }
 
 TEST_F(TerminalTest, WhatGoesOutAndWhatTheLogShows)

@@ -117,8 +117,15 @@ QString timeFormatWithoutZone()
 QString systemTimeText()
 {
     static const QString format = timeFormatWithoutZone();
-    const int ms = int(platform::clock().secondsSinceMidnight() * 1000.0f);
-    return QLocale::system().toString(QTime::fromMSecsSinceStartOfDay(ms % 86400000), format);
+    // A run writes many lines a second, all with the same time: it is written out once.
+    static int shownSecond = -1;
+    static QString shown;
+    const int ms = int(platform::clock().secondsSinceMidnight() * 1000.0f) % 86400000;
+    if (ms / 1000 != shownSecond) {
+        shownSecond = ms / 1000;
+        shown = QLocale::system().toString(QTime::fromMSecsSinceStartOfDay(ms), format);
+    }
+    return shown;
 }
 
 } // namespace terminal
