@@ -47,6 +47,22 @@ struct Rig
 
 Rig *g_rig = nullptr;
 
+// A continuous run of the terminal, stopped after ms milliseconds: its wall and processor time.
+struct Run
+{
+    double wallSeconds = 0;
+    double cpuSeconds = 0;
+};
+Run continueSendFor(FormFull_Screen *terminal, int ms)
+{
+    QTimer::singleShot(ms, terminal, [terminal] { terminal->CmdStop_Click(); });
+    const double cpu0 = cpuSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    terminal->CmdContinueSend_Click();
+    return {double(wall.nsecsElapsed()) / 1e9, cpuSeconds() - cpu0};
+}
+
 void BM_ContinuousSendOfAnEmptyFile(benchmark::State &state)
 {
     FormMain main;
@@ -56,14 +72,9 @@ void BM_ContinuousSendOfAnEmptyFile(benchmark::State &state)
     terminal->OptionSel[1]->click();
     terminal->TextFileName->setText(g_rig->emptyFile);
     for (auto _ : state) {
-        QTimer::singleShot(1000, terminal, [terminal] { terminal->CmdStop_Click(); });
-        const double cpu0 = cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        terminal->CmdContinueSend_Click();
-        const double wallSeconds = double(wall.nsecsElapsed()) / 1e9;
-        state.counters["cpu_share_percent"] = 100.0 * (cpuSeconds() - cpu0) / wallSeconds;
-        state.counters["wall_s"] = wallSeconds;
+        const Run run = continueSendFor(terminal, 1000);
+        state.counters["cpu_share_percent"] = 100.0 * run.cpuSeconds / run.wallSeconds;
+        state.counters["wall_s"] = run.wallSeconds;
     }
     state.counters["boxes"] = g_rig->answers.boxes;
     terminal->unload();
@@ -87,20 +98,15 @@ void BM_ContinuousSendToAModuleThatAnswersAtOnce(benchmark::State &state)
     terminal->TextCommand->setText(QStringLiteral("$012"));
     terminal->OptRingBuffer->setChecked(true);
     for (auto _ : state) {
-        QTimer::singleShot(5000, terminal, [terminal] { terminal->CmdStop_Click(); });
-        const double cpu0 = cpuSeconds();
-        QElapsedTimer wall;
-        wall.start();
-        terminal->CmdContinueSend_Click();
-        const double runWall = double(wall.nsecsElapsed()) / 1e9;
-        const double runCpu = cpuSeconds() - cpu0;
+        const Run run = continueSendFor(terminal, 5000);
         const qint64 exchanges = terminal->SendCounter;
 
         // The same exchanges alone, for a second.
         main.pinnedPort = 1;
         qint64 alone = 0;
         const double aloneCpu0 = cpuSeconds();
-        wall.restart();
+        QElapsedTimer wall;
+        wall.start();
         while (wall.elapsed() < 1000) {
             QString command = QStringLiteral("$012");
             main.trans(command, false);
@@ -109,11 +115,11 @@ void BM_ContinuousSendToAModuleThatAnswersAtOnce(benchmark::State &state)
         const double cpuPerExchange = (cpuSeconds() - aloneCpu0) / double(alone);
         main.pinnedPort = 0;
 
-        const double logCpu = runCpu - double(exchanges) * cpuPerExchange;
-        state.counters["exchanges_per_s"] = double(exchanges) / runWall;
-        state.counters["log_cpu_percent"] = 100.0 * logCpu / runWall;
+        const double logCpu = run.cpuSeconds - double(exchanges) * cpuPerExchange;
+        state.counters["exchanges_per_s"] = double(exchanges) / run.wallSeconds;
+        state.counters["log_cpu_percent"] = 100.0 * logCpu / run.wallSeconds;
         state.counters["log_cpu_ms_per_exchange"] = 1000.0 * logCpu / double(exchanges);
-        state.counters["run_cpu_percent"] = 100.0 * runCpu / runWall;
+        state.counters["run_cpu_percent"] = 100.0 * run.cpuSeconds / run.wallSeconds;
     }
     state.counters["boxes"] = g_rig->answers.boxes;
     terminal->unload();

@@ -73,6 +73,27 @@ protected:
         FormScan::unloadIfLoaded();
         platform::setProgramFolderForTest(QString());
     }
+    // The main window with COM1's unit at 00 in its tree and the unit's page open, where the
+    // download button is.
+    static std::unique_ptr<FormMain> unitsPage()
+    {
+        auto main = std::make_unique<FormMain>();
+        EXPECT_TRUE(main->Form_Load());
+        main->TreeView1->add(q("KeyCOM001"), q("_0001!!00M500"), q("(00 ) M500"), q("zoltMico"));
+        main->TreeView1->setSelectedNode(main->TreeView1->byKey(q("_0001!!00M500")));
+        main->LeftButton = true;
+        main->TreeView1_NodeClick(main->TreeView1->selectedNode());
+        EXPECT_TRUE(main->CmdDownLoadF->isEnabled());
+        return main;
+    }
+    // Yes to the preparations, OK to the rate dialog as it opens, the firmware file.
+    void answerStart(const QString &firmwarePath)
+    {
+        dialogs.answerMsgBox(platform::MsgResult::Yes);
+        dialogs.answerModal([](QDialog &d) { static_cast<DownloadF &>(d).Command1->click(); });
+        dialogs.answerFile(firmwarePath);
+    }
+
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
 };
@@ -92,18 +113,8 @@ TEST_F(DownloadPty, DownloadsLoaderAndFirmwareToTheSimulatedUnit)
                      {q("--m500"), q("00:36,FF,47"), q("--download"), dir.filePath(q("received"))}))
         << qPrintable(modsim.error());
 
-    auto main = std::make_unique<FormMain>();
-    ASSERT_TRUE(main->Form_Load());
-    main->TreeView1->add(q("KeyCOM001"), q("_0001!!00M500"), q("(00 ) M500"), q("zoltMico"));
-    // The technician opens the unit's page, where the download button is.
-    main->TreeView1->setSelectedNode(main->TreeView1->byKey(q("_0001!!00M500")));
-    main->LeftButton = true;
-    main->TreeView1_NodeClick(main->TreeView1->selectedNode());
-    ASSERT_TRUE(main->CmdDownLoadF->isEnabled());
-
-    dialogs.answerMsgBox(platform::MsgResult::Yes);
-    dialogs.answerModal([](QDialog &d) { static_cast<DownloadF &>(d).Command1->click(); });
-    dialogs.answerFile(firmwarePath);
+    auto main = unitsPage();
+    answerStart(firmwarePath);
     dialogs.answerMsgBox();
     main->CmdDownLoadF->click();
 
@@ -138,12 +149,7 @@ TEST_F(DownloadPty, EachPortFaultShowsOneBoxAndTheNextDownloadWorksOnceItIsGone)
     auto modsim = std::make_unique<ModsimProcess>();
     ASSERT_TRUE(modsim->start(dir.path(), 1, unit)) << qPrintable(modsim->error());
 
-    auto main = std::make_unique<FormMain>();
-    ASSERT_TRUE(main->Form_Load());
-    main->TreeView1->add(q("KeyCOM001"), q("_0001!!00M500"), q("(00 ) M500"), q("zoltMico"));
-    main->TreeView1->setSelectedNode(main->TreeView1->byKey(q("_0001!!00M500")));
-    main->LeftButton = true;
-    main->TreeView1_NodeClick(main->TreeView1->selectedNode());
+    auto main = unitsPage();
 
     // The faults, and what takes each away.
     int held = -1;
@@ -200,9 +206,7 @@ TEST_F(DownloadPty, EachPortFaultShowsOneBoxAndTheNextDownloadWorksOnceItIsGone)
             row.before();
             dialogs.answerMsgBox();
         } else {
-            dialogs.answerMsgBox(platform::MsgResult::Yes);
-            dialogs.answerModal([](QDialog &d) { static_cast<DownloadF &>(d).Command1->click(); });
-            dialogs.answerFile(firmwarePath);
+            answerStart(firmwarePath);
             dialogs.answerMsgBox();
         }
         main->CmdDownLoadF->click();
