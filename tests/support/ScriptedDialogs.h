@@ -22,8 +22,8 @@ public:
         QString title;
         platform::MsgButtons buttons = platform::MsgButtons::Ok;
         platform::MsgIcon icon = platform::MsgIcon::None;
-        QString extra;  // default text / filter
-        QString detail; // a box's detail below its prompt
+        QString extra;    // default text / filter
+        QString detail{}; // a box's detail below its prompt
     };
 
     ScriptedDialogs();
