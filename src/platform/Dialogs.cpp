@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTextDocument>
 
 namespace platform {
 
@@ -63,9 +64,19 @@ public:
     MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon,
                      const QString &title) override
     {
+        return msgBoxWithDetail(prompt, QString(), buttons, icon, title);
+    }
+
+    MsgResult msgBoxWithDetail(const QString &prompt, const QString &detail, MsgButtons buttons,
+                               MsgIcon icon, const QString &title) override
+    {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title);
         box.setText(prompt);
+        // The detail below the prompt, plain text like the prompt (the box would guess its
+        // format otherwise).
+        if (!detail.isEmpty())
+            box.setInformativeText(Qt::convertFromPlainText(detail));
         box.setTextFormat(Qt::PlainText);
         switch (icon) {
         case MsgIcon::Critical:

@@ -19,6 +19,15 @@ public:
     virtual ~Dialogs() = default;
     virtual MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon,
                              const QString &title) = 0;
+    // A box whose prompt, the program's own text, is followed by the detail of what went wrong
+    // (the fault behind a failure that the prompt reports); no detail gives the plain box. A
+    // service without a form of its own for it shows the detail on lines below the prompt.
+    virtual MsgResult msgBoxWithDetail(const QString &prompt, const QString &detail,
+                                       MsgButtons buttons, MsgIcon icon, const QString &title)
+    {
+        return msgBox(detail.isEmpty() ? prompt : prompt + QStringLiteral("\n\n") + detail, buttons,
+                      icon, title);
+    }
     // The typed text; the empty string when the user cancels.
     virtual QString inputBox(const QString &prompt, const QString &title,
                              const QString &defaultText) = 0;

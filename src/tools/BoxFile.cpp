@@ -42,9 +42,35 @@ void appendToBox(QPlainTextEdit *box, const QString &text)
     }
 }
 
+PacedPainting::PacedPainting(QList<QWidget *> boxes, QObject *parent, int intervalMs)
+    : QObject(parent), m_boxes(std::move(boxes))
+{
+    m_resume.setSingleShot(true);
+    m_resume.setInterval(intervalMs);
+    connect(&m_resume, &QTimer::timeout, this, [this] { paint(true); });
+}
+
+void PacedPainting::hold()
+{
+    if (m_resume.isActive())
+        return;
+    paint(false);
+    m_resume.start();
+}
+
+void PacedPainting::paint(bool enabled)
+{
+    for (QWidget *box : std::as_const(m_boxes))
+        box->setUpdatesEnabled(enabled);
+}
+
 QString withControlPictures(const QByteArray &bytes)
 {
-    QString text = QString::fromLatin1(bytes);
+    return withControlPictures(QString::fromLatin1(bytes));
+}
+
+QString withControlPictures(QString text)
+{
     for (QChar &c : text) {
         if (c == QLatin1Char('\r'))
             c = QChar(kShownCarriageReturn);
@@ -54,17 +80,18 @@ QString withControlPictures(const QByteArray &bytes)
     return text;
 }
 
-QByteArray boxFileBytes(const QString &text)
+QByteArray boxFileBytes(const QString &text, ControlPictures pictures)
 {
+    const bool asBytes = pictures == ControlPictures::AsTheirBytes;
     QByteArray bytes;
     bytes.reserve(text.size() + text.size() / 40 + 2);
     for (const QChar c : text) {
         const char16_t u = c.unicode();
         if (u == QChar::ParagraphSeparator || u == QChar::LineSeparator)
             bytes += "\r\n";
-        else if (u == kShownCarriageReturn)
+        else if (asBytes && u == kShownCarriageReturn)
             bytes += '\r';
-        else if (u >= kFirstPicture && u < kFirstPicture + 0x20)
+        else if (asBytes && u >= kFirstPicture && u < kFirstPicture + 0x20)
             bytes += char(u - kFirstPicture);
         else
             bytes += u <= 0xFF ? char(u) : '?';
@@ -73,13 +100,14 @@ QByteArray boxFileBytes(const QString &text)
     return bytes;
 }
 
-void saveBoxFile(const QString &filter, const QString &proposedName, const QString &text)
+void saveBoxFile(const QString &filter, const QString &proposedName, const QString &text,
+                 ControlPictures pictures)
 {
     const QString title = QStringLiteral("Save As ---");
     const QString path = platform::saveUserFile(title, filter, proposedName, QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    platform::saveWholeFile(path, boxFileBytes(text), title);
+    platform::saveWholeFile(path, boxFileBytes(text, pictures), title);
 }
 
 } // namespace tools

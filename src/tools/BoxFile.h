@@ -1,9 +1,13 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
+#include <QObject>
 #include <QString>
+#include <QTimer>
 
 class QPlainTextEdit;
+class QWidget;
 
 // The text boxes of the terminal and the data scope as files: what they show, written with the
 // line ends and the bytes of the line.
@@ -15,19 +19,47 @@ QString boxText(const QPlainTextEdit *box);
 // a caret at the end moves on with the text, and the box then shows it.
 void appendToBox(QPlainTextEdit *box, const QString &text);
 
+// Paces the painting of the boxes that a run changes faster than anyone reads them: the first
+// change after a pause holds their painting for one interval, at the end of which they show
+// everything that came meanwhile at once. So a change costs what changing the text costs, not
+// a repaint, however fast the changes come. Nothing of the text waits: only its picture, by
+// one interval at most.
+class PacedPainting : public QObject
+{
+public:
+    PacedPainting(QList<QWidget *> boxes, QObject *parent, int intervalMs = 40);
+    // Before each change of the boxes' text.
+    void hold();
+
+private:
+    void paint(bool enabled);
+
+    QList<QWidget *> m_boxes;
+    QTimer m_resume;
+};
+
 // Frame bytes as the capture box shows them: a carriage return as a return arrow (U+21B5), any
 // other control character as its picture (U+2400 and on), so that each frame keeps to its own
 // line and its bytes can be saved back.
 QString withControlPictures(const QByteArray &bytes);
+// The same for text of one byte per character (a reply, a command).
+QString withControlPictures(QString text);
 inline constexpr char16_t kShownCarriageReturn = 0x21B5;
 
-// The box's file: every line break as CR LF, every control picture as its byte, then CR LF;
-// one byte per character.
-QByteArray boxFileBytes(const QString &text);
+// How the box's file holds a control picture: as the byte it stands for (a captured frame
+// keeps its bytes), or as "?" like any character that 8-bit text cannot hold (a terminal log
+// line stays one line in the file as on screen).
+enum class ControlPictures { AsTheirBytes, AsQuestionMarks };
+
+// The box's file: every line break as CR LF, every control picture as said, then CR LF; one
+// byte per character.
+QByteArray boxFileBytes(const QString &text,
+                        ControlPictures pictures = ControlPictures::AsTheirBytes);
 
 // Save to file: the save dialog titled "Save As ---" with filter and the proposed name in the
 // technician's folder; unless cancelled, the file (".txt" added to a name without an
 // extension) is replaced by the box's file. Write failures show their box.
-void saveBoxFile(const QString &filter, const QString &proposedName, const QString &text);
+void saveBoxFile(const QString &filter, const QString &proposedName, const QString &text,
+                 ControlPictures pictures = ControlPictures::AsTheirBytes);
 
 } // namespace tools

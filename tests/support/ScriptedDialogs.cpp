@@ -96,7 +96,14 @@ ScriptedDialogs::Answer ScriptedDialogs::next(Shown::Kind kind, const Shown &sho
 platform::MsgResult ScriptedDialogs::msgBox(const QString &prompt, platform::MsgButtons buttons,
                                             platform::MsgIcon icon, const QString &title)
 {
-    const Answer a = next(Shown::MsgBox, {Shown::MsgBox, prompt, title, buttons, icon, {}});
+    return msgBoxWithDetail(prompt, QString(), buttons, icon, title);
+}
+
+platform::MsgResult ScriptedDialogs::msgBoxWithDetail(const QString &prompt, const QString &detail,
+                                                      platform::MsgButtons buttons,
+                                                      platform::MsgIcon icon, const QString &title)
+{
+    const Answer a = next(Shown::MsgBox, {Shown::MsgBox, prompt, title, buttons, icon, {}, detail});
     if (a.whileShown)
         a.whileShown();
     return a.result;

@@ -22,7 +22,8 @@ public:
         QString title;
         platform::MsgButtons buttons = platform::MsgButtons::Ok;
         platform::MsgIcon icon = platform::MsgIcon::None;
-        QString extra; // default text / filter
+        QString extra;    // default text / filter
+        QString detail{}; // a box's detail below its prompt
     };
 
     ScriptedDialogs();
@@ -45,6 +46,9 @@ public:
 
     platform::MsgResult msgBox(const QString &prompt, platform::MsgButtons buttons,
                                platform::MsgIcon icon, const QString &title) override;
+    platform::MsgResult msgBoxWithDetail(const QString &prompt, const QString &detail,
+                                         platform::MsgButtons buttons, platform::MsgIcon icon,
+                                         const QString &title) override;
     QString inputBox(const QString &prompt, const QString &title,
                      const QString &defaultText) override;
     QString openFileName(const QString &title, const QString &filter,

@@ -14,6 +14,8 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
 
@@ -21,6 +23,7 @@
 
 #include <fcntl.h>
 #include <stdlib.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -67,11 +70,43 @@ protected:
     }
     void TearDown() override
     {
+        download::setLimitsForTest(nullptr);
         FormScan::unloadIfLoaded();
         platform::setProgramFolderForTest(QString());
     }
+    // The main window with COM1's unit at 00 in its tree and the unit's page open, where the
+    // download button is.
+    static std::unique_ptr<FormMain> unitsPage()
+    {
+        auto main = std::make_unique<FormMain>();
+        EXPECT_TRUE(main->Form_Load());
+        main->TreeView1->add(q("KeyCOM001"), q("_0001!!00M500"), q("(00 ) M500"), q("zoltMico"));
+        main->TreeView1->setSelectedNode(main->TreeView1->byKey(q("_0001!!00M500")));
+        main->LeftButton = true;
+        main->TreeView1_NodeClick(main->TreeView1->selectedNode());
+        EXPECT_TRUE(main->CmdDownLoadF->isEnabled());
+        return main;
+    }
+    // The unit answers at once: a ready poll it does not know, or a block it never takes, ends
+    // the download within half a minute, not after the hours the real counts allow a slow unit.
+    void boundTheWaits()
+    {
+        limits.readyPolls = 20;
+        limits.sends = 4;
+        limits.recoveryS = 5.0f;
+        download::setLimitsForTest(&limits);
+    }
+    // Yes to the preparations, OK to the rate dialog as it opens, the firmware file.
+    void answerStart(const QString &firmwarePath)
+    {
+        dialogs.answerMsgBox(platform::MsgResult::Yes);
+        dialogs.answerModal([](QDialog &d) { static_cast<DownloadF &>(d).Command1->click(); });
+        dialogs.answerFile(firmwarePath);
+    }
+
     QTemporaryDir dir;
     ScriptedDialogs dialogs;
+    download::Limits limits;
 };
 
 TEST_F(DownloadPty, DownloadsLoaderAndFirmwareToTheSimulatedUnit)
@@ -89,30 +124,9 @@ TEST_F(DownloadPty, DownloadsLoaderAndFirmwareToTheSimulatedUnit)
                      {q("--m500"), q("00:36,FF,47"), q("--download"), dir.filePath(q("received"))}))
         << qPrintable(modsim.error());
 
-    // The unit answers at once: a ready poll it does not know, or a block it never takes, ends
-    // the download within half a minute, not after the hours the real counts allow a slow unit.
-    download::Limits limits;
-    limits.readyPolls = 20;
-    limits.sends = 4;
-    limits.recoveryS = 5.0f;
-    download::setLimitsForTest(&limits);
-    struct RealLimitsAfterwards
-    {
-        ~RealLimitsAfterwards() { download::setLimitsForTest(nullptr); }
-    } realLimitsAfterwards;
-
-    auto main = std::make_unique<FormMain>();
-    ASSERT_TRUE(main->Form_Load());
-    main->TreeView1->add(q("KeyCOM001"), q("_0001!!00M500"), q("(00 ) M500"), q("zoltMico"));
-    // The technician opens the unit's page, where the download button is.
-    main->TreeView1->setSelectedNode(main->TreeView1->byKey(q("_0001!!00M500")));
-    main->LeftButton = true;
-    main->TreeView1_NodeClick(main->TreeView1->selectedNode());
-    ASSERT_TRUE(main->CmdDownLoadF->isEnabled());
-
-    dialogs.answerMsgBox(platform::MsgResult::Yes);
-    dialogs.answerModal([](QDialog &d) { static_cast<DownloadF &>(d).Command1->click(); });
-    dialogs.answerFile(firmwarePath);
+    boundTheWaits();
+    auto main = unitsPage();
+    answerStart(firmwarePath);
     dialogs.answerMsgBox();
     main->CmdDownLoadF->click();
 
@@ -127,6 +141,106 @@ TEST_F(DownloadPty, DownloadsLoaderAndFirmwareToTheSimulatedUnit)
     QTreeWidgetItem *unit = main->TreeView1->byKey(q("_0001!!00M500"));
     ASSERT_TRUE(unit);
     EXPECT_EQ(unit->childCount(), 2);
+}
+
+// Faults of the port during downloads on the real line, one after another on the same unit:
+// each shows one box, sends nothing more, and the download after it, once the fault is gone,
+// gets past the point where the fault struck; the last one completes.
+TEST_F(DownloadPty, EachPortFaultShowsOneBoxAndTheNextDownloadWorksOnceItIsGone)
+{
+    const QByteArray firmware = pattern(1024 * 128, 9);
+    writeFile(dir.filePath(q("Download.img")), pattern(166 * 128, 5));
+    const QString firmwarePath = dir.filePath(q("FWBIN.img"));
+    writeFile(firmwarePath, firmware);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(q("received")));
+    const QString link = dir.filePath(q("COM1"));
+    const QString log = dir.filePath(q("heard.txt"));
+    const QStringList unit{q("--m500"),     q("00:36,FF,47"),
+                           q("--download"), dir.filePath(q("received")),
+                           q("--log"),      log};
+    auto modsim = std::make_unique<ModsimProcess>();
+    ASSERT_TRUE(modsim->start(dir.path(), 1, unit)) << qPrintable(modsim->error());
+
+    auto main = unitsPage();
+
+    // The faults, and what takes each away.
+    int held = -1;
+    auto holdPort = [&] {
+        held = ::open(qPrintable(modsim->devicePath()), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    };
+    auto releasePort = [&] {
+        ::close(held);
+    };
+    const QString notATerminal = dir.filePath(q("not-a-terminal"));
+    auto linkToAFile = [&] {
+        writeFile(notATerminal, {});
+        QFile::remove(link);
+        QFile::link(notATerminal, link);
+    };
+    auto stopUnit = [&] {
+        modsim->stop();
+    };
+    // The unit reset, as the failure box asks (a new simulator, linked as COM1 again).
+    auto resetUnit = [&] {
+        modsim = std::make_unique<ModsimProcess>();
+        ASSERT_TRUE(modsim->start(dir.path(), 1, unit)) << qPrintable(modsim->error());
+    };
+    const QString failure = q("Download process error \rPlease reset device ans retry");
+    const QString invalid = q("Invalid Port Number !");
+    struct Row
+    {
+        const char *name;
+        std::function<void()> before; // the fault before the download...
+        int atProgress;               // ...or when the bar reaches this value
+        std::function<void()> fault;
+        QString box;
+        QString detail;
+        std::function<void()> mend;
+    };
+    const Row rows[] = {
+        {"held by another program", holdPort, -1, {}, q("Port already open !"), {}, releasePort},
+        {"COM1 a file, no terminal", {}, 186, linkToAFile, failure, invalid, resetUnit},
+        {"the device gone during the firmware", {}, 600, stopUnit, failure, invalid, resetUnit},
+        {"no fault", {}, -1, {}, q("Firmware Download is completed "), {}, {}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        dialogs.clear();
+        QFile::remove(log);
+        FormScan *scan = FormScan::instance();
+        scan->load();
+        QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged, scan, [&row](int v) {
+            if (v == row.atProgress)
+                row.fault();
+        });
+        if (row.before) {
+            row.before();
+            dialogs.answerMsgBox();
+        } else {
+            answerStart(firmwarePath);
+            dialogs.answerMsgBox();
+        }
+        main->CmdDownLoadF->click();
+        FormScan::unloadIfLoaded();
+
+        // One box after the download's own questions.
+        ASSERT_FALSE(dialogs.shown().isEmpty());
+        EXPECT_EQ(dialogs.prompts().size(), row.before ? 1 : 2)
+            << qPrintable(dialogs.prompts().join(q(" | ")));
+        EXPECT_EQ(dialogs.shown().back().prompt, row.box);
+        EXPECT_EQ(dialogs.shown().back().detail, row.detail);
+        if (row.before) {
+            EXPECT_FALSE(QFileInfo::exists(log)) << "the held port heard something";
+        }
+        EXPECT_FALSE(main->SaveLoadtoSet);
+        if (row.mend)
+            row.mend();
+    }
+    EXPECT_EQ(QFileInfo(notATerminal).size(), 0); // nothing went to the file COM1 led to
+    QFile flashed(dir.filePath(q("received/firmware.img")));
+    ASSERT_TRUE(flashed.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(flashed.readAll() == firmware);
 }
 
 // A unit that never says it is ready: the polls wait in the line, not on the processor.

@@ -4,6 +4,7 @@
 #include "DownloadFixture.h"
 
 #include "protocol/FirmwareImage.h"
+#include "protocol/NodeKey.h"
 #include "support/UserFileFixtures.h"
 
 #include <QElapsedTimer>
@@ -378,6 +379,31 @@ TEST_F(Download, RefusedBlocksAreResentAtOnceAndExactRepliesAreTried11Times)
     EXPECT_EQ(main->PageKey(), q("KeyCOM001"));
 }
 
+// The bar shows 10 once the unit has had its second to take the new rate, before the rate is
+// asked for at it: also when the unit then never confirms it.
+TEST_F(Download, ProgressTenComesAfterTheRateSwitchWaitBeforeItsExchanges)
+{
+    downloads->faults().extra[q("&00S4")] = "X";
+    FormScan *scan = FormScan::instance();
+    scan->load();
+    QList<int> progress;
+    QStringList heardAtTen;
+    QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged, scan, [&](int v) {
+        progress << v;
+        if (v == 10)
+            heardAtTen = downloads->heard();
+    });
+    answerStart(3);
+    dialogs.answerMsgBox();
+    main->CmdDownLoadF_Click();
+    EXPECT_EQ(lastPrompt(), kHandshakeFailure);
+    while (!progress.isEmpty() && progress.front() < 10)
+        progress.removeFirst();
+    EXPECT_EQ(progress, QList<int>{10});
+    EXPECT_EQ(heardAtTen, (QStringList{q("$00D@9600"), q("&00S4@9600")}));
+    EXPECT_EQ(heardOf(q("&00S4@57600")).size(), 11);
+}
+
 TEST_F(Download, AnUnansweredRecoveryGivesUpAfterAnHourOfTestClockInLittleRealTime)
 {
     downloads->faults().silentFromBlock = 10;
@@ -395,24 +421,105 @@ TEST_F(Download, AnUnansweredRecoveryGivesUpAfterAnHourOfTestClockInLittleRealTi
     EXPECT_GT(heardOf(q("&00D@57600")).size(), 10000);
 }
 
-TEST_F(Download, APortErrorEndsTheStepWithItsOwnBoxOnly)
+// A port fault in the download: the user reads one box, the failure box of the step with its
+// advice to reset the unit, and the port's fault as its detail. Nothing more is sent, the
+// unit's node and page stay for the retry, and the host is back at 9600 bit/s.
+TEST_F(Download, APortFaultIsToldInTheFailureBoxOfItsStepAndEndsTheDownload)
 {
-    // The port disappears while the unit restarts after its loader: the restart's exchange
-    // meets the invalid port; that box is the only one, and the download counts as failed.
-    downloads->onImageEnd([this](int image, const QByteArray &) {
-        if (image == 0)
-            lines.unplug(1);
+    struct Case
+    {
+        const char *name;
+        int atProgress; // the fault comes when the bar reaches this value
+        std::function<void(sim::SimLineProvider &)> fault;
+        QString box;
+        const char *detail;
+    };
+    const Case cases[] = {
+        {"held when the rate switch's exchange opens the port (S2)", 10, [](auto &l) { l.hold(1); },
+         kHandshakeFailure, "Port already open !"},
+        {"held when the loader's end opens the port (S5)", 186, [](auto &l) { l.hold(1); },
+         kTransferFailure, "Port already open !"},
+        {"unplugged during the firmware's blocks (S8)", 500, [](auto &l) { l.unplug(1); },
+         kTransferFailure, "Invalid Port Number !"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        dialogs.clear();
+        lines.hold(1, false);
+        lines.unplug(1, false);
+        FormScan *scan = FormScan::instance();
+        scan->load();
+        qsizetype heardAtFault = -1;
+        QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged, scan, [&](int v) {
+            if (v == c.atProgress && heardAtFault < 0) {
+                c.fault(lines);
+                heardAtFault = downloads->heard().size();
+            }
+        });
+        answerStart(3);
+        dialogs.answerMsgBox();
+        main->CmdDownLoadF_Click();
+
+        ASSERT_EQ(dialogs.prompts().size(), 2)
+            << qPrintable(dialogs.prompts().join(q(" | "))) << " heard " << heardAtFault;
+        const ScriptedDialogs::Shown &box = dialogs.shown().back();
+        EXPECT_EQ(box.prompt, c.box);
+        EXPECT_EQ(box.detail, q(c.detail));
+        EXPECT_EQ(box.icon, MsgIcon::Critical);
+        EXPECT_EQ(box.title, q("ZOLT-M500 Download Firmware"));
+        EXPECT_EQ(downloads->heard().size(), heardAtFault);
+        EXPECT_NE(main->TreeView1->byKey(q(kUnitKey)), nullptr);
+        EXPECT_EQ(main->CmbPBaudrate->currentIndex(), 3);
+        EXPECT_FALSE(main->SaveLoadtoSet);
+        EXPECT_FALSE(FormScan::isLoaded());
+    }
+}
+
+// A port that fails the download's first question: its own box, and nothing else happens.
+TEST_F(Download, APortFaultBeforeTheDownloadShowsThePortsBoxOnly)
+{
+    lines.unplug(1);
+    dialogs.answerMsgBox();
+    main->CmdDownLoadF_Click();
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+    EXPECT_TRUE(bus.log().isEmpty());
+    EXPECT_FALSE(main->SaveLoadtoSet);
+    EXPECT_NE(main->TreeView1->byKey(q(kUnitKey)), nullptr);
+}
+
+// The technician clicks a node of another port while the download runs: every exchange and
+// every direct write still goes to the unit, and the end acts on the unit's node.
+TEST_F(Download, KeepsItsUnitWhateverIsClickedMeanwhile)
+{
+    sim::Bus other;
+    other.addModule("K343", 1);
+    lines.attach(2, &other);
+    main->TreeView1->add(protocol::kPcNodeKey, protocol::comNodeKey(2), q("COM2"), q("close"));
+    addNode(protocol::comNodeKey(2), q("_0002!!01K343"), q("(01) K343"));
+    FormScan *scan = FormScan::instance();
+    scan->load();
+    // In the loader's blocks the technician clicks the other port's node, which becomes the
+    // selected node and the page.
+    QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged, scan, [this](int v) {
+        if (v != 100)
+            return;
+        select(q("KeyCOM002"));
+        main->LeftButton = true;
+        main->TreeView1_NodeClick(node(q("KeyCOM002")));
     });
     answerStart(3);
     dialogs.answerMsgBox();
     main->CmdDownLoadF_Click();
-    EXPECT_EQ(dialogs.prompts(),
-              (QStringList{dialogs.prompts().front(), q("Invalid Port Number !")}));
-    EXPECT_FALSE(FormScan::isLoaded());
-    EXPECT_EQ(main->CmbPBaudrate->currentIndex(), 3);
-    EXPECT_FALSE(main->SaveLoadtoSet);
-    EXPECT_EQ(bus.log().count(q("&00A")), 0);
-    EXPECT_NE(main->TreeView1->byKey(q(kUnitKey)), nullptr); // a transfer failure
+
+    EXPECT_EQ(lastPrompt(), kSuccess);
+    EXPECT_EQ(downloads->firmwareImage(), firmware);
+    EXPECT_EQ(childTexts(main->TreeView1->byKey(q(kUnitKey))),
+              (QStringList{q("(S0) M536 +8"), q("(S2) M564/D +0")}));
+    EXPECT_NE(main->TreeView1->byKey(q("_0002!!01K343")), nullptr);
+    EXPECT_EQ(main->PageKey(), q(kUnitKey));
+    EXPECT_TRUE(other.log().isEmpty()) << qPrintable(other.log().join(q(" ")));
 }
 
 TEST_F(Download, AClickWhileAnExchangeWaitsDoesNothing)

@@ -46,6 +46,14 @@ TEST(ScopeCapture, FilterComparesTheFirstEntriesAsManyAsAreSelectedNow)
     EXPECT_FALSE(filter.passes("!01\r", 1));
     EXPECT_FALSE(filter.passes("$012\r", 0));
 
+    // More addresses selected now than the last UpDate copied: the entries no UpDate wrote
+    // hold no address, so a frame without one (a lone carriage return) is not shown.
+    scope::AddressFilter fresh;
+    EXPECT_FALSE(fresh.passes("\r", 1));
+    fresh.update({"01"});
+    for (const char *frame : {"\r", "$\r", "$012\r"})
+        EXPECT_EQ(fresh.passes(frame, 3), QByteArray(frame) == "$012\r") << frame;
+
     QStringList all;
     for (int a = 0; a < 300; ++a)
         all << QStringLiteral("%1").arg(a % 256, 2, 16, QLatin1Char('0')).toUpper();

@@ -56,7 +56,9 @@ protected:
     // The log as its file holds it, without the file's final line end.
     QString logText() const
     {
-        return QString::fromLatin1(tools::boxFileBytes(tools::boxText(t->Text1)).chopped(2));
+        return QString::fromLatin1(
+            tools::boxFileBytes(tools::boxText(t->Text1), tools::ControlPictures::AsQuestionMarks)
+                .chopped(2));
     }
     // Elapsed times differ from run to run: every "<digits>(ms)" reads "N(ms)".
     static QString sameTimes(QString text)

@@ -1,6 +1,7 @@
 // The terminal's log lines, command files and the box files of the terminal and the scope,
 // byte for byte, without a window.
 
+#include "platform/Clock.h"
 #include "support/QtPrinters.h"
 #include "tools/BoxFile.h"
 #include "tools/terminal/TerminalLog.h"
@@ -35,6 +36,51 @@ TEST(TerminalLog, LinesWithoutCounterPutTheTabAtColumn52)
     const QString reply = QStringLiteral("!01400600") + blanks(42) + QLatin1Char('\t') + kTime;
     EXPECT_EQ(replyLine(QStringLiteral("!01400600"), kTime, 17),
               reply + blanks(80 - reply.size()) + QStringLiteral("17(ms)\r\n"));
+}
+
+// A control character in a reply or a command shows as its picture, one column like any other
+// character: the line stays one line of 80 characters with the tab and the time in place.
+TEST(TerminalLog, ControlCharactersShowAsTheirPicturesAndTheLineStaysOne)
+{
+    const struct
+    {
+        QString text;
+        QString shown;
+    } cases[] = {
+        {QStringLiteral("!01\n0600"), QStringLiteral("!01\u240A0600")},
+        {QStringLiteral("!01\t06"), QStringLiteral("!01\u240906")},
+        {QString::fromLatin1("!01\x00\x1b\x7f", 6), QStringLiteral("!01\u2400\u241B\x7f")},
+        {QStringLiteral("\f"), QStringLiteral("\u240C")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        for (const QString &line : {replyLine(c.text, kTime, 5, 12), sendLine(c.text, kTime),
+                                    typedReplyLine(c.text, kTime)}) {
+            const QString body = line.left(80);
+            EXPECT_TRUE(body.contains(c.shown)) << body.toStdString();
+            EXPECT_EQ(body.count(QLatin1Char('\t')), 1);
+            EXPECT_EQ(body.indexOf(kTime), body.indexOf(QLatin1Char('\t')) + 1);
+            EXPECT_TRUE(line.endsWith(QStringLiteral("\r\n")));
+            EXPECT_EQ(line.indexOf(QLatin1Char('\n')), line.size() - 1);
+            EXPECT_EQ(line.indexOf(QLatin1Char('\r')), line.size() - 2);
+        }
+        EXPECT_EQ(replyLine(c.text, kTime, 5).indexOf(QLatin1Char('\t')), 51);
+    }
+}
+
+// The time of day is written anew when the clock's second changes, and only then.
+TEST(TerminalLog, TheTimeTextFollowsTheClockSecondBySecond)
+{
+    platform::TestClock clock;
+    platform::setClock(&clock);
+    clock.setTimeOfDayMs(((14 * 60 + 3) * 60 + 27) * 1000 + 500);
+    const QString first = systemTimeText();
+    EXPECT_TRUE(first.contains(QStringLiteral("03:27"))) << qPrintable(first);
+    clock.advance(400);
+    EXPECT_EQ(systemTimeText(), first);
+    clock.advance(200);
+    EXPECT_TRUE(systemTimeText().contains(QStringLiteral("03:28"))) << qPrintable(systemTimeText());
+    platform::setClock(nullptr);
 }
 
 TEST(TerminalLog, NoReplyReadsTimeOut)
@@ -120,13 +166,19 @@ TEST(TerminalLog, OnlyTextTheLineCanCarryIsSent)
 
 TEST(BoxFile, LineBreaksBecomeCrLfAndControlPicturesTheirBytes)
 {
-    const QString text = tools::withControlPictures("$012\r") + QChar(QChar::ParagraphSeparator) +
+    const QString text = tools::withControlPictures(QByteArray("$012\r")) +
+                         QChar(QChar::ParagraphSeparator) +
                          tools::withControlPictures(QByteArray("!01\x00\x7f\xe9\r", 7)) +
                          QChar(QChar::ParagraphSeparator);
     EXPECT_EQ(text.left(5), QStringLiteral("$012") + QChar(tools::kShownCarriageReturn));
     EXPECT_EQ(tools::boxFileBytes(text), QByteArray("$012\r\r\n!01\x00\x7f\xe9\r\r\n\r\n", 18));
     EXPECT_EQ(tools::boxFileBytes(QString()), QByteArray("\r\n"));
     EXPECT_EQ(tools::boxFileBytes(QStringLiteral("a\tb")), QByteArray("a\tb\r\n"));
+    // The terminal's log keeps each line one line: a picture is no byte of 8-bit text.
+    EXPECT_EQ(tools::boxFileBytes(tools::withControlPictures(QStringLiteral("!01\n\t6\r")) +
+                                      QStringLiteral("\t") + QChar(QChar::ParagraphSeparator),
+                                  tools::ControlPictures::AsQuestionMarks),
+              QByteArray("!01??6?\t\r\n\r\n"));
 }
 
 } // namespace

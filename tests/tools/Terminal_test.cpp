@@ -7,9 +7,12 @@
 #include "protocol/Checksum.h"
 #include "support/UserFileFixtures.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextDocument>
 
 namespace {
 
@@ -81,6 +84,15 @@ TEST_F(TerminalTest, SingleExchangeGoesToTheCaptionsPortAndIsLogged)
     EXPECT_TRUE(bus.log().isEmpty()) << "the selected node's port was used";
     const QString reply = replyOf("$012");
     EXPECT_EQ(t->LabResponse->text(), reply);
+    // Assistive tools read the reply the label shows, labelled by its caption.
+    QAccessibleInterface *response = QAccessible::queryAccessibleInterface(t->LabResponse);
+    ASSERT_NE(response, nullptr);
+    EXPECT_EQ(response->text(QAccessible::Name), reply);
+    QList<QObject *> labelled;
+    for (const auto &relation :
+         QAccessible::queryAccessibleInterface(t->Label6)->relations(QAccessible::Labelled))
+        labelled << relation.first->object();
+    EXPECT_TRUE(labelled.contains(t->LabResponse));
     EXPECT_EQ(sameTimes(logText()), exchangeLines(QStringLiteral("$012"), reply));
     EXPECT_EQ(t->TypedStart, t->logLength());
     EXPECT_FALSE(t->Terminalstr);
@@ -89,6 +101,55 @@ TEST_F(TerminalTest, SingleExchangeGoesToTheCaptionsPortAndIsLogged)
     // Enter in the command box does the same.
     t->TextCommand_KeyUp(13);
     EXPECT_EQ(bus3.log().size(), 2);
+}
+
+// A reply with control characters in it (a noisy line here) keeps to its line, in the log and
+// in the log's file: two lines for the exchange, the time in its column.
+TEST_F(TerminalTest, AReplyWithControlCharactersKeepsItsLineInTheLogAndItsFile)
+{
+    bus3.module(1)->injectFault(sim::Fault::withNoise());
+    t->TextCommand->setText(QStringLiteral("$012"));
+    t->CmdSend_Click();
+    ASSERT_TRUE(t->LabResponse->text().contains(QChar(0)));
+    EXPECT_EQ(t->Text1->document()->blockCount(), 3); // the two lines and the empty end
+    const QString replyLine = t->Text1->document()->findBlockByNumber(1).text();
+    EXPECT_EQ(replyLine.indexOf(QLatin1Char('\t')), 51);
+    EXPECT_TRUE(replyLine.contains(QChar(0x2400))) << qPrintable(replyLine);
+
+    const QString path = files.filePath(QStringLiteral("noisy.txt"));
+    dialogs.answerFile(path);
+    t->CmdSave_Click();
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = saved.readAll().split('\n');
+    ASSERT_EQ(lines.size(), 4) << "two lines, the file's end, and nothing after it";
+    EXPECT_EQ(lines[1].indexOf('\t'), 51);
+    EXPECT_FALSE(lines[1].contains('\0'));
+    EXPECT_EQ(lines[1].indexOf('\r'), lines[1].size() - 1);
+}
+
+// While a run changes the log, the reply and the command box, they repaint once an interval,
+// and again as soon as the changes stop; a long reply takes its place without widening the
+// window.
+TEST_F(TerminalTest, TheWindowShowsWhatARunChangesAtItsOwnPace)
+{
+    t->show();
+    QCoreApplication::processEvents();
+    const int minimumWidth = t->minimumSizeHint().width();
+    bus3.module(1)->setReportedName(QString(300, QLatin1Char('M')));
+    t->TextCommand->setText(QStringLiteral("$01M"));
+    t->CmdSend_Click();
+    EXPECT_GT(t->LabResponse->text().size(), 300);
+    EXPECT_FALSE(t->Text1->updatesEnabled());
+    QElapsedTimer waited;
+    waited.start();
+    while (!t->Text1->updatesEnabled() && waited.elapsed() < 2000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_LT(waited.elapsed(), 500);
+    for (QWidget *w : {static_cast<QWidget *>(t->Text1), static_cast<QWidget *>(t->LabResponse),
+                       static_cast<QWidget *>(t->TextCommand)})
+        EXPECT_TRUE(w->updatesEnabled()) << qPrintable(w->objectName());
+    EXPECT_EQ(t->minimumSizeHint().width(), minimumWidth);
 }
 
 TEST_F(TerminalTest, WhatGoesOutAndWhatTheLogShows)

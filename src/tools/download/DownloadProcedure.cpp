@@ -47,6 +47,13 @@ void critical(const QString &prompt)
     platform::msgBox(prompt, MsgIcon::Critical, kTitle);
 }
 
+// A failure of the download: its advice, and below it the port fault that ended it, if one did.
+void failureBox(const QString &prompt, const QString &portFault)
+{
+    platform::dialogs().msgBoxWithDetail(prompt, portFault, MsgButtons::Ok, MsgIcon::Critical,
+                                         kTitle);
+}
+
 QString preconditionsText(const QString &loader)
 {
     return QStringLiteral("(1). Connect the COM port of the host computer with the") + CR +
@@ -145,6 +152,22 @@ private:
     int m_dialogLoad = -1;
 };
 
+// The port of the unit whose download runs (0 while none does): the file dialog's name query
+// asks the same unit.
+int g_unitPort = 0;
+
+class UnitPort
+{
+public:
+    explicit UnitPort(int port) : m_before(g_unitPort) { g_unitPort = port; }
+    ~UnitPort() { g_unitPort = m_before; }
+    UnitPort(const UnitPort &) = delete;
+    UnitPort &operator=(const UnitPort &) = delete;
+
+private:
+    int m_before;
+};
+
 } // namespace
 
 void FormMain::wireDownload()
@@ -157,43 +180,56 @@ void FormMain::CmdDownLoadF_Click()
     // A click that arrives while an exchange waits would find the port taken.
     if (transing)
         return;
+    // The unit is the node whose page shows the button when it is pressed: its port and its
+    // node serve the download to the end, whatever is clicked while it runs.
+    const QString unitKey = Tree::key(TreeView1->selectedNode());
+    const int port = protocol::NodeKey(unitKey).port();
+    const UnitPort unitPort(port);
     StopPolling = true;
     platform::clock().pumpMessages();
     SaveLoadtoSet = true;
 
-    QString command = QStringLiteral("$00M");
-    trans(command, false);
+    auto leave = [this] {
+        SaveLoadtoSet = false;
+        unsetCursor();
+    };
+    // A port fault ends the download with the port's box; nothing more is sent.
+    download::exchangeWithUnit(*this, port, QStringLiteral("$00M"));
+    if (lastExchangePortFailed())
+        return leave();
     const QString model = modelName(Instring);
     QString firmware;
     if (!protocol::takesExtendedLoader(model)) {
-        command = QStringLiteral("$00F");
-        trans(command, false);
+        download::exchangeWithUnit(*this, port, QStringLiteral("$00F"));
+        if (lastExchangePortFailed())
+            return leave();
         firmware = Instring;
     }
     const protocol::ImageSpec loader = protocol::loaderFor(model, firmware);
 
-    auto endSteps = [this] {
+    auto endSteps = [this, &unitKey, port] {
         unsetCursor();
         CmbPBaudrate->setCurrentIndex(protocol::kHostEntry9600);
         SaveLoadtoSet = false;
-        QTreeWidgetItem *unit = TreeView1->selectedNode();
+        QTreeWidgetItem *unit = TreeView1->byKey(unitKey);
         if (!unit)
             return;
         TreeView1->setNodeExpanded(unit, false);
         TreeView1->removeChildren(unit);
-        const QString unitKey = Tree::key(unit);
-        QString listing = QStringLiteral("$00T");
-        trans(listing, false);
+        download::exchangeWithUnit(*this, port, QStringLiteral("$00T"));
+        if (lastExchangePortFailed())
+            return; // its box has been shown; the page is not read from that port again
         const auto key = protocol::ModuleKey::parse(unitKey);
         const auto listed = protocol::parseSlotListing(Instring, false);
-        if (key && listed && TreeView1->byKey(unitKey))
+        unit = TreeView1->byKey(unitKey);
+        if (!unit)
+            return;
+        if (key && listed)
             search::addSlotNodes(*TreeView1, *key, *listed, true);
+        // The page is the unit's again, read from its port: the selected node's.
+        TreeView1->setSelectedNode(unit);
         LeftButton = true;
-        TreeView1_NodeClick(TreeView1->byKey(unitKey));
-    };
-    auto leave = [this] {
-        SaveLoadtoSet = false;
-        unsetCursor();
+        TreeView1_NodeClick(unit);
     };
 
     if (question(preconditionsText(loader.fileName)) != MsgResult::Yes) {
@@ -217,13 +253,15 @@ void FormMain::CmdDownLoadF_Click()
 
     const QString path = OpenAfile();
     repaint();
+    if (path.isEmpty() && lastExchangePortFailed())
+        return leave(); // the file dialog's name query met a port fault, and said so
     const QString loaderPath = QDir(platform::programFolder()).filePath(loader.fileName);
     if (!QFileInfo(loaderPath).isFile() || path.isEmpty() || !QFileInfo(path).isFile()) {
         critical(QStringLiteral("File Not Found ") + CR + QStringLiteral("Please chick file name"));
         leave();
         return;
     }
-    download::Plan plan{loader, {}, {}, *rate};
+    download::Plan plan{loader, {}, {}, *rate, port};
     const protocol::ImageSpec firmwareSpec{QFileInfo(path).fileName(), protocol::kFirmwareBlocks};
     const auto loaderImage = readImage(loaderPath, loader);
     const auto firmwareImage = loaderImage ? readImage(path, firmwareSpec) : std::nullopt;
@@ -242,9 +280,8 @@ void FormMain::CmdDownLoadF_Click()
 
     download::Sequence sequence(*this, plan, [&progress](int value) { progress.set(value); });
     const download::Outcome outcome = sequence.run();
-    // After a serial port error the user has seen its box; the failure's own box would be a
-    // second one for the same fault.
-    const bool boxShown = sequence.portErrorShown();
+    // A port fault is told in the failure's own box, below its advice to reset the unit.
+    const QString portFault = sequence.portFault();
 
     switch (outcome) {
     case download::Outcome::Completed:
@@ -256,11 +293,16 @@ void FormMain::CmdDownLoadF_Click()
     case download::Outcome::HandshakeFailed: {
         progress.close();
         CmbPBaudrate->setCurrentIndex(protocol::kHostEntry9600);
-        if (!boxShown)
-            critical(QStringLiteral("Download process setting error ") + CR +
-                     QStringLiteral("Please reset device and retry"));
+        failureBox(QStringLiteral("Download process setting error ") + CR +
+                       QStringLiteral("Please reset device and retry"),
+                   portFault);
         leave();
-        QTreeWidgetItem *unit = TreeView1->selectedNode();
+        // A unit that refused the handshake leaves the tree. After a port fault nothing more is
+        // read from that port (the next node's page would be), and the unit's page stays for
+        // the retry once the port serves again.
+        if (!portFault.isEmpty())
+            return;
+        QTreeWidgetItem *unit = TreeView1->byKey(unitKey);
         QTreeWidgetItem *next = selectionAfterRemoving(unit);
         TreeView1->removeNode(unit);
         if (next && !TreeView1->selectedNode())
@@ -271,9 +313,9 @@ void FormMain::CmdDownLoadF_Click()
     }
     case download::Outcome::TransferFailed:
         progress.close();
-        if (!boxShown)
-            critical(QStringLiteral("Download process error ") + CR +
-                     QStringLiteral("Please reset device ans retry"));
+        failureBox(QStringLiteral("Download process error ") + CR +
+                       QStringLiteral("Please reset device ans retry"),
+                   portFault);
         CmbPBaudrate->setCurrentIndex(protocol::kHostEntry9600);
         leave();
         return;
@@ -282,8 +324,9 @@ void FormMain::CmdDownLoadF_Click()
 
 QString FormMain::OpenAfile()
 {
-    QString command = QStringLiteral("$00M");
-    trans(command, false);
+    download::exchangeWithUnit(*this, g_unitPort, QStringLiteral("$00M"));
+    if (lastExchangePortFailed())
+        return QString(); // the port's box has been shown: no file is asked for
     const bool extended = protocol::takesExtendedLoader(modelName(Instring));
     const QString name = extended ? QStringLiteral("FWBINE.img") : QStringLiteral("FWBIN.img");
     const QString filter = extended ? QStringLiteral("Download File (Fwbine.img)|*.img")

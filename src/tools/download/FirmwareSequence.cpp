@@ -2,6 +2,9 @@
 
 #include "app/FormMain.h"
 #include "platform/Clock.h"
+#include "platform/Dialogs.h"
+
+#include <QList>
 
 #include <algorithm>
 #include <cmath>
@@ -37,7 +40,88 @@ int blockMs(float start, float windowS)
     return int(std::clamp(std::ceil(rest * 1000.0) + 1.0, 1.0, 60000.0));
 }
 
+// While one of the download's steps uses the port, the box with which a port fault is
+// reported is held back, so that the download's failure box, which follows, can carry it: the
+// user reads one box, with the advice to reset the unit. The port's box is the last one the
+// step shows (the exchange reports its fault as it ends). A box of another window whose handler
+// ran while the exchange waited is shown once the step is over.
+class HeldPortBox final : public platform::Dialogs
+{
+public:
+    HeldPortBox() : m_shown(platform::dialogs()) { platform::setDialogs(this); }
+    ~HeldPortBox() override
+    {
+        platform::setDialogs(&m_shown);
+        for (const Box &box : std::as_const(m_held))
+            m_shown.msgBoxWithDetail(box.prompt, box.detail, platform::MsgButtons::Ok,
+                                     platform::MsgIcon::Critical, box.title);
+    }
+    HeldPortBox(const HeldPortBox &) = delete;
+    HeldPortBox &operator=(const HeldPortBox &) = delete;
+
+    // The port fault's box, in words: its prompt (and its own detail below it).
+    QString takePortFault()
+    {
+        if (m_held.isEmpty())
+            return QString();
+        const Box box = m_held.takeLast();
+        return box.detail.isEmpty() ? box.prompt : box.prompt + QLatin1Char('\n') + box.detail;
+    }
+
+    platform::MsgResult msgBox(const QString &prompt, platform::MsgButtons buttons,
+                               platform::MsgIcon icon, const QString &title) override
+    {
+        return msgBoxWithDetail(prompt, QString(), buttons, icon, title);
+    }
+    platform::MsgResult msgBoxWithDetail(const QString &prompt, const QString &detail,
+                                         platform::MsgButtons buttons, platform::MsgIcon icon,
+                                         const QString &title) override
+    {
+        // A port's box is a critical box with nothing to choose; any other passes at once.
+        if (buttons != platform::MsgButtons::Ok || icon != platform::MsgIcon::Critical)
+            return m_shown.msgBoxWithDetail(prompt, detail, buttons, icon, title);
+        m_held.append({prompt, detail, title});
+        return platform::MsgResult::Ok;
+    }
+    QString inputBox(const QString &prompt, const QString &title,
+                     const QString &defaultText) override
+    {
+        return m_shown.inputBox(prompt, title, defaultText);
+    }
+    QString openFileName(const QString &title, const QString &filter,
+                         const QString &initialName) override
+    {
+        return m_shown.openFileName(title, filter, initialName);
+    }
+    QString saveFileName(const QString &title, const QString &filter,
+                         const QString &initialName) override
+    {
+        return m_shown.saveFileName(title, filter, initialName);
+    }
+    void showModal(QDialog &dialog) override { m_shown.showModal(dialog); }
+
+private:
+    struct Box
+    {
+        QString prompt;
+        QString detail;
+        QString title;
+    };
+    platform::Dialogs &m_shown;
+    QList<Box> m_held;
+};
+
 } // namespace
+
+void exchangeWithUnit(FormMain &main, int port, const QString &command)
+{
+    const int pinnedBefore = main.pinnedPort;
+    if (port > 0)
+        main.pinnedPort = port;
+    QString text = command;
+    main.trans(text, false);
+    main.pinnedPort = pinnedBefore;
+}
 
 const Limits &limits()
 {
@@ -60,9 +144,8 @@ Outcome Sequence::run()
     // Into download mode, to the transfer rate, and wait for the loader's ready.
     if (!exchangeUntilAccepted(QStringLiteral("$00D"), l.handshakeTries, Match::Exact))
         return Outcome::HandshakeFailed;
-    if (!switchRate())
+    if (!switchRate(10))
         return Outcome::HandshakeFailed;
-    setProgress(10);
     if (!exchangeUntilAccepted(QStringLiteral("&00A"), l.handshakeTries, Match::Exact))
         return Outcome::HandshakeFailed;
     setProgress(20);
@@ -78,7 +161,7 @@ Outcome Sequence::run()
         return Outcome::TransferFailed;
 
     // The firmware, at the transfer rate again.
-    if (!switchRate())
+    if (!switchRate(std::nullopt))
         return Outcome::HandshakeFailed;
     setProgress(241);
     if (!downlowfile(m_plan.firmwareImage, protocol::kFirmwareBlocks))
@@ -94,10 +177,11 @@ bool Sequence::exchangeUntilAccepted(const QString &command, int tries, Match ma
 {
     platform::Clock &clock = platform::clock();
     for (int i = 0; i < tries; ++i) {
-        QString text = command;
-        m_main.trans(text, false);
+        HeldPortBox held;
+        exchangeWithUnit(m_main, m_plan.port, command);
         if (m_main.lastExchangePortFailed()) {
-            m_portFailed = m_portErrorShown = true;
+            m_portFailed = true;
+            m_portFault = held.takePortFault();
             return false;
         }
         const QString &reply = m_main.Instring;
@@ -113,11 +197,13 @@ bool Sequence::exchangeUntilAccepted(const QString &command, int tries, Match ma
 }
 
 // The rate code goes out at the rate of the last exchange; the unit answers at the new rate.
-bool Sequence::switchRate()
+bool Sequence::switchRate(std::optional<int> progressAfterWait)
 {
     const QByteArray command = QByteArrayLiteral("&00S") + char(m_plan.rate.code.toLatin1());
     if (!writeAndHold(command + '\r', m_limits.rateSwitchS, m_plan.rate.hostEntry))
         return false;
+    if (progressAfterWait)
+        setProgress(*progressAfterWait);
     return exchangeUntilAccepted(QString::fromLatin1(command), m_limits.handshakeTries,
                                  Match::Exact);
 }
@@ -262,8 +348,12 @@ bool Sequence::recover()
 bool Sequence::openPort()
 {
     try {
-        if (!m_main.MSComm1->portOpen())
+        // The exchanges went to the unit's port; so does everything written directly.
+        if (!m_main.MSComm1->portOpen()) {
+            if (m_plan.port > 0)
+                m_main.MSComm1->setCommPort(m_plan.port);
             m_main.MSComm1->setPortOpen(true);
+        }
         return true;
     } catch (const platform::CommError &error) {
         portError(error.code());
@@ -284,11 +374,15 @@ void Sequence::closePort()
     port.setPortOpen(false);
 }
 
+// A port that another program holds is reported as held; every other fault of the port as a
+// port that cannot serve.
 void Sequence::portError(int code)
 {
     m_portFailed = true;
-    if (m_main.reportPortError(code))
-        m_portErrorShown = true;
+    HeldPortBox held;
+    m_main.reportPortError(code == platform::kCommPortAlreadyOpen ? code
+                                                                  : platform::kCommInvalidPort);
+    m_portFault = held.takePortFault();
 }
 
 void Sequence::waitSeconds(float seconds)

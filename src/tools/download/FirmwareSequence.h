@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 class FormMain;
 
@@ -31,31 +32,42 @@ struct Limits
 const Limits &limits();
 void setLimitsForTest(const Limits *limits); // nullptr restores the real ones
 
-// What one download sends: both images, read whole and checked before the first command.
+// What one download sends: both images, read whole and checked before the first command, and
+// the unit's port, taken when the download starts.
 struct Plan
 {
     protocol::ImageSpec loader;
     QByteArray loaderImage;
     QByteArray firmwareImage;
     protocol::TransferRate rate;
+    int port = 0; // 0: the port the exchange takes
 };
+
+// One exchange with the unit (checksum off) through the main window's exchange, on the unit's
+// port whatever the tree selects meanwhile; port 0 leaves the exchange its own choice. Only
+// the download's own exchanges are held to the unit: another handler's, made while the
+// download waits, go where they always go.
+void exchangeWithUnit(FormMain &main, int port, const QString &command);
 
 // The download on the wire: the handshake at address 00, the switch to the transfer rate, the
 // loader and the firmware as acknowledged blocks, each followed by its end. It talks through
-// the main window's exchange and, between exchanges, writes to the main window's port directly
-// with the port number and settings the last exchange left on it.
+// the main window's exchange on the unit's port and, between exchanges, writes to the main
+// window's port directly: the unit's port, with the settings the last exchange left on it.
 //
 // Every wait blocks in the line or sleeps; the windows repaint meanwhile, but no click or key
 // reaches a handler outside the exchanges (where the exchange lets them run as always). The
-// first serial port error ends the step it happens in, with the failure class of that step.
+// first fault of the port (it cannot be opened, set up, read or written) ends the step it
+// happens in, with the failure class of that step. The fault takes the way of the exchange's
+// port failures, but its box is held back: the download's failure box follows and carries it.
 class Sequence
 {
 public:
     Sequence(FormMain &main, const Plan &plan, std::function<void(int)> progress);
 
     Outcome run();
-    // True when the download ended on a serial port error whose box the user has seen.
-    bool portErrorShown() const { return m_portErrorShown; }
+    // What the port's box would have said when a port fault ended the download; empty
+    // otherwise.
+    const QString &portFault() const { return m_portFault; }
 
     // One image as blocks 0 to blocks - 1; false unless every block was taken.
     bool downlowfile(const QByteArray &image, int blocks);
@@ -63,7 +75,7 @@ public:
 private:
     enum class Match { Exact, Prefix };
     bool exchangeUntilAccepted(const QString &command, int tries, Match match);
-    bool switchRate();
+    bool switchRate(std::optional<int> progressAfterWait);
     bool endImage();
     bool writeAndHold(const QByteArray &bytes, float holdS, int hostEntryAfter);
     enum class Wait { Ready, TimedOut, PortFailed };
@@ -83,7 +95,7 @@ private:
     std::function<void(int)> m_progress;
     const Limits &m_limits;
     bool m_portFailed = false;
-    bool m_portErrorShown = false;
+    QString m_portFault;
 };
 
 } // namespace download

@@ -22,12 +22,13 @@ void AddressFilter::update(const QStringList &selectedAddresses)
     const int count = std::min<int>(int(selectedAddresses.size()), kEntries);
     for (int j = 0; j < count; ++j)
         m_entries[size_t(j)] = selectedAddresses.at(j);
+    m_written = std::max(m_written, count);
 }
 
 bool AddressFilter::passes(const QByteArray &frame, int count) const
 {
     const QString address = QString::fromLatin1(frame.mid(1, 2));
-    const int compared = std::clamp(count, 0, kEntries);
+    const int compared = std::clamp(count, 0, m_written);
     return std::any_of(m_entries.begin(), m_entries.begin() + compared,
                        [&](const QString &entry) { return entry == address; });
 }

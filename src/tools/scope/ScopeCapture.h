@@ -29,7 +29,8 @@ private:
 };
 
 // The addresses of the filter, as the last UpDate copied them from the list: an UpDate writes
-// its addresses from entry 0 on and leaves the entries behind them as they were.
+// its addresses from entry 0 on and leaves the entries behind them as they were. An entry that
+// no UpDate ever wrote holds no address and matches no frame.
 class AddressFilter
 {
 public:
@@ -44,6 +45,7 @@ public:
 
 private:
     std::array<QString, kEntries> m_entries;
+    int m_written = 0; // entries 0 to m_written - 1 hold an address
 };
 
 } // namespace scope

@@ -56,6 +56,28 @@ QRadioButton *toggle(const QString &text, const QString &name, QWidget *parent)
     return option;
 }
 
+// The place of the reply label in its frame. The reply changes twice in every exchange of a
+// run; a label in the frame's layout would have the whole window laid out anew each time, and
+// a long reply would widen the window. Here the layout sizes the place, one line high, and the
+// label fills it.
+class ReplyPlace : public QWidget
+{
+public:
+    ReplyPlace(QLabel *label, QWidget *parent) : QWidget(parent), m_label(label)
+    {
+        label->setParent(this);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {0, m_label->fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void resizeEvent(QResizeEvent *) override { m_label->setGeometry(rect()); }
+
+private:
+    QLabel *m_label;
+};
+
 QGroupBox *frame(const QString &title, const QString &name, QWidget *parent)
 {
     auto *box = named(new QGroupBox(parent), name);
@@ -86,13 +108,15 @@ void FormFull_Screen::createControls(QWidget *surface)
     Label6 = caption(QStringLiteral("Response:"), QStringLiteral("Label6"), Frame1);
     LabResponse = caption(QString(), QStringLiteral("LabResponse"), Frame1);
     LabResponse->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    LabResponse->setAccessibleName(QStringLiteral("Response:"));
+    // Assistive tools read the reply that the label shows (its text is its name); its caption
+    // labels it.
+    Label6->setBuddy(LabResponse);
     auto *single = new QGridLayout(Frame1);
     single->addWidget(Label5, 0, 0);
     single->addWidget(TextCommand, 0, 1);
     single->addWidget(OptionSChecksum, 0, 2);
     single->addWidget(Label6, 1, 0);
-    single->addWidget(LabResponse, 1, 1, 1, 2);
+    single->addWidget(new ReplyPlace(LabResponse, Frame1), 1, 1, 1, 2);
     single->setColumnStretch(1, 1);
 
     Frame3 = frame(QStringLiteral("Command File"), QStringLiteral("Frame3"), FrameSelStyle);
@@ -143,6 +167,9 @@ void FormFull_Screen::createControls(QWidget *surface)
     Text1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     Text1->setTabStopDistance(Text1->fontMetrics().horizontalAdvance(QLatin1Char(' ')) * 8);
     Text1->installEventFilter(this);
+    // A run changes the log, the reply and the command box at every exchange, faster than the
+    // screen needs them.
+    m_painting = new tools::PacedPainting({Text1, LabResponse, TextCommand}, surface);
 
     auto *layout = new QVBoxLayout(surface);
     layout->setSpacing(platform::twipsToPixels(40));
@@ -243,6 +270,7 @@ int FormFull_Screen::logLength() const
 
 void FormFull_Screen::clearLog()
 {
+    m_painting->hold();
     Text1->clear();
     TypedStart = 0;
 }
@@ -255,6 +283,7 @@ bool FormFull_Screen::addLine(const QString &line)
         logFull();
         return false;
     }
+    m_painting->hold();
     tools::appendToBox(Text1, line);
     return true;
 }

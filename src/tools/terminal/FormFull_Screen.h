@@ -7,6 +7,10 @@
 #include <array>
 #include <functional>
 
+namespace tools {
+class PacedPainting;
+}
+
 class QCheckBox;
 class QGroupBox;
 class QLabel;
@@ -134,4 +138,5 @@ private:
 
     QStringList m_commands; // the lines of the open command file
     qsizetype m_nextCommand = 0;
+    tools::PacedPainting *m_painting = nullptr; // of this load's controls
 };

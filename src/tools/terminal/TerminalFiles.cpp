@@ -80,7 +80,8 @@ void FormFull_Screen::CmdSave_Click()
         return;
     setTopmost(false);
     if (logLength() > 0)
-        tools::saveBoxFile(kFilter, QStringLiteral("Terminal.txt"), tools::boxText(Text1));
+        tools::saveBoxFile(kFilter, QStringLiteral("Terminal.txt"), tools::boxText(Text1),
+                           tools::ControlPictures::AsQuestionMarks);
     if (loaded())
         setTopmost(true);
 }

@@ -1,6 +1,7 @@
 #include "tools/terminal/TerminalLog.h"
 
 #include "platform/Clock.h"
+#include "tools/BoxFile.h"
 
 #include <QLocale>
 #include <QTime>
@@ -29,7 +30,9 @@ QString counterField(qint64 counter)
 QString composeLine(const QString &text, int timeColumn, const QString &time,
                     std::optional<qint64> counter, const QString &marker)
 {
-    QString line = fitLine(text);
+    // A control character in a command or a reply (a line feed, a tab) is shown by its picture,
+    // one column wide as every other character, so that the line stays one line of its width.
+    QString line = fitLine(tools::withControlPictures(text));
     overwriteFrom(line, timeColumn, QLatin1Char('\t') + time);
     if (counter)
         line = fitLine(counterField(*counter) + marker + line);
@@ -114,8 +117,15 @@ QString timeFormatWithoutZone()
 QString systemTimeText()
 {
     static const QString format = timeFormatWithoutZone();
-    const int ms = int(platform::clock().secondsSinceMidnight() * 1000.0f);
-    return QLocale::system().toString(QTime::fromMSecsSinceStartOfDay(ms % 86400000), format);
+    // A run writes many lines a second, all with the same time: it is written out once.
+    static int shownSecond = -1;
+    static QString shown;
+    const int ms = int(platform::clock().secondsSinceMidnight() * 1000.0f) % 86400000;
+    if (ms / 1000 != shownSecond) {
+        shownSecond = ms / 1000;
+        shown = QLocale::system().toString(QTime::fromMSecsSinceStartOfDay(ms), format);
+    }
+    return shown;
 }
 
 } // namespace terminal

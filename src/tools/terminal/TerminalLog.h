@@ -29,8 +29,8 @@ void overwriteFrom(QString &line, int column, const QString &text);
 // A blank and the counter's digits, padded on the left with blanks to at least 4 characters.
 QString counterField(qint64 counter);
 
-// The body: text, then a tab and the time from timeColumn, then with a counter the counter
-// field and marker in front.
+// The body: text (its control characters as their pictures), then a tab and the time from
+// timeColumn, then with a counter the counter field and marker in front.
 QString composeLine(const QString &text, int timeColumn, const QString &time,
                     std::optional<qint64> counter = std::nullopt, const QString &marker = {});
 
