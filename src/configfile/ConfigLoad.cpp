@@ -28,12 +28,13 @@ bool sameCards(configfile::Session &session, const configfile::Device &device,
     return reply.isAccepted() && reply.data(device.checksum).left(fileCards.size()) == fileCards;
 }
 
-Outcome load(FormMain &main, const configfile::Device &device, const QString &path)
+configfile::Result load(FormMain &main, const configfile::Device &device, const QString &path)
 {
+    QString fileFault;
     const std::optional<QByteArray> bytes =
-        configfile::readBoundedFile(path, protocol::kConfigFileLimit, kTitle);
+        configfile::readBoundedFile(path, protocol::kConfigFileLimit, &fileFault);
     if (!bytes)
-        return Outcome::Fault;
+        return {Outcome::Fault, fileFault};
     const std::optional<QList<protocol::LoadLine>> lines =
         protocol::readConfigFile(*bytes, device.model);
     if (!lines)

@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <QTextDocument>
 
 namespace platform {
 
@@ -60,13 +61,17 @@ namespace {
 class DesktopDialogs : public Dialogs
 {
 public:
-    MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon,
-                     const QString &title) override
+    MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon, const QString &title,
+                     const QString &detail) override
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title);
         box.setText(prompt);
         box.setTextFormat(Qt::PlainText);
+        // The detail's label guesses its format: made rich text from plain, a file name or a
+        // system's reason shows as it is, whatever characters it holds.
+        if (!detail.isEmpty())
+            box.setInformativeText(Qt::convertFromPlainText(detail));
         switch (icon) {
         case MsgIcon::Critical:
             box.setIcon(QMessageBox::Critical);

@@ -17,8 +17,10 @@ class Dialogs
 {
 public:
     virtual ~Dialogs() = default;
+    // detail, when given, stands below the prompt: what the box's failure came from (a file
+    // and the system's reason, a port error).
     virtual MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon,
-                             const QString &title) = 0;
+                             const QString &title, const QString &detail = QString()) = 0;
     // The typed text; the empty string when the user cancels.
     virtual QString inputBox(const QString &prompt, const QString &title,
                              const QString &defaultText) = 0;
@@ -36,9 +38,10 @@ Dialogs &dialogs();
 void setDialogs(Dialogs *service);
 
 // Shorthand for the common box with an OK button.
-inline MsgResult msgBox(const QString &prompt, MsgIcon icon, const QString &title)
+inline MsgResult msgBox(const QString &prompt, MsgIcon icon, const QString &title,
+                        const QString &detail = QString())
 {
-    return dialogs().msgBox(prompt, MsgButtons::Ok, icon, title);
+    return dialogs().msgBox(prompt, MsgButtons::Ok, icon, title, detail);
 }
 
 // "Text files(*.txt)|*.txt|All(*.*)|*.*" as the file dialog of this desktop writes it.

@@ -214,12 +214,12 @@ TEST_F(ConfigLoadTest, FilesThatCannotBeReadOrAreTooLarge)
     addDevice(stateOf(q("K394"), 0), 4);
     const QByteArray k394 = saved(q("k394.txt"));
 
-    // A folder, and a file that is not there (an unreadable one for the user who runs this).
+    // A folder, and a file that is not there (an unreadable one for the user who runs this):
+    // one box, the fault box, which names the file and the system's reason.
     for (const QString &file : {files.path(), path(q("none/K394.txt"))}) {
-        const QStringList wire = loadFile(file, 2);
-        ASSERT_EQ(dialogs.prompts().size(), 2);
-        EXPECT_TRUE(dialogs.prompts().first().contains(QDir::toNativeSeparators(file)));
-        EXPECT_EQ(dialogs.prompts().last(), kLoadFault);
+        const QStringList wire = loadFile(file);
+        ASSERT_EQ(dialogs.prompts(), QStringList{kLoadFault});
+        EXPECT_TRUE(dialogs.shown().last().detail.contains(QDir::toNativeSeparators(file)));
         EXPECT_TRUE(wire.isEmpty());
     }
 
