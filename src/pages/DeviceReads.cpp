@@ -21,10 +21,8 @@ std::optional<protocol::Reply> DeviceReads::read(QChar lead, const QString &body
         return std::nullopt;
     QString command = lead + m_address + body;
     m_main.trans(command, m_checksum);
-    if (m_main.lastExchangePortFailed()) {
+    if (m_main.lastExchangePortFailed())
         m_portFailed = true;
-        m_main.PollingHalted = true;
-    }
     exchanged();
     if (m_portFailed)
         return std::nullopt;

@@ -5,8 +5,12 @@
 #include "ConfigFileFixture.h"
 #include "DeviceStates.h"
 
+#include "pages/PopupMenus.h"
 #include "platform/UserFiles.h"
 #include "protocol/NodeKey.h"
+
+#include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -270,6 +274,35 @@ TEST_F(ConfigSaveTest, APortErrorEndsWithItsOwnBox)
     EXPECT_EQ(contents(file), QByteArray("kept\r\n"));
     EXPECT_FALSE(main->PollingActive);
     EXPECT_FALSE(main->SaveLoadtoSet);
+    lines.unplug(1, false);
+}
+
+// The same from the module's pop-up menu while its page is polled: the save runs inside the
+// loop, and the loop that the menu interrupted does not meet the error again.
+TEST_F(ConfigSaveTest, APortErrorFromThePopUpMenuOfAPolledPageHasOneBox)
+{
+    const QString key = addModule(q("K343"));
+    pages::setPopupPresenter([this](QMenu &) { main->AZOLTSaveSet->trigger(); });
+    QTimer rightClick; // once the page is polled
+    QObject::connect(&rightClick, &QTimer::timeout, main.get(), [&] {
+        if (!main->PollingActive)
+            return;
+        rightClick.stop();
+        lines.unplug(1);
+        main->LeftButton = false;
+        main->TreeView1_NodeClick(node(key));
+    });
+    rightClick.start(0);
+    QTimer::singleShot(10000, main.get(), [&] { main->StopPolling = true; });
+    dialogs.answerFile(path(q("K343.txt")));
+    dialogs.answerMsgBox();
+    select(key);
+    main->LeftButton = true;
+    main->TreeView1_NodeClick(node(key));
+    main->Timer1->stop();
+    pages::setPopupPresenter({});
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+    EXPECT_FALSE(main->PollingActive);
     lines.unplug(1, false);
 }
 
