@@ -30,7 +30,7 @@ class Answers : public platform::Dialogs
 {
 public:
     platform::MsgResult msgBox(const QString &, platform::MsgButtons, platform::MsgIcon,
-                               const QString &) override
+                               const QString &, const QString &) override
     {
         ++boxes;
         return platform::MsgResult::Ok;

@@ -86,15 +86,23 @@ public:
     // The reply time-out of an exchange in milliseconds, from TextTimeOut (which gets "10" when
     // it is empty); nullopt when its text is no number of milliseconds.
     std::optional<int> replyTimeout();
-    // True when the last exchange ended in a serial port error that the user was shown.
-    bool lastExchangePortFailed() const { return m_portFailed; }
+    // True when the last exchange ended in a serial port error (which has been reported).
+    bool lastExchangePortFailed() const { return m_portError != 0; }
+    // The error number of that port error; 0 when the last exchange met none.
+    int lastPortError() const { return m_portError; }
     // How many exchanges have reached a port so far: tells an exchange that was made from a call
     // that returned at once (another exchange in progress, no port or time-out to use).
     quint32 exchangesMade() const { return m_exchangesMade; }
-    // For an invalid port (8002) or a port already open (8005): ends what waits on the port
-    // (the terminal's sending, the progress dialog's operation) and shows the error's box.
-    // False, and nothing done, for any other error.
+    // For a port error (any error number but 0: a port that another program holds, or one
+    // that cannot open, take its settings, read or write): ends what waits on the port (the
+    // terminal's sending, the progress dialog's operation, the page's live-data loop, which
+    // stays halted until the next left click) and shows the error's one box. False, and
+    // nothing done, for 0.
     bool reportPortError(int error);
+    // While set, a port error ends what waits on the port as above but shows no box: the
+    // caller shows its own failure box instead, with the port error's prompt as its detail
+    // (portErrorPrompt(lastPortError()), link/PortErrorBox.h). Whoever sets it clears it.
+    bool portErrorBoxHeld = false;
 
     // Not 0: the port of every exchange of trans, whatever the tree selects meanwhile (a
     // configuration file command keeps to the device it started with).
@@ -168,9 +176,9 @@ public:
     // The input mode list of the counter modules' page: lays the page out for counting or for
     // measuring a frequency and offers that mode's gate times.
     void CmbRange_Click();
-    // Set when a serial port error ended a page's read-back or its live-data loop (the user has
-    // seen the error's box): no loop starts again, by the restart timer or otherwise, until the
-    // next left click builds a page.
+    // Set by every serial port error of trans (the user has seen the error's box): the page's
+    // read-back and live-data loop end, and no loop starts again, by the restart timer or
+    // otherwise, until the next left click builds a page.
     bool PollingHalted = false;
 
     // ---- Settings commands of the pages (settings/) ----
@@ -310,7 +318,7 @@ private:
     static FormMain *s_instance;
     QString m_frame1Tag;
     bool NodeClickBusy = false; // a left click is building its page, or a pop-up menu is open
-    bool m_portFailed = false;
+    int m_portError = 0;        // of the last exchange
     quint32 m_exchangesMade = 0;
     bool m_ended = false;
 };

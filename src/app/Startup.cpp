@@ -127,8 +127,9 @@ bool FormMain::Form_Load()
         frame->hide();
 
     // Every COM number the machine could have; a port held by another program counts. The
-    // system's ports are listed once for the whole probe, and exchanges go by that list.
-    platform::PortDirectory::refreshSystemPorts();
+    // map of COM numbers is chosen here for the session: the port directory, or the system's
+    // ports, listed once for the whole probe, and exchanges go by that list.
+    platform::PortDirectory::chooseMap();
     PortTable = QStringList{QString()};
     for (int p = 1; p <= 255; ++p) {
         if (!checkcomm(p))

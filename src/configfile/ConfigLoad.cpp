@@ -28,17 +28,18 @@ bool sameCards(configfile::Session &session, const configfile::Device &device,
     return reply.isAccepted() && reply.data(device.checksum).left(fileCards.size()) == fileCards;
 }
 
-Outcome load(FormMain &main, const configfile::Device &device, const QString &path)
+configfile::Result load(FormMain &main, const configfile::Device &device, const QString &path)
 {
     // The hourglass and the status text show from the moment the file is opened, through the
     // check of the file against the module.
     configfile::Session session(main, device,
                                 QStringLiteral("Now Configuration is processing , Please wait "
                                                "moment...."));
+    QString fileFault;
     const std::optional<QByteArray> bytes =
-        configfile::readBoundedFile(path, protocol::kConfigFileLimit, kTitle);
+        configfile::readBoundedFile(path, protocol::kConfigFileLimit, &fileFault);
     if (!bytes)
-        return Outcome::Fault;
+        return {Outcome::Fault, fileFault};
     const std::optional<QList<protocol::LoadLine>> lines =
         protocol::readConfigFile(*bytes, device.model);
     if (!lines)

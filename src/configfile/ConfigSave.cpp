@@ -9,6 +9,7 @@
 #include "app/FormMain.h"
 #include "configfile/ConfigSession.h"
 #include "platform/Dialogs.h"
+#include "platform/UserFiles.h"
 #include "protocol/ConfigFile.h"
 
 #include <QSaveFile>
@@ -43,22 +44,24 @@ Outcome readLines(FormMain &main, const configfile::Device &device, QSaveFile &f
     return Outcome::Done;
 }
 
-Outcome save(FormMain &main, const configfile::Device &device, const QString &path)
+configfile::Result fileFault(const QString &path, const QSaveFile &file)
+{
+    return {Outcome::Fault,
+            platform::fileFaultText(QStringLiteral("saved"), path, file.errorString())};
+}
+
+configfile::Result save(FormMain &main, const configfile::Device &device, const QString &path)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        configfile::fileErrorBox(QStringLiteral("saved"), path, file.errorString(), kTitle);
-        return Outcome::Fault;
-    }
+    if (!file.open(QIODevice::WriteOnly))
+        return fileFault(path, file);
     const Outcome outcome = readLines(main, device, file);
     if (outcome != Outcome::Done) {
         file.cancelWriting();
         return outcome;
     }
-    if (!file.commit()) {
-        configfile::fileErrorBox(QStringLiteral("saved"), path, file.errorString(), kTitle);
-        return Outcome::Fault;
-    }
+    if (!file.commit())
+        return fileFault(path, file);
     return Outcome::Done;
 }
 

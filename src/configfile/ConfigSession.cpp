@@ -7,7 +7,6 @@
 #include "platform/UserFiles.h"
 #include "protocol/NodeKey.h"
 
-#include <QDir>
 #include <QFile>
 
 namespace configfile {
@@ -66,26 +65,18 @@ bool begin(FormMain &main)
     return true;
 }
 
-bool resultBox(Outcome outcome, const QString &faultPrompt, const QString &successPrompt)
+bool resultBox(const Result &result, const QString &faultPrompt, const QString &successPrompt)
 {
-    if (outcome == Outcome::PortFailed)
+    if (result.outcome == Outcome::PortFailed)
         return false;
-    const bool fault = outcome == Outcome::Fault;
+    const bool fault = result.outcome == Outcome::Fault;
     const QString &prompt = fault ? faultPrompt : successPrompt;
     platform::msgBox(prompt, fault ? platform::MsgIcon::Critical : platform::MsgIcon::Information,
-                     prompt.chopped(2));
+                     prompt.chopped(2), result.detail);
     return true;
 }
 
-void fileErrorBox(const QString &what, const QString &path, const QString &reason,
-                  const QString &title)
-{
-    platform::msgBox(QStringLiteral("The file %1 could not be %2:\n%3")
-                         .arg(QDir::toNativeSeparators(path), what, reason),
-                     platform::MsgIcon::Critical, title);
-}
-
-std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, const QString &title)
+std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, QString *fault)
 {
     QFile file(path);
     QString reason;
@@ -95,7 +86,7 @@ std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, con
             return bytes;
         reason = file.errorString();
     }
-    fileErrorBox(QStringLiteral("read"), path, reason, title);
+    *fault = platform::fileFaultText(QStringLiteral("read"), path, reason);
     return std::nullopt;
 }
 

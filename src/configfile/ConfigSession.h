@@ -53,24 +53,30 @@ private:
 // How a save or load ended.
 enum class Outcome { Done, Fault, PortFailed };
 
+// ... and, for a fault that a file caused, the file and the system's reason.
+struct Result
+{
+    Result(Outcome ended, QString fileFault = QString())
+        : outcome(ended), detail(std::move(fileFault))
+    {
+    }
+    Outcome outcome;
+    QString detail;
+};
+
 // The start of a save or load: false, and nothing done, while an exchange waits for its reply
 // (a second one on the port would start); otherwise the polling loop is asked to stop and
 // window messages run once so that it sees the request.
 bool begin(FormMain &main);
 
 // The closing box of a save or load: the critical fault box or the information box, each
-// titled with its prompt without " !". None after a port error, whose own box has been shown;
-// false then.
-bool resultBox(Outcome outcome, const QString &faultPrompt, const QString &successPrompt);
-
-// The critical box of a file that cannot be read or written ("read", "saved"): it names the
-// file and the system's reason.
-void fileErrorBox(const QString &what, const QString &path, const QString &reason,
-                  const QString &title);
+// titled with its prompt without " !". A file's fault stands in the fault box as its detail:
+// one box for the one fault. None after a port error, whose own box has been shown; false then.
+bool resultBox(const Result &result, const QString &faultPrompt, const QString &successPrompt);
 
 // The whole of a file of at most limit bytes; a longer file gives limit + 1 bytes (enough to
-// tell it apart). nullopt, after the file error box, when it cannot be read or is not a
-// regular file.
-std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, const QString &title);
+// tell it apart). nullopt when it cannot be read or is not a regular file, with *fault naming
+// the file and the system's reason.
+std::optional<QByteArray> readBoundedFile(const QString &path, qint64 limit, QString *fault);
 
 } // namespace configfile

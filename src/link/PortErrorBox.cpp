@@ -3,17 +3,19 @@
 #include "platform/Dialogs.h"
 #include "platform/SerialLine.h"
 
+QString portErrorPrompt(int error)
+{
+    if (error == 0)
+        return QString();
+    return error == platform::kCommPortAlreadyOpen ? QStringLiteral("Port already open !")
+                                                   : QStringLiteral("Invalid Port Number !");
+}
+
 bool showPortErrorBox(int error)
 {
-    if (error == platform::kCommPortAlreadyOpen) {
-        platform::msgBox(QStringLiteral("Port already open !"), platform::MsgIcon::Critical,
-                         QStringLiteral("Port already open"));
-        return true;
-    }
-    if (error == platform::kCommInvalidPort) {
-        platform::msgBox(QStringLiteral("Invalid Port Number !"), platform::MsgIcon::Critical,
-                         QStringLiteral("Invalid Port Number"));
-        return true;
-    }
-    return false;
+    const QString prompt = portErrorPrompt(error);
+    if (prompt.isEmpty())
+        return false;
+    platform::msgBox(prompt, platform::MsgIcon::Critical, prompt.chopped(2));
+    return true;
 }

@@ -63,7 +63,7 @@ void FormMain::trans(QString &str, bool CHKsum)
         return;
     }
     transing = true;
-    m_portFailed = false;
+    m_portError = 0;
 
     commlink::ExchangeResult result;
     try {
@@ -98,18 +98,27 @@ void FormMain::trans(QString &str, bool CHKsum)
     // Every way without a reply leaves no reply: no earlier one may pass for this command's.
     Instring = result.reply;
 
-    const int error = result.end == commlink::ExchangeEnd::PortFailed ? result.portError : 0;
+    // Every failure of the port control to open, set up, read or write the port is a port
+    // error: one that passes in silence would leave the user guessing (or blaming the wiring).
+    int error = 0;
+    if (result.end == commlink::ExchangeEnd::PortFailed)
+        error = result.portError != 0 ? result.portError : platform::kCommInvalidPort;
     transing = false;
-    m_portFailed = reportPortError(error);
+    m_portError = error;
+    reportPortError(error);
 }
 
 bool FormMain::reportPortError(int error)
 {
-    if (error != platform::kCommInvalidPort && error != platform::kCommPortAlreadyOpen)
+    if (error == 0)
         return false;
-    FormFull_Screen::instance()->stopterminal = true;
+    FormFull_Screen::instance()->portFailed();
     FormScan::unloadIfLoaded();
     StopScan = true;
-    showPortErrorBox(error);
+    // The page's loop would meet the same error at its next exchange: it ends here, also when
+    // the error came from a command that ran inside it (a search from the port's pop-up menu).
+    PollingHalted = true;
+    if (!portErrorBoxHeld)
+        showPortErrorBox(error);
     return true;
 }

@@ -21,10 +21,8 @@ std::optional<protocol::Reply> DeviceReads::read(QChar lead, const QString &body
         return std::nullopt;
     QString command = lead + m_address + body;
     m_main.trans(command, m_checksum);
-    if (m_main.lastExchangePortFailed()) {
+    if (m_main.lastExchangePortFailed())
         m_portFailed = true;
-        m_main.PollingHalted = true;
-    }
     // The reply is this exchange's own: a handler that runs at the message point below (a
     // window opened from the page, a tab of the page, another read-back) makes exchanges of
     // its own and leaves its last reply in Instring.

@@ -20,8 +20,8 @@ namespace pages {
 // no field of it can take them in, and anything else is no reply at all.
 //
 // A serial port error ends the reads: trans has shown its box, and every later read of the
-// same run returns nothing without being sent. It also halts the page's live-data loop, which
-// then does not start until the next node click: one box per failure.
+// same run returns nothing without being sent. trans has also halted the page's live-data
+// loop, which then does not start until the next node click: one box per failure.
 class DeviceReads
 {
 public:

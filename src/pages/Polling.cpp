@@ -20,7 +20,8 @@ void PollExchanges::exchanged()
     if (portFailed())
         throw PollingStopped{}; // the user has seen the port's box: one is enough
     platform::clock().pumpMessages();
-    if (main().StopPolling)
+    // A port error met meanwhile by a command that ran here has been shown as well.
+    if (main().StopPolling || main().PollingHalted)
         throw PollingStopped{};
 }
 
@@ -59,7 +60,7 @@ void FormMain::Polling(QString &key)
                       .arg(node.port())
                       .arg(CmbPBaudrate->currentText()));
         clock.pumpMessages();
-        if (StopPolling || datalogger::pollingStoppedByTab(*this))
+        if (StopPolling || PollingHalted || datalogger::pollingStoppedByTab(*this))
             break;
 
         const quint32 exchangesBefore = exchangesMade();

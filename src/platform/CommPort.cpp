@@ -87,7 +87,7 @@ void CommPort::setPortOpen(bool open)
         throw CommError(code ? code : kCommInvalidPort);
     code = line->open(m_settings);
     if (code != 0)
-        throw CommError(code);
+        throw CommError(code == kCommPortAlreadyOpen ? code : kCommInvalidPort);
     m_pending.clear();
     connect(line.get(), &SerialLine::readyRead, this, [this] {
         if (m_rThreshold <= 0 || !m_line)
@@ -109,8 +109,8 @@ void CommPort::requireOpen() const
         throw CommError(kCommPortNotOpen);
 }
 
-// A device that vanished while the port was open (a pulled adapter, a closed pseudo terminal)
-// is reported as the invalid port it has become.
+// A device that vanished or hung up while the port was open (a pulled adapter, a closed pseudo
+// terminal) is reported as the invalid port it has become.
 void CommPort::checkLine()
 {
     if (m_line->hasFailed())
@@ -146,10 +146,8 @@ QByteArray CommPort::input()
 void CommPort::output(const QByteArray &bytes)
 {
     requireOpen();
-    if (!m_line->write(bytes)) {
-        checkLine();
-        throw CommError(kCommDeviceFailure);
-    }
+    if (!m_line->write(bytes))
+        throw CommError(kCommInvalidPort);
 }
 
 void CommPort::drain()

@@ -23,7 +23,8 @@ private:
 
 // The serial port control: a port number and a settings text chosen while the port is closed,
 // opened and closed on request, read and written as bytes. Every failure throws CommError;
-// an invalid port (8002) and a port that another program holds (8005) are told apart.
+// a port that another program holds (8005) is told apart from every failure of the device to
+// open, take its settings, read or write, which is an invalid port (8002) to the user.
 class CommPort : public QObject
 {
     Q_OBJECT

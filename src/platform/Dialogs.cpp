@@ -61,23 +61,17 @@ namespace {
 class DesktopDialogs : public Dialogs
 {
 public:
-    MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon,
-                     const QString &title) override
-    {
-        return msgBoxWithDetail(prompt, QString(), buttons, icon, title);
-    }
-
-    MsgResult msgBoxWithDetail(const QString &prompt, const QString &detail, MsgButtons buttons,
-                               MsgIcon icon, const QString &title) override
+    MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon, const QString &title,
+                     const QString &detail) override
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowTitle(title);
         box.setText(prompt);
-        // The detail below the prompt, plain text like the prompt (the box would guess its
-        // format otherwise).
+        box.setTextFormat(Qt::PlainText);
+        // The detail's label guesses its format: made rich text from plain, a file name or a
+        // system's reason shows as it is, whatever characters it holds.
         if (!detail.isEmpty())
             box.setInformativeText(Qt::convertFromPlainText(detail));
-        box.setTextFormat(Qt::PlainText);
         switch (icon) {
         case MsgIcon::Critical:
             box.setIcon(QMessageBox::Critical);

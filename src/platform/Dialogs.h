@@ -17,17 +17,10 @@ class Dialogs
 {
 public:
     virtual ~Dialogs() = default;
+    // detail, when given, stands below the prompt: what the box's failure came from (a file
+    // and the system's reason, a port error).
     virtual MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon,
-                             const QString &title) = 0;
-    // A box whose prompt, the program's own text, is followed by the detail of what went wrong
-    // (the fault behind a failure that the prompt reports); no detail gives the plain box. A
-    // service without a form of its own for it shows the detail on lines below the prompt.
-    virtual MsgResult msgBoxWithDetail(const QString &prompt, const QString &detail,
-                                       MsgButtons buttons, MsgIcon icon, const QString &title)
-    {
-        return msgBox(detail.isEmpty() ? prompt : prompt + QStringLiteral("\n\n") + detail, buttons,
-                      icon, title);
-    }
+                             const QString &title, const QString &detail = QString()) = 0;
     // The typed text; the empty string when the user cancels.
     virtual QString inputBox(const QString &prompt, const QString &title,
                              const QString &defaultText) = 0;
@@ -45,9 +38,10 @@ Dialogs &dialogs();
 void setDialogs(Dialogs *service);
 
 // Shorthand for the common box with an OK button.
-inline MsgResult msgBox(const QString &prompt, MsgIcon icon, const QString &title)
+inline MsgResult msgBox(const QString &prompt, MsgIcon icon, const QString &title,
+                        const QString &detail = QString())
 {
-    return dialogs().msgBox(prompt, MsgButtons::Ok, icon, title);
+    return dialogs().msgBox(prompt, MsgButtons::Ok, icon, title, detail);
 }
 
 // "Text files(*.txt)|*.txt|All(*.*)|*.*" as the file dialog of this desktop writes it.

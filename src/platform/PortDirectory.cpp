@@ -28,15 +28,34 @@ public:
 };
 
 SystemPorts *g_systemPorts = nullptr;
-std::optional<QStringList> g_taken; // the list of the last listing, until refreshed
 
-const QStringList &systemPorts()
+// The map of the session: chosen for the directory it names, with the system's list taken for
+// it when that is the map.
+struct ChosenMap
 {
-    if (!g_taken) {
-        static SerialPortInfoList qtList;
-        g_taken = (g_systemPorts ? g_systemPorts : &qtList)->list();
-    }
-    return *g_taken;
+    QString directory;
+    bool directoryIsMap = false;
+    std::optional<QStringList> systemPorts;
+};
+std::optional<ChosenMap> g_map;
+
+bool directoryHoldsEntries(const QString &path)
+{
+    const QDir dir(path);
+    if (!dir.exists())
+        return false;
+    // QDir::System also lists dangling links: an unplugged device still counts as an entry.
+    return !dir.entryList({QStringLiteral("COM*")},
+                          QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
+                .isEmpty();
+}
+
+ChosenMap &chosenMap()
+{
+    const QString directory = PortDirectory::path();
+    if (!g_map || g_map->directory != directory)
+        PortDirectory::chooseMap();
+    return *g_map;
 }
 
 } // namespace
@@ -44,12 +63,15 @@ const QStringList &systemPorts()
 void setSystemPorts(SystemPorts *ports)
 {
     g_systemPorts = ports;
-    g_taken.reset();
+    g_map.reset();
 }
 
-void PortDirectory::refreshSystemPorts()
+void PortDirectory::chooseMap()
 {
-    g_taken.reset();
+    ChosenMap map;
+    map.directory = path();
+    map.directoryIsMap = directoryHoldsEntries(map.directory);
+    g_map = std::move(map);
 }
 
 QString PortDirectory::path()
@@ -62,13 +84,7 @@ QString PortDirectory::path()
 
 bool PortDirectory::inUse()
 {
-    const QDir dir(path());
-    if (!dir.exists())
-        return false;
-    // QDir::System also lists dangling links: an unplugged device still counts as an entry.
-    return !dir.entryList({QStringLiteral("COM*")},
-                          QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)
-                .isEmpty();
+    return chosenMap().directoryIsMap;
 }
 
 std::optional<QString> PortDirectory::deviceFor(int portNumber)
@@ -78,16 +94,19 @@ std::optional<QString> PortDirectory::deviceFor(int portNumber)
 #ifdef Q_OS_WIN
     return QStringLiteral("COM%1").arg(portNumber);
 #else
-    const QFileInfo entry(path() + QStringLiteral("/COM%1").arg(portNumber));
-    if (entry.isSymLink() || entry.exists()) {
+    ChosenMap &map = chosenMap();
+    if (map.directoryIsMap) {
+        const QFileInfo entry(map.directory + QStringLiteral("/COM%1").arg(portNumber));
         // A dangling link (the device is unplugged) is a port that does not exist.
         if (!entry.exists())
             return std::nullopt;
         return entry.isSymLink() ? entry.symLinkTarget() : entry.absoluteFilePath();
     }
-    if (inUse())
-        return std::nullopt;
-    const QStringList &ports = systemPorts();
+    if (!map.systemPorts) {
+        static SerialPortInfoList qtList;
+        map.systemPorts = (g_systemPorts ? g_systemPorts : &qtList)->list();
+    }
+    const QStringList &ports = *map.systemPorts;
     if (portNumber > ports.size())
         return std::nullopt;
     return ports.at(portNumber - 1);

@@ -11,21 +11,27 @@ namespace platform {
 // links COM1..COM255 to devices. When it exists and holds any entry it is the whole map;
 // otherwise COM1, COM2, ... are the serial ports the system lists, in order of location.
 //
+// Which of the two maps is in use is decided once, when the program starts (chooseMap), so a
+// COM number means the same device for the whole session: a directory that loses its last
+// entry leaves numbers without a port, never the system's ports. Within the directory map
+// each lookup reads the number's entry, so a link changed there takes effect at once.
+//
 // Listing the system's ports is slow on a machine with many terminals, so the list is taken
-// once and kept: at the first lookup that needs it and again after refreshSystemPorts(), which
-// the start-up probe calls before it probes. An exchange therefore never lists the ports; a
-// device that has gone since fails when it is opened.
+// once with the choice and kept. An exchange therefore never lists the ports; a device that
+// has gone since fails when it is opened.
 class PortDirectory
 {
 public:
     static QString path();
-    // True when the directory exists and holds at least one COMn entry.
+    // Decides the map from the directory as it is now, and drops any list of the system's
+    // ports taken before; the start-up probe calls it before it probes. A lookup made before
+    // any choice (or after $ZOLT_PORTS named another directory, as only tests do) chooses
+    // first.
+    static void chooseMap();
+    // True when the directory is the map.
     static bool inUse();
-    // The device behind COMn, or nothing when the number names no port. Reads the directory's
-    // entry for COMn, and the directory itself only when that entry is missing.
+    // The device behind COMn, or nothing when the number names no port.
     static std::optional<QString> deviceFor(int portNumber);
-    // The next lookup without a port directory lists the system's ports anew.
-    static void refreshSystemPorts();
 };
 
 // The system's serial ports, in order of their device path (ttyS2 before ttyS10).

@@ -8,8 +8,10 @@
 
 namespace platform {
 
-// Error numbers of the serial port control. The program tells an invalid port from a port
-// that another program holds; everything else is a plain failure of the control.
+// Error numbers of the serial port control. The program tells a port that another program
+// holds (8005) from one that cannot serve (8002): missing, gone, hung up, not a terminal,
+// refusing the line's settings, failing to read or write. A line reports the last kinds as a
+// device failure; the port control reports them to its users as the invalid port they are.
 enum CommErrorCode : int {
     kCommInvalidPropertyValue = 380, // settings text the control cannot take
     kCommInvalidPort = 8002,
@@ -54,7 +56,7 @@ public:
     // Blocks until every byte written has left the line, so that a change of its rate that
     // follows cannot catch bytes still on their way.
     virtual void drain() {}
-    // True when the line failed since it was opened (the device disappeared).
+    // True when the line failed since it was opened (the device disappeared or hung up).
     virtual bool hasFailed() const { return false; }
 
 signals:

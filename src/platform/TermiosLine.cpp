@@ -97,6 +97,36 @@ long lockHolder(const QByteArray &text)
     return ok && pid > 0 ? pid : 0;
 }
 
+std::function<void(const QString &)> &openedHook()
+{
+    static std::function<void(const QString &)> hook;
+    return hook;
+}
+
+// The device's exclusive mode into *set; false when the device is no terminal.
+bool exclusiveMode(int fd, int *set)
+{
+#ifdef TIOCGEXCL
+    return ::ioctl(fd, TIOCGEXCL, set) == 0;
+#else
+    // A system that cannot tell: the terminal test alone.
+    *set = 0;
+    termios t{};
+    return ::tcgetattr(fd, &t) == 0;
+#endif
+}
+
+// The events the device reports at once.
+short readyEvents(int fd)
+{
+    pollfd p{fd, POLLIN, 0};
+    int r;
+    do {
+        r = ::poll(&p, 1, 0);
+    } while (r < 0 && errno == EINTR);
+    return r > 0 ? p.revents : 0;
+}
+
 } // namespace
 
 TermiosLine::TermiosLine(const QString &devicePath, QObject *parent)
@@ -134,6 +164,11 @@ bool TermiosLine::lockedByAnotherProgram(const QString &devicePath)
     return false;
 }
 
+void TermiosLine::setOpenedHook(std::function<void(const QString &devicePath)> hook)
+{
+    openedHook() = std::move(hook);
+}
+
 int TermiosLine::open(const LineSettings &settings)
 {
     close();
@@ -148,32 +183,52 @@ int TermiosLine::open(const LineSettings &settings)
     const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return openErrorCode(errno);
+    if (openedHook())
+        openedHook()(m_path);
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
         ::close(fd);
         return kCommPortAlreadyOpen;
     }
-    if (::tcgetattr(fd, &m_original) != 0) {
+    // This program never leaves a device in exclusive mode: found set, it is another
+    // program's hold, which the superuser's open does not stop.
+    int exclusive = 0;
+    if (!exclusiveMode(fd, &exclusive)) {
         ::close(fd); // not a terminal
         return kCommDeviceFailure;
     }
-    termios wanted = m_original;
-    if (!rawSettings(settings, &wanted)) {
+    if (exclusive) {
         ::close(fd);
-        return kCommInvalidPropertyValue;
+        return kCommPortAlreadyOpen;
     }
-    ::ioctl(fd, TIOCEXCL);
-    if (::tcsetattr(fd, TCSANOW, &wanted) != 0) {
-        ::ioctl(fd, TIOCNXCL);
+    const bool exclusiveSet = ::ioctl(fd, TIOCEXCL) == 0;
+    // A program that opened the device since the first look took its lock file before it
+    // opened: the device is its own, and the exclusive mode that it may have set by now too.
+    if (lockedByAnotherProgram(m_path)) {
         ::close(fd);
-        return kCommInvalidPropertyValue;
+        return kCommPortAlreadyOpen;
+    }
+    bool settled = ::tcgetattr(fd, &m_original) == 0;
+    termios wanted = m_original;
+    settled = settled && rawSettings(settings, &wanted) && ::tcsetattr(fd, TCSANOW, &wanted) == 0;
+    if (!settled) {
+        giveUp(fd, exclusiveSet); // the device refuses the line's settings
+        return kCommDeviceFailure;
     }
     // What the device sent while nobody had the port open is not this program's to read, as
     // on a port whose receiver was off (a pseudo terminal keeps it).
     ::tcflush(fd, TCIFLUSH);
     m_fd = fd;
+    m_exclusiveSet = exclusiveSet;
     if (isSignalConnected(QMetaMethod::fromSignal(&SerialLine::readyRead)))
         watchInput();
     return 0;
+}
+
+void TermiosLine::giveUp(int fd, bool exclusiveSet)
+{
+    if (exclusiveSet)
+        ::ioctl(fd, TIOCNXCL);
+    ::close(fd);
 }
 
 void TermiosLine::close()
@@ -185,11 +240,11 @@ void TermiosLine::close()
     // What was written goes out at the rate it was written for, before the old settings are
     // put back.
     drain();
-    // The next user of the port finds it as it was, and free: exclusive mode outlives the
-    // last close of a pseudo terminal.
+    // The next user of the port finds it as it was, and free of the exclusive mode that this
+    // line set (it outlives the last close of a pseudo terminal).
     ::tcsetattr(m_fd, TCSANOW, &m_original);
-    ::ioctl(m_fd, TIOCNXCL);
-    ::close(m_fd);
+    giveUp(m_fd, m_exclusiveSet);
+    m_exclusiveSet = false;
     m_fd = -1;
 }
 
@@ -221,19 +276,38 @@ void TermiosLine::readWaiting()
     if (m_fd < 0 || m_failed)
         return;
     char chunk[4096];
+    bool readyButEmpty = false;
     for (;;) {
         const ssize_t n = ::read(m_fd, chunk, sizeof chunk);
         if (n > 0) {
             m_buffer.append(chunk, qsizetype(n));
+            readyButEmpty = false;
             continue;
         }
         if (n < 0 && errno == EINTR)
             continue;
-        // 0: nothing waits (reads never block here). An error other than "try again" means the
-        // device has gone (an adapter pulled, the far end of a pseudo terminal closed).
-        if (n < 0 && errno != EAGAIN)
+        if (n < 0) {
+            // An error other than "try again" means the device has gone (an adapter pulled).
+            if (errno != EAGAIN)
+                m_failed = true;
+            return;
+        }
+        // A terminal in raw mode reads nothing both when nothing waits and once it has hung
+        // up (the far end of a pseudo terminal or a bridge closed): the device tells which.
+        const short events = readyEvents(m_fd);
+        if (events & (POLLHUP | POLLERR | POLLNVAL)) {
             m_failed = true;
-        return;
+            return;
+        }
+        if (!(events & POLLIN))
+            return;
+        // Input may have come just after the read; a device that reads as ready and gives
+        // nothing twice in a row is at its end.
+        if (readyButEmpty) {
+            m_failed = true;
+            return;
+        }
+        readyButEmpty = true;
     }
 }
 

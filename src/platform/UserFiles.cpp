@@ -24,6 +24,12 @@ QString userFilesFolder()
     return documents.isEmpty() || !QDir(documents).exists() ? QDir::homePath() : documents;
 }
 
+QString fileFaultText(const QString &what, const QString &path, const QString &reason)
+{
+    return QStringLiteral("The file %1 could not be %2:\n%3")
+        .arg(QDir::toNativeSeparators(path), what, reason);
+}
+
 bool saveWholeFile(const QString &path, const QByteArray &bytes, const QString &title)
 {
     QSaveFile file(path);
@@ -31,9 +37,7 @@ bool saveWholeFile(const QString &path, const QByteArray &bytes, const QString &
         return true;
     const QString reason = file.errorString();
     file.cancelWriting();
-    msgBox(QStringLiteral("The file %1 could not be saved:\n%2")
-               .arg(QDir::toNativeSeparators(path), reason),
-           MsgIcon::Critical, title);
+    msgBox(fileFaultText(QStringLiteral("saved"), path, reason), MsgIcon::Critical, title);
     return false;
 }
 

@@ -89,7 +89,8 @@ private:
     FormMain &m_main;
     const QString m_comKey;
     const int m_port;
-    int m_dialogLoad = 0; // the dialog's load that shows this search
+    int m_dialogLoad = 0;      // the dialog's load that shows this search
+    bool m_portFailed = false; // a port error ended the search (its box has been shown)
 };
 
 void BusSearch::run(int startAddress)
@@ -159,8 +160,14 @@ bool BusSearch::exchange(const QString &command, bool checksum)
     // An exchange that fails without a reply (a port error, or one refused because another
     // is running) leaves the last reply behind; it must not pass for this command's answer.
     m_main.Instring.clear();
+    // After a port error the search sends nothing more (not even the retry of the address
+    // with a checksum): the error's one box has been shown.
+    if (m_portFailed)
+        return false;
     QString line = command;
     m_main.trans(line, checksum);
+    if (m_main.lastExchangePortFailed())
+        m_portFailed = true;
     return m_main.Instring.startsWith(QLatin1Char('!'));
 }
 
@@ -290,12 +297,14 @@ void BusSearch::finish()
     }
 
     QTreeWidgetItem *com = comNode();
-    if (platform::TreeView::childCount(com) == 0) {
-        platform::msgBox(adviceText(), platform::MsgIcon::Critical,
-                         QStringLiteral("COM%1 No Modules found !").arg(m_port));
-    } else {
+    if (platform::TreeView::childCount(com) > 0) {
         // Its expand handler lists the devices found and shows the port's page.
         m_main.TreeView1->setNodeExpanded(com, true);
+    } else if (!m_portFailed) {
+        // The advice sends the user to the wiring: not after a port error, whose box said
+        // what went wrong.
+        platform::msgBox(adviceText(), platform::MsgIcon::Critical,
+                         QStringLiteral("COM%1 No Modules found !").arg(m_port));
     }
 
     QTreeWidgetItem *selected = m_main.TreeView1->selectedNode();

@@ -238,17 +238,17 @@ TEST_F(ConfigLoadTest, FilesThatCannotBeReadOrAreTooLarge)
 
     // A folder, a file that is not there (an unreadable one for the user who runs this), and a
     // FIFO, which would keep the load waiting for a writer (after a while one writes the
-    // module's own file into it, which would then be loaded).
+    // module's own file into it, which would then be loaded): one box, the fault box, which
+    // names the file and the system's reason.
     TestFifo fifo(path(q("fifo.txt")), k394);
     ASSERT_TRUE(fifo.made());
     for (const QString &file : {files.path(), path(q("none/K394.txt")), path(q("fifo.txt"))}) {
-        const QStringList wire = loadFile(file, 2);
-        ASSERT_EQ(dialogs.prompts().size(), 2);
-        EXPECT_TRUE(dialogs.prompts().first().contains(QDir::toNativeSeparators(file)));
-        EXPECT_EQ(dialogs.prompts().last(), kLoadFault);
+        const QStringList wire = loadFile(file);
+        ASSERT_EQ(dialogs.prompts(), QStringList{kLoadFault});
+        EXPECT_TRUE(dialogs.shown().last().detail.contains(QDir::toNativeSeparators(file)));
         EXPECT_TRUE(wire.isEmpty());
     }
-    EXPECT_TRUE(dialogs.prompts().first().endsWith(q(":\nNot a regular file")));
+    EXPECT_TRUE(dialogs.shown().last().detail.endsWith(q(":\nNot a regular file")));
     EXPECT_FALSE(fifo.rescued()) << "the load waited for a writer";
 
     // 100 MB after a valid file, and a 10 MB line: refused, and memory stays bounded.

@@ -5,8 +5,12 @@
 #include "ConfigFileFixture.h"
 #include "DeviceStates.h"
 
+#include "pages/PopupMenus.h"
 #include "platform/UserFiles.h"
 #include "protocol/NodeKey.h"
+
+#include <QMenu>
+#include <QTimer>
 
 namespace {
 
@@ -199,21 +203,20 @@ TEST_F(ConfigSaveTest, TheDialogProposesTheModelInTheUsersFolder)
     EXPECT_TRUE(QFile::exists(path(q("other.cfg"))));
 }
 
-// A file that cannot be written: a box names it and the system's reason, then the fault box;
-// an existing file (here a folder of that name) stays as it was.
+// A file that cannot be written: one box, the fault box, which names the file and the system's
+// reason below its prompt; an existing file (here a folder of that name) stays as it was.
 TEST_F(ConfigSaveTest, FileErrorsAreShownAndNothingIsReplaced)
 {
     showPage(addModule(q("K343")));
     const QString noFolder = path(q("missing/K343.txt"));
     QStringList sentBeforeTheBox{q("not asked")};
     dialogs.answerFile(noFolder);
-    dialogs.answerMsgBox();
     dialogs.answerMsgBox([&] { sentBeforeTheBox = sent(); });
     main->ZOLTSaveSet_Click();
-    ASSERT_EQ(dialogs.prompts().size(), 2);
-    EXPECT_TRUE(dialogs.prompts().first().contains(QDir::toNativeSeparators(noFolder)));
-    EXPECT_EQ(dialogs.shown().at(1).icon, platform::MsgIcon::Critical);
-    EXPECT_EQ(dialogs.prompts().last(), kSaveFault);
+    ASSERT_EQ(dialogs.prompts(), QStringList{kSaveFault});
+    EXPECT_EQ(dialogs.shown().last().icon, platform::MsgIcon::Critical);
+    EXPECT_TRUE(dialogs.shown().last().detail.startsWith(
+        q("The file %1 could not be saved:\n").arg(QDir::toNativeSeparators(noFolder))));
     EXPECT_TRUE(sentBeforeTheBox.isEmpty()) << "nothing is read for a file that cannot be made";
 
     // A folder of the chosen name is not replaced.
@@ -222,11 +225,9 @@ TEST_F(ConfigSaveTest, FileErrorsAreShownAndNothingIsReplaced)
     dialogs.clear();
     dialogs.answerFile(folder);
     dialogs.answerMsgBox();
-    dialogs.answerMsgBox();
     main->ZOLTSaveSet_Click();
-    ASSERT_EQ(dialogs.prompts().size(), 2);
-    EXPECT_TRUE(dialogs.prompts().first().contains(QDir::toNativeSeparators(folder)));
-    EXPECT_EQ(dialogs.prompts().last(), kSaveFault);
+    ASSERT_EQ(dialogs.prompts(), QStringList{kSaveFault});
+    EXPECT_TRUE(dialogs.shown().last().detail.contains(QDir::toNativeSeparators(folder)));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_EQ(QDir(files.path()).entryList(QDir::Files).size(), 0);
 }
@@ -273,6 +274,35 @@ TEST_F(ConfigSaveTest, APortErrorEndsWithItsOwnBox)
     EXPECT_EQ(contents(file), QByteArray("kept\r\n"));
     EXPECT_FALSE(main->PollingActive);
     EXPECT_FALSE(main->SaveLoadtoSet);
+    lines.unplug(1, false);
+}
+
+// The same from the module's pop-up menu while its page is polled: the save runs inside the
+// loop, and the loop that the menu interrupted does not meet the error again.
+TEST_F(ConfigSaveTest, APortErrorFromThePopUpMenuOfAPolledPageHasOneBox)
+{
+    const QString key = addModule(q("K343"));
+    pages::setPopupPresenter([this](QMenu &) { main->AZOLTSaveSet->trigger(); });
+    QTimer rightClick; // once the page is polled
+    QObject::connect(&rightClick, &QTimer::timeout, main.get(), [&] {
+        if (!main->PollingActive)
+            return;
+        rightClick.stop();
+        lines.unplug(1);
+        main->LeftButton = false;
+        main->TreeView1_NodeClick(node(key));
+    });
+    rightClick.start(0);
+    QTimer::singleShot(10000, main.get(), [&] { main->StopPolling = true; });
+    dialogs.answerFile(path(q("K343.txt")));
+    dialogs.answerMsgBox();
+    select(key);
+    main->LeftButton = true;
+    main->TreeView1_NodeClick(node(key));
+    main->Timer1->stop();
+    pages::setPopupPresenter({});
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+    EXPECT_FALSE(main->PollingActive);
     lines.unplug(1, false);
 }
 

@@ -37,10 +37,13 @@ public:
         t.dialogs.answerMsgBox(); // the port's box
         w = t.open<FormK374>(t.moduleKey(q("K374"), 1));
         EXPECT_EQ(w->Instring, QString());
+        // The user's click tries the port again; still held, it has its box and sends nothing.
+        t.bus.clearLog();
         t.dialogs.answerMsgBox();
         w->cmdGeneralUpdate->click();
-        EXPECT_EQ(t.dialogs.prompts().last(),
-                  q("Configuration Baud Rate and Checksum is invalid!"));
+        EXPECT_EQ(t.dialogs.prompts().last(), q("Port already open !"));
+        EXPECT_EQ(w->Instring, QString());
+        EXPECT_TRUE(t.sent().isEmpty());
     }
 
     // A port that cannot be opened: one box, no reads, no polls.

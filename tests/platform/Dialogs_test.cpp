@@ -4,7 +4,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -36,6 +38,43 @@ TEST(DesktopDialogs, BoxAnswersWithThePressedButton)
                                              platform::MsgIcon::None, QStringLiteral("Title")),
                   result);
     }
+}
+
+// A box's detail stands below its prompt as plain text: a file name or a system's reason is
+// shown as it is, whatever characters it holds.
+TEST(DesktopDialogs, DetailStandsBelowThePromptAsPlainText)
+{
+    platform::setDialogs(nullptr);
+    const QString detail =
+        QStringLiteral("The file /tmp/<b>x</b>.txt could not be saved:\nNo space");
+    QString shownPrompt;
+    QLabel *detailLabel = nullptr;
+    QString shownDetail;
+    QTimer::singleShot(0, qApp, [&] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(w);
+            if (!box || !box->isVisible())
+                continue;
+            shownPrompt = box->text();
+            detailLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+            if (detailLabel) {
+                // What the label shows, as a reader of it sees the text.
+                QTextDocument shown;
+                if (Qt::mightBeRichText(detailLabel->text()))
+                    shown.setHtml(detailLabel->text());
+                else
+                    shown.setPlainText(detailLabel->text());
+                shownDetail = shown.toPlainText();
+            }
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    platform::msgBox(QStringLiteral("Save Configuration file is fault !"),
+                     platform::MsgIcon::Critical,
+                     QStringLiteral("Save Configuration file is fault"), detail);
+    EXPECT_EQ(shownPrompt, QStringLiteral("Save Configuration file is fault !"));
+    ASSERT_NE(detailLabel, nullptr);
+    EXPECT_EQ(shownDetail, detail);
 }
 
 } // namespace

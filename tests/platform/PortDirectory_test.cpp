@@ -1,4 +1,5 @@
-// COM numbers to devices: the port directory's entries, or the system's list taken once.
+// COM numbers to devices: the port directory's entries, or the system's list taken once; which
+// of the two, decided at start for the session.
 
 #include "platform/PortDirectory.h"
 #include "support/CountingSystemPorts.h"
@@ -55,12 +56,12 @@ TEST_F(PortDirectoryTest, EntriesOfTheDirectoryAreTheWholeMap)
     EXPECT_EQ(system.listings, 0); // the system's ports are never listed
 }
 
-TEST_F(PortDirectoryTest, WithoutADirectoryTheSystemsListIsTakenOnceUntilRefreshed)
+TEST_F(PortDirectoryTest, WithoutADirectoryTheSystemsListIsTakenOnceWithTheChoice)
 {
     for (const QString &path : {home.filePath(QStringLiteral("none")), home.path()}) {
         SCOPED_TRACE(path.toStdString()); // missing, or there but without an entry
         usePortDirectory(path);
-        platform::PortDirectory::refreshSystemPorts();
+        platform::PortDirectory::chooseMap();
         system.listings = 0;
         EXPECT_FALSE(platform::PortDirectory::inUse());
         EXPECT_EQ(platform::PortDirectory::deviceFor(1), QStringLiteral("/dev/ttyS0"));
@@ -69,14 +70,51 @@ TEST_F(PortDirectoryTest, WithoutADirectoryTheSystemsListIsTakenOnceUntilRefresh
         EXPECT_EQ(platform::PortDirectory::deviceFor(0), std::nullopt);
         EXPECT_EQ(system.listings, 1);
 
-        // A device plugged in later gets no number until the next refresh.
+        // A device plugged in later gets no number until the next start.
         system.devices << QStringLiteral("/dev/ttyUSB1");
         EXPECT_EQ(platform::PortDirectory::deviceFor(3), std::nullopt);
-        platform::PortDirectory::refreshSystemPorts();
+        platform::PortDirectory::chooseMap();
         EXPECT_EQ(platform::PortDirectory::deviceFor(3), QStringLiteral("/dev/ttyUSB1"));
         EXPECT_EQ(system.listings, 2);
         system.devices.removeLast();
     }
+}
+
+// A COM number means the same device for the whole session: the map chosen at start holds,
+// whatever becomes of the directory; only the links inside it change what they point at.
+TEST_F(PortDirectoryTest, TheMapChosenAtStartHoldsForTheSession)
+{
+    ASSERT_TRUE(QDir().mkpath(dirPath()));
+    usePortDirectory(dirPath());
+    const QString first = home.filePath(QStringLiteral("first"));
+    const QString second = home.filePath(QStringLiteral("second"));
+    for (const QString &device : {first, second}) {
+        QFile file(device);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    link(QStringLiteral("COM1"), first);
+    platform::PortDirectory::chooseMap();
+    EXPECT_EQ(platform::PortDirectory::deviceFor(1), first);
+
+    // The last entry goes: COM1 is no port, not the system's first.
+    ASSERT_TRUE(QFile::remove(QDir(dirPath()).filePath(QStringLiteral("COM1"))));
+    EXPECT_EQ(platform::PortDirectory::deviceFor(1), std::nullopt);
+    EXPECT_TRUE(platform::PortDirectory::inUse());
+    // Links made or changed in it count at once.
+    link(QStringLiteral("COM1"), second);
+    link(QStringLiteral("COM2"), first);
+    EXPECT_EQ(platform::PortDirectory::deviceFor(1), second);
+    EXPECT_EQ(platform::PortDirectory::deviceFor(2), first);
+    ASSERT_TRUE(QDir(dirPath()).removeRecursively());
+    EXPECT_EQ(platform::PortDirectory::deviceFor(2), std::nullopt);
+    EXPECT_EQ(system.listings, 0);
+
+    // Started with the system's ports, a directory made later changes nothing.
+    platform::PortDirectory::chooseMap();
+    ASSERT_TRUE(QDir().mkpath(dirPath()));
+    link(QStringLiteral("COM1"), first);
+    EXPECT_FALSE(platform::PortDirectory::inUse());
+    EXPECT_EQ(platform::PortDirectory::deviceFor(1), QStringLiteral("/dev/ttyS0"));
 }
 
 } // namespace

@@ -2,7 +2,9 @@
 // device, and how it tells a free port from one that another program holds.
 
 #include "platform/TermiosLine.h"
+#include "support/EventWaits.h"
 #include "support/ModsimProcess.h"
+#include "support/PortHolders.h"
 
 #include <QEventLoop>
 #include <QFile>
@@ -122,6 +124,66 @@ TEST_F(TermiosLinePty, PortHeldByAnotherProgramIsAlreadyOpen)
         line.close();
         QFile::remove(lockPath);
     }
+}
+
+// Exclusive mode belongs to the device: found set (which the superuser's open does not stop),
+// or set by a program that opened the device right after this line did, it is that program's
+// hold. The line gives the device up without clearing it; once the holder is gone, the
+// device opens again.
+TEST_F(TermiosLinePty, ExclusiveModeOfAnotherProgramIsItsHold)
+{
+    for (const bool inTheGap : {false, true}) {
+        SCOPED_TRACE(inTheGap ? "taken in the gap" : "found set");
+        ExclusiveHolder holder;
+        if (inTheGap) {
+            platform::TermiosLine::setOpenedHook(
+                [&](const QString &path) { ASSERT_TRUE(holder.start(path)); });
+        } else {
+            ASSERT_TRUE(holder.start(modsim.devicePath()));
+        }
+        platform::TermiosLine line(modsim.devicePath());
+        EXPECT_EQ(line.open(settings), platform::kCommPortAlreadyOpen);
+        platform::TermiosLine::setOpenedHook({});
+        EXPECT_FALSE(line.isOpen());
+        EXPECT_TRUE(holder.stillExclusive());
+        holder.release();
+        EXPECT_EQ(line.open(settings), 0);
+        line.close();
+    }
+}
+
+// A device that cannot serve (not a terminal, failing at open) is a failure of the device,
+// which the port control reports as an invalid port.
+TEST_F(TermiosLinePty, DeviceThatCannotServeIsADeviceFailure)
+{
+    QFile plain(portDir.filePath(QStringLiteral("plain")));
+    ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
+    LockedPseudoTerminal locked; // opening it fails with an input/output error
+    for (const QString &path :
+         {plain.fileName(), QStringLiteral("/dev/null"), locked.devicePath()}) {
+        SCOPED_TRACE(path.toStdString());
+        platform::TermiosLine line(path);
+        EXPECT_EQ(line.open(settings), platform::kCommDeviceFailure);
+        EXPECT_FALSE(line.isOpen());
+    }
+    EXPECT_EQ(plain.size(), 0);
+}
+
+// A hung-up device reads as ready and gives nothing: its listener hears of it once, and the
+// line has failed (no stream of receive events for nothing).
+TEST_F(TermiosLinePty, HangUpFailsTheLineForItsListener)
+{
+    platform::TermiosLine line(modsim.devicePath());
+    ASSERT_EQ(line.open(settings), 0);
+    int events = 0;
+    QObject::connect(&line, &platform::SerialLine::readyRead, [&] {
+        ++events;
+        line.readAll();
+    });
+    modsim.stop();
+    EXPECT_TRUE(waitInEventLoop([&] { return line.hasFailed(); }, 5000));
+    waitInEventLoop([] { return false; }, 100);
+    EXPECT_EQ(events, 1);
 }
 
 TEST_F(TermiosLinePty, ReceiveEventComesFromTheEventLoop)

@@ -244,18 +244,16 @@ TEST_F(SearchTest, AReplyThatNamesNoSupportedModelIsNotAskedAgainWithChecksum)
               (QStringList{q("$07M"), q("$08M"), q("$09M"), withChecksum(q("$09M"))}));
 }
 
-TEST_F(SearchTest, APortErrorEndsTheSearchWithItsOwnBox)
+TEST_F(SearchTest, APortErrorEndsTheSearchWithItsOwnBoxOnly)
 {
     lines.hold(1);
     dialogs.answerInputBox(q("0"));
     dialogs.answerMsgBox();
-    dialogs.answerMsgBox();
 
     main->Search_Click();
 
-    EXPECT_EQ(dialogs.prompts().size(), 2);
-    EXPECT_EQ(dialogs.prompts().value(0), q("Port already open !"));
-    EXPECT_EQ(dialogs.shown().last().title, q("COM1 No Modules found !"));
+    // Not the advice to check the wiring: the port's box said what went wrong.
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Port already open !")});
     EXPECT_TRUE(bus.log().isEmpty());
     EXPECT_FALSE(FormScan::isLoaded());
     EXPECT_TRUE(main->isEnabled());

@@ -94,14 +94,8 @@ ScriptedDialogs::Answer ScriptedDialogs::next(Shown::Kind kind, const Shown &sho
 }
 
 platform::MsgResult ScriptedDialogs::msgBox(const QString &prompt, platform::MsgButtons buttons,
-                                            platform::MsgIcon icon, const QString &title)
-{
-    return msgBoxWithDetail(prompt, QString(), buttons, icon, title);
-}
-
-platform::MsgResult ScriptedDialogs::msgBoxWithDetail(const QString &prompt, const QString &detail,
-                                                      platform::MsgButtons buttons,
-                                                      platform::MsgIcon icon, const QString &title)
+                                            platform::MsgIcon icon, const QString &title,
+                                            const QString &detail)
 {
     const Answer a = next(Shown::MsgBox, {Shown::MsgBox, prompt, title, buttons, icon, {}, detail});
     if (a.whileShown)
@@ -112,24 +106,39 @@ platform::MsgResult ScriptedDialogs::msgBoxWithDetail(const QString &prompt, con
 QString ScriptedDialogs::inputBox(const QString &prompt, const QString &title,
                                   const QString &defaultText)
 {
-    return next(Shown::InputBox, {Shown::InputBox, prompt, title, platform::MsgButtons::OkCancel,
-                                  platform::MsgIcon::None, defaultText})
+    return next(Shown::InputBox, {Shown::InputBox,
+                                  prompt,
+                                  title,
+                                  platform::MsgButtons::OkCancel,
+                                  platform::MsgIcon::None,
+                                  defaultText,
+                                  {}})
         .text;
 }
 
 QString ScriptedDialogs::openFileName(const QString &title, const QString &filter,
                                       const QString &initialName)
 {
-    return next(Shown::OpenFile, {Shown::OpenFile, initialName, title,
-                                  platform::MsgButtons::OkCancel, platform::MsgIcon::None, filter})
+    return next(Shown::OpenFile, {Shown::OpenFile,
+                                  initialName,
+                                  title,
+                                  platform::MsgButtons::OkCancel,
+                                  platform::MsgIcon::None,
+                                  filter,
+                                  {}})
         .text;
 }
 
 QString ScriptedDialogs::saveFileName(const QString &title, const QString &filter,
                                       const QString &initialName)
 {
-    return next(Shown::SaveFile, {Shown::SaveFile, initialName, title,
-                                  platform::MsgButtons::OkCancel, platform::MsgIcon::None, filter})
+    return next(Shown::SaveFile, {Shown::SaveFile,
+                                  initialName,
+                                  title,
+                                  platform::MsgButtons::OkCancel,
+                                  platform::MsgIcon::None,
+                                  filter,
+                                  {}})
         .text;
 }
 
@@ -140,6 +149,7 @@ void ScriptedDialogs::showModal(QDialog &dialog)
                                    dialog.windowTitle(),
                                    platform::MsgButtons::Ok,
                                    platform::MsgIcon::None,
+                                   {},
                                    {}});
     dialog.show();
     if (a.action)

@@ -22,8 +22,8 @@ public:
         QString title;
         platform::MsgButtons buttons = platform::MsgButtons::Ok;
         platform::MsgIcon icon = platform::MsgIcon::None;
-        QString extra;    // default text / filter
-        QString detail{}; // a box's detail below its prompt
+        QString extra;  // default text / filter
+        QString detail{}; // the text below a box's prompt
     };
 
     ScriptedDialogs();
@@ -45,10 +45,8 @@ public:
     void clear();
 
     platform::MsgResult msgBox(const QString &prompt, platform::MsgButtons buttons,
-                               platform::MsgIcon icon, const QString &title) override;
-    platform::MsgResult msgBoxWithDetail(const QString &prompt, const QString &detail,
-                                         platform::MsgButtons buttons, platform::MsgIcon icon,
-                                         const QString &title) override;
+                               platform::MsgIcon icon, const QString &title,
+                               const QString &detail) override;
     QString inputBox(const QString &prompt, const QString &title,
                      const QString &defaultText) override;
     QString openFileName(const QString &title, const QString &filter,

@@ -502,7 +502,7 @@ TEST_F(TerminalTest, NothingStartsWhileAnExchangeOfTheTerminalRuns)
     EXPECT_FALSE(t->ContinuousMode);
 }
 
-TEST_F(TerminalTest, APortErrorStopsTheRunWithOneBox)
+TEST_F(TerminalTest, APortErrorStopsTheRunWithOneBoxAndLeavesTheWindowIdle)
 {
     lines.hold(3);
     t->TextCommand->setText(QStringLiteral("$012"));
@@ -511,7 +511,25 @@ TEST_F(TerminalTest, APortErrorStopsTheRunWithOneBox)
     EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Port already open !")});
     EXPECT_TRUE(t->stopterminal);
     EXPECT_FALSE(t->ContinuousMode);
-    EXPECT_EQ(sameTimes(logText()), exchangeLines(QStringLiteral("$012"), QString(), 0));
+    // The command did not go out: no reply line for it.
+    EXPECT_EQ(sameTimes(logText()),
+              sameTimes(terminal::sendLine(QStringLiteral("$012"), QString::fromLatin1(kTime), 0)));
+    EXPECT_TRUE(t->CmdSend->isEnabled());
+    EXPECT_TRUE(t->CmdContinueSend->isEnabled());
+    EXPECT_FALSE(t->CmdStop->isEnabled());
+
+    // The next run has its Stop again.
+    lines.hold(3, false);
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, t, [this] {
+        if (bus3.log().isEmpty())
+            return;
+        EXPECT_TRUE(t->CmdStop->isEnabled());
+        t->CmdStop_Click();
+    });
+    stopper.start(0);
+    t->CmdContinueSend_Click();
+    EXPECT_EQ(bus3.log().value(0), QStringLiteral("$012"));
 }
 
 TEST_F(TerminalTest, ClosingDuringAnExchangeDropsWhatItWouldWrite)

@@ -6,6 +6,7 @@
 #include "app/FormMain.h"
 #include "platform/Clock.h"
 #include "platform/SerialLine.h"
+#include "support/EventWaits.h"
 #include "support/ModsimProcess.h"
 #include "support/ScriptedDialogs.h"
 #include "tools/BoxFile.h"
@@ -57,6 +58,20 @@ protected:
     }
 
     void TearDown() override { EXPECT_TRUE(dialogs.shown().isEmpty()); }
+
+    // The data scope of COM2 after its Start; nullptr (and a failure) when it does not listen.
+    FormScope *scopeListeningOnCom2()
+    {
+        main->PopFormComPort = 2;
+        main->Data_Scope_Click();
+        FormScope *scope = main->ScopeWindows[2];
+        EXPECT_TRUE(scope);
+        if (!scope)
+            return nullptr;
+        scope->CmdStart_Click();
+        EXPECT_TRUE(scope->MSComm1->portOpen());
+        return scope->MSComm1->portOpen() ? scope : nullptr;
+    }
 
     static void runEvents(int ms)
     {
@@ -110,12 +125,8 @@ TEST_F(ToolsPtyTest, TerminalTalksToTheModulesOfItsPort)
 
 TEST_F(ToolsPtyTest, ScopeShowsAnotherHostsTrafficFrameByFrame)
 {
-    main->PopFormComPort = 2;
-    main->Data_Scope_Click();
-    FormScope *scope = main->ScopeWindows[2];
+    FormScope *scope = scopeListeningOnCom2();
     ASSERT_TRUE(scope);
-    scope->CmdStart_Click();
-    ASSERT_TRUE(scope->MSComm1->portOpen());
     runEvents(600);
     scope->CmdStop_Click();
     const QStringList lines = tools::boxText(scope->Text1).split(QChar(QChar::ParagraphSeparator));
@@ -132,6 +143,40 @@ TEST_F(ToolsPtyTest, ScopeShowsAnotherHostsTrafficFrameByFrame)
     EXPECT_GE(lines.size(), 10);
     screenshot(scope, QStringLiteral("scope"));
     scope->close();
+}
+
+// The far end of the scope's port hangs up (the other host's bridge closes, an adapter is
+// pulled): the scope stops listening with one box, closes the port and can be started again;
+// it spends nothing on the dead port meanwhile.
+TEST_F(ToolsPtyTest, ScopeStopsOnceItsPortHangsUp)
+{
+    FormScope *scope = scopeListeningOnCom2();
+    ASSERT_TRUE(scope);
+    runEvents(100);
+    dialogs.answerMsgBox();
+    chatter.stop();
+    waitInEventLoop([&] { return !dialogs.prompts().isEmpty(); }, 5000);
+    EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Invalid Port Number !")});
+    EXPECT_FALSE(scope->MSComm1->portOpen());
+    EXPECT_TRUE(scope->CmdStart->isEnabled());
+
+    // Five seconds in the event loop after the hang-up: the processor share stays that of an
+    // idle program (a device read again and again would take a whole core).
+    const double cpuBefore = processorSeconds();
+    QElapsedTimer wall;
+    wall.start();
+    waitInEventLoop([] { return false; }, 5000);
+    const double share = (processorSeconds() - cpuBefore) / (double(wall.elapsed()) / 1000.0);
+    EXPECT_LT(share, 0.05) << "processor share " << share;
+    EXPECT_EQ(dialogs.prompts().size(), 1);
+
+    ASSERT_TRUE(
+        chatter.start(portDir.path(), 2, {QStringLiteral("--module"), QStringLiteral("K343@01")}))
+        << qPrintable(chatter.error());
+    scope->CmdStart_Click();
+    EXPECT_TRUE(scope->MSComm1->portOpen());
+    scope->close();
+    dialogs.clear();
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 
 #include "app/FormMain.h"
 #include "devicewindows/template/OwnPort.h"
-#include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
 #include "platform/Dialogs.h"
@@ -130,21 +129,13 @@ void FormK366Calibration::Form_Load()
     Timer1->stop();
     Instring.clear();
     m_busy = false;
-    m_portFailed = false;
     CoeffientText->setText(cal);
     channel->setText(QStringLiteral("CH") + QString::number(ChannelValue + 1));
     const FormMain *main = FormMain::instance();
     DeviceStatus = main ? main->DeviceStatus : QString();
-    try {
-        MSComm1->setCommPort(protocol::NodeKey(DeviceStatus).port());
-        MSComm1->setSettings(BBBB + QStringLiteral(",N,8,1"));
-        MSComm1->setPortOpen(true);
-    } catch (const platform::CommError &error) {
-        // One box; the dialog reads nothing back until the user acts.
-        m_portFailed = true;
-        if (!showPortErrorBox(error.code()))
-            showPortErrorBox(platform::kCommInvalidPort);
-    }
+    // A port that does not open shows its one box; the dialog reads nothing back until the
+    // user acts.
+    m_portFailed = !openPort();
     DialogActive = true;
     value->setText(currentK366 ? QStringLiteral("20") : QStringLiteral("4"));
     if (!m_portFailed)
@@ -186,14 +177,18 @@ void FormK366Calibration::trans(const QString &str, bool CHKsum)
         Instring = result.reply;
 }
 
+bool FormK366Calibration::openPort()
+{
+    return devicewindows::openOwnPort(*MSComm1, protocol::NodeKey(DeviceStatus).port(),
+                                      BBBB + QStringLiteral(",N,8,1"));
+}
+
 void FormK366Calibration::portFailed(int error)
 {
-    if (!devicewindows::isPortLost(error))
-        return; // a plain failure of the exchange: no reply
     // The read-back and the button that met it end here; only the user starts them again.
     m_portFailed = true;
     Timer1->stop();
-    showPortErrorBox(error);
+    devicewindows::ownPortFailed(*MSComm1, error);
     m_busy = false; // the button that met it has ended: the next click may try again
 }
 
@@ -251,8 +246,12 @@ bool FormK366Calibration::beginButton()
 {
     if (!DialogActive || m_exchanging || m_busy)
         return false;
+    // The user acts: a port that failed is tried again; one that still fails has shown its
+    // box, and the button does nothing.
+    if (!MSComm1->portOpen() && !openPort())
+        return false;
     m_busy = true;
-    m_portFailed = false; // the user acts: the port may be tried again
+    m_portFailed = false;
     Timer1->stop();
     devicewindows::messagePause(kPauseMs, [this] { return DialogActive; });
     return DialogActive;

@@ -95,6 +95,8 @@ private:
     // trans; nothing goes out (and no reply is left) without a channel.
     void sendForChannel(QChar letter, const QString &rest = {});
     bool halted() const { return !DialogActive || m_portFailed; }
+    // Opens the dialog's port for the module's port and rate; false after the port's box.
+    bool openPort();
     void portFailed(int error);
     void closePort();
 

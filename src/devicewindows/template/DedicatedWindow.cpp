@@ -3,7 +3,6 @@
 #include "app/FormMain.h"
 #include "devicewindows/template/AddressKeyFilter.h"
 #include "devicewindows/template/OwnPort.h"
-#include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
 #include "platform/Dialogs.h"
@@ -215,19 +214,12 @@ void DedicatedWindow::Form_Load()
 
 bool DedicatedWindow::openPort()
 {
-    try {
-        MSComm->setCommPort(commPort());
-        MSComm->setSettings(portSettings());
-        MSComm->setPortOpen(true);
+    if (openOwnPort(*MSComm, commPort(), portSettings()))
         return true;
-    } catch (const platform::CommError &error) {
-        // Nothing is read and nothing polled: the window shows what it has until it is closed.
-        tmrTimer->stop();
-        m_portFailed = true;
-        if (!showPortErrorBox(error.code()))
-            showPortErrorBox(platform::kCommInvalidPort);
-        return false;
-    }
+    // Nothing is read and nothing polled: the window shows what it has until the user acts.
+    tmrTimer->stop();
+    m_portFailed = true;
+    return false;
 }
 
 void DedicatedWindow::runLoadStep(LoadStep step)
@@ -286,12 +278,10 @@ void DedicatedWindow::trans(const QString &str, bool CHKsum)
 
 void DedicatedWindow::portFailed(int error)
 {
-    if (!isPortLost(error))
-        return; // a plain failure of the exchange: no reply
     // The poll and the handler that met it end here; only the user starts them again.
     m_portFailed = true;
     tmrTimer->stop();
-    showPortErrorBox(error);
+    ownPortFailed(*MSComm, error);
 }
 
 bool DedicatedWindow::isInit() const
@@ -347,7 +337,11 @@ bool DedicatedWindow::beginHandler()
 {
     if (!bool_ || portInUse())
         return false;
-    m_portFailed = false; // the user acts: the port may be tried again
+    // The user acts: a port that failed is tried again; one that still fails has shown its
+    // box, and the handler does nothing.
+    if (!MSComm->portOpen() && !openPort())
+        return false;
+    m_portFailed = false;
     Busy = true;
     if (m_row.gate == PollGate::StopTimer)
         tmrTimer->stop();

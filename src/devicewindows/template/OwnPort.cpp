@@ -1,6 +1,7 @@
 #include "devicewindows/template/OwnPort.h"
 
 #include "link/Exchange.h"
+#include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
 
@@ -39,9 +40,24 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
     return {stillActive() ? result.reply : QString(), 0};
 }
 
-bool isPortLost(int error)
+bool openOwnPort(platform::CommPort &port, int number, const QString &settings)
 {
-    return error == platform::kCommInvalidPort || error == platform::kCommPortAlreadyOpen;
+    try {
+        port.setCommPort(number);
+        port.setSettings(settings);
+        port.setPortOpen(true);
+        return true;
+    } catch (const platform::CommError &error) {
+        showPortErrorBox(error.code());
+        return false;
+    }
+}
+
+void ownPortFailed(platform::CommPort &port, int error)
+{
+    if (port.portOpen())
+        port.setPortOpen(false);
+    showPortErrorBox(error != 0 ? error : platform::kCommInvalidPort);
 }
 
 void messagePause(int ms, const std::function<bool()> &stillActive)

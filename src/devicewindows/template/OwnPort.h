@@ -29,9 +29,14 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
                              bool checksum, int timeoutMs,
                              const std::function<bool()> &stillActive);
 
-// True for the errors after which the port is lost to the window until the user acts (an
-// invalid port, a port another program holds); any other error is a plain failed exchange.
-bool isPortLost(int error);
+// Opens a window's own port with its number and settings; a port that does not open (held by
+// another program, or unable to serve) shows its one box, and false.
+bool openOwnPort(platform::CommPort &port, int number, const QString &settings);
+
+// A port error on a window's own port: every one loses the port to the window until the user
+// acts. The port is closed, so that a device that hung up or went away is let go at once (the
+// user's next action opens it anew), and the error's one box is shown.
+void ownPortFailed(platform::CommPort &port, int error);
 
 // Lets window messages run for ms milliseconds, sleeping in short slices between passes (clicks
 // and keys stay queued for later); ends early once stillActive() is false.

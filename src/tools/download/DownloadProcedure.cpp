@@ -50,8 +50,7 @@ void critical(const QString &prompt)
 // A failure of the download: its advice, and below it the port fault that ended it, if one did.
 void failureBox(const QString &prompt, const QString &portFault)
 {
-    platform::dialogs().msgBoxWithDetail(prompt, portFault, MsgButtons::Ok, MsgIcon::Critical,
-                                         kTitle);
+    platform::msgBox(prompt, MsgIcon::Critical, kTitle, portFault);
 }
 
 QString preconditionsText(const QString &loader)

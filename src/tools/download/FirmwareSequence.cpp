@@ -1,10 +1,9 @@
 #include "tools/download/FirmwareSequence.h"
 
 #include "app/FormMain.h"
+#include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
-
-#include <QList>
 
 #include <algorithm>
 #include <cmath>
@@ -40,75 +39,23 @@ int blockMs(float start, float windowS)
     return int(std::clamp(std::ceil(rest * 1000.0) + 1.0, 1.0, 60000.0));
 }
 
-// While one of the download's steps uses the port, the box with which a port fault is
-// reported is held back, so that the download's failure box, which follows, can carry it: the
-// user reads one box, with the advice to reset the unit. The port's box is the last one the
-// step shows (the exchange reports its fault as it ends). A box of another window whose handler
-// ran while the exchange waited is shown once the step is over.
-class HeldPortBox final : public platform::Dialogs
+// While one of the download's steps uses the port, a port fault ends what waits on the port
+// without its own box: the download's failure box, which follows, carries it as its detail, so
+// that the user reads one box, with the advice to reset the unit.
+class PortBoxHeld
 {
 public:
-    HeldPortBox() : m_shown(platform::dialogs()) { platform::setDialogs(this); }
-    ~HeldPortBox() override
+    explicit PortBoxHeld(FormMain &main) : m_main(main), m_before(main.portErrorBoxHeld)
     {
-        platform::setDialogs(&m_shown);
-        for (const Box &box : std::as_const(m_held))
-            m_shown.msgBoxWithDetail(box.prompt, box.detail, platform::MsgButtons::Ok,
-                                     platform::MsgIcon::Critical, box.title);
+        main.portErrorBoxHeld = true;
     }
-    HeldPortBox(const HeldPortBox &) = delete;
-    HeldPortBox &operator=(const HeldPortBox &) = delete;
-
-    // The port fault's box, in words: its prompt (and its own detail below it).
-    QString takePortFault()
-    {
-        if (m_held.isEmpty())
-            return QString();
-        const Box box = m_held.takeLast();
-        return box.detail.isEmpty() ? box.prompt : box.prompt + QLatin1Char('\n') + box.detail;
-    }
-
-    platform::MsgResult msgBox(const QString &prompt, platform::MsgButtons buttons,
-                               platform::MsgIcon icon, const QString &title) override
-    {
-        return msgBoxWithDetail(prompt, QString(), buttons, icon, title);
-    }
-    platform::MsgResult msgBoxWithDetail(const QString &prompt, const QString &detail,
-                                         platform::MsgButtons buttons, platform::MsgIcon icon,
-                                         const QString &title) override
-    {
-        // A port's box is a critical box with nothing to choose; any other passes at once.
-        if (buttons != platform::MsgButtons::Ok || icon != platform::MsgIcon::Critical)
-            return m_shown.msgBoxWithDetail(prompt, detail, buttons, icon, title);
-        m_held.append({prompt, detail, title});
-        return platform::MsgResult::Ok;
-    }
-    QString inputBox(const QString &prompt, const QString &title,
-                     const QString &defaultText) override
-    {
-        return m_shown.inputBox(prompt, title, defaultText);
-    }
-    QString openFileName(const QString &title, const QString &filter,
-                         const QString &initialName) override
-    {
-        return m_shown.openFileName(title, filter, initialName);
-    }
-    QString saveFileName(const QString &title, const QString &filter,
-                         const QString &initialName) override
-    {
-        return m_shown.saveFileName(title, filter, initialName);
-    }
-    void showModal(QDialog &dialog) override { m_shown.showModal(dialog); }
+    ~PortBoxHeld() { m_main.portErrorBoxHeld = m_before; }
+    PortBoxHeld(const PortBoxHeld &) = delete;
+    PortBoxHeld &operator=(const PortBoxHeld &) = delete;
 
 private:
-    struct Box
-    {
-        QString prompt;
-        QString detail;
-        QString title;
-    };
-    platform::Dialogs &m_shown;
-    QList<Box> m_held;
+    FormMain &m_main;
+    bool m_before;
 };
 
 } // namespace
@@ -177,11 +124,13 @@ bool Sequence::exchangeUntilAccepted(const QString &command, int tries, Match ma
 {
     platform::Clock &clock = platform::clock();
     for (int i = 0; i < tries; ++i) {
-        HeldPortBox held;
-        exchangeWithUnit(m_main, m_plan.port, command);
+        {
+            const PortBoxHeld held(m_main);
+            exchangeWithUnit(m_main, m_plan.port, command);
+        }
         if (m_main.lastExchangePortFailed()) {
             m_portFailed = true;
-            m_portFault = held.takePortFault();
+            m_portFault = portErrorPrompt(m_main.lastPortError());
             return false;
         }
         const QString &reply = m_main.Instring;
@@ -379,10 +328,13 @@ void Sequence::closePort()
 void Sequence::portError(int code)
 {
     m_portFailed = true;
-    HeldPortBox held;
-    m_main.reportPortError(code == platform::kCommPortAlreadyOpen ? code
-                                                                  : platform::kCommInvalidPort);
-    m_portFault = held.takePortFault();
+    const int error =
+        code == platform::kCommPortAlreadyOpen ? code : platform::kCommInvalidPort;
+    {
+        const PortBoxHeld held(m_main);
+        m_main.reportPortError(error);
+    }
+    m_portFault = portErrorPrompt(error);
 }
 
 void Sequence::waitSeconds(float seconds)

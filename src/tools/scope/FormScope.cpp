@@ -146,8 +146,14 @@ void FormScope::CmdStart_Click()
     if (FormFull_Screen::isLoaded() && FormFull_Screen::instance()->captionPort() == m_port)
         FormFull_Screen::instance()->unload();
     try {
+        // A number the port control refused at the load (no port in the caption) is no port:
+        // the control's own number is not the caption's.
+        if (MSComm1->commPort() != m_port)
+            throw platform::CommError(platform::kCommInvalidPort);
         MSComm1->setPortOpen(true);
     } catch (const platform::CommError &error) {
+        // Every failure to open or set up the port has its box (not only a missing or held
+        // port): Start that does nothing would leave the user guessing.
         showPortErrorBox(error.code());
         // What holds the port may be this program's own search or record transfer: it stops.
         if (error.code() == platform::kCommPortAlreadyOpen)
@@ -220,7 +226,8 @@ void FormScope::captureFailed()
         return; // closed or stopped meanwhile
     MSComm1->setPortOpen(false);
     CmdStart->setEnabled(true);
-    // The port control reports a device that went away while open as an invalid port.
+    // The port control reports a device that went away or hung up while open as an invalid
+    // port.
     showPortErrorBox(platform::kCommInvalidPort);
 }
 

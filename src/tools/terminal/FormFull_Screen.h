@@ -101,6 +101,10 @@ public:
     // Keeps the window above the others, or lets it down while a file dialog is open.
     void setTopmost(bool topmost);
 
+    // trans met a port error (and has shown it): a running send stops, and the window is idle
+    // again, Send and Continue Send enabled and Stop disabled, until the user sends anew.
+    void portFailed();
+
 protected:
     void createControls(QWidget *surface) override;
     // Takes the port of PopFormComPort (caption "COMn Terminal").
@@ -111,6 +115,10 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
+    // One exchange of trans on the terminal's port; false when the command did not reach
+    // the line (no exchange could be made, or the port failed), whose reply line then stays
+    // out of the log.
+    bool exchangeSent(QString &command, bool checksum);
     // The single exchange; true when a reply came.
     bool singleExchange();
     // The pass; true when any reply came.

@@ -57,6 +57,24 @@ void FormFull_Screen::endSend(int load)
     Text1->setReadOnly(false);
 }
 
+bool FormFull_Screen::exchangeSent(QString &command, bool checksum)
+{
+    FormMain *main = FormMain::instance();
+    const quint32 before = main->exchangesMade();
+    main->trans(command, checksum);
+    return main->exchangesMade() != before && !main->lastExchangePortFailed();
+}
+
+void FormFull_Screen::portFailed()
+{
+    stopterminal = true;
+    if (!loaded())
+        return;
+    CmdSend->setEnabled(true);
+    CmdContinueSend->setEnabled(true);
+    CmdStop->setEnabled(false);
+}
+
 void FormFull_Screen::TRANS_RESPONSE()
 {
     singleExchange();
@@ -83,9 +101,9 @@ bool FormFull_Screen::singleExchange()
         addLine(terminal::sendLine(*sent, sendTime, counter))) {
         platform::Clock &clock = platform::clock();
         const quint32 start = clock.tick();
-        main->trans(command, checksum);
+        const bool sentNow = exchangeSent(command, checksum);
         const quint32 elapsed = platform::ticksSince(start, clock.tick());
-        if (sameLoad(load)) {
+        if (sentNow && sameLoad(load)) {
             const QString reply = main->Instring;
             replied = !reply.isEmpty();
             LabResponse->setText(replied ? reply : QLatin1String(terminal::kTimeOut));
@@ -123,10 +141,12 @@ bool FormFull_Screen::passOverFile()
         if (!sent || !addLine(terminal::sendLine(*sent, sendTime, SendCounter)))
             break;
         const quint32 start = clock.tick();
-        main->trans(command, checksum);
+        const bool sentNow = exchangeSent(command, checksum);
         const quint32 elapsed = platform::ticksSince(start, clock.tick());
         if (!sameLoad(load))
             break;
+        if (!sentNow)
+            continue; // no reply line for a command that did not go out
         replied = replied || !main->Instring.isEmpty();
         if (!addLine(terminal::replyLine(main->Instring, timeNow(), elapsed, SendCounter)))
             break;
@@ -151,6 +171,7 @@ void FormFull_Screen::CmdSend_Click()
     }
     stopterminal = false;
     SendCounter = 0;
+    CmdStop->setEnabled(true);
     openForPass();
     if (CmdFileNo != 0)
         passOverFile();
@@ -166,6 +187,7 @@ void FormFull_Screen::CmdContinueSend_Click()
     ClearLogPending = false;
     CmdSend->setEnabled(false);
     CmdContinueSend->setEnabled(false);
+    CmdStop->setEnabled(true);
     stopterminal = false;
     ContinueSendLoop();
 }
@@ -227,8 +249,8 @@ void FormFull_Screen::Text1_KeyDown(int KeyCode)
     Terminalstr = true;
     Text1->setReadOnly(true);
     QString command = tools::boxText(Text1).mid(TypedStart);
-    if (terminal::lineCanCarry(command) && addLine(terminal::typedCommandLine(timeNow()))) {
-        main->trans(command, false);
+    if (terminal::lineCanCarry(command) && addLine(terminal::typedCommandLine(timeNow())) &&
+        exchangeSent(command, false)) {
         if (main->Instring.isEmpty())
             main->Instring = QLatin1String(terminal::kTimeOut);
         if (sameLoad(load))
