@@ -328,8 +328,7 @@ void Sequence::closePort()
 void Sequence::portError(int code)
 {
     m_portFailed = true;
-    const int error =
-        code == platform::kCommPortAlreadyOpen ? code : platform::kCommInvalidPort;
+    const int error = code == platform::kCommPortAlreadyOpen ? code : platform::kCommInvalidPort;
     {
         const PortBoxHeld held(m_main);
         m_main.reportPortError(error);
