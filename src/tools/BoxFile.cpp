@@ -42,12 +42,17 @@ void appendToBox(QPlainTextEdit *box, const QString &text)
     }
 }
 
-PacedPainting::PacedPainting(QList<QWidget *> boxes, QObject *parent, int intervalMs)
-    : QObject(parent), m_boxes(std::move(boxes))
+PacedPainting::PacedPainting(QList<QWidget *> boxes, QObject *parent,
+                             std::function<void()> beforePainting, int intervalMs)
+    : QObject(parent), m_boxes(std::move(boxes)), m_beforePainting(std::move(beforePainting))
 {
     m_resume.setSingleShot(true);
     m_resume.setInterval(intervalMs);
-    connect(&m_resume, &QTimer::timeout, this, [this] { paint(true); });
+    connect(&m_resume, &QTimer::timeout, this, [this] {
+        if (m_beforePainting)
+            m_beforePainting();
+        paint(true);
+    });
 }
 
 void PacedPainting::hold()

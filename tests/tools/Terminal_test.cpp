@@ -372,6 +372,25 @@ TEST_F(TerminalTest, FullLogWithoutRingBufferOffersToSaveAndIsEmptiedByTheNextSe
     EXPECT_EQ(sameTimes(logText()), exchangeLines(QStringLiteral("$012"), replyOf("$012")));
 }
 
+TEST_F(TerminalTest, AContinuousRunThatFillsTheLogSavesEveryLineItLogged)
+{
+    // The lines of a run reach the box together at its pace; the file offered when the log is
+    // full holds every one of them all the same.
+    t->TextCommand->setText(QStringLiteral("$012"));
+    t->logCapacity = 400; // two exchanges fit, the third send line does not
+    const QString path = files.filePath(QStringLiteral("full.txt"));
+    dialogs.answerFile(path);
+    t->CmdContinueSend_Click();
+    EXPECT_EQ(bus3.log(), (QStringList{"$012", "$012"}));
+    QFile saved(path);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString reply = replyOf("$012");
+    const QString run = exchangeLines(QStringLiteral("$012"), reply, 0) +
+                        exchangeLines(QStringLiteral("$012"), reply, 1);
+    EXPECT_EQ(sameTimes(QString::fromLatin1(saved.readAll())), run + QStringLiteral("\r\n"));
+    EXPECT_EQ(sameTimes(logText()), run);
+}
+
 TEST_F(TerminalTest, SaveToFileWritesTheLogWithCrLfEnds)
 {
     dialogs.answerFile(QString()); // nothing saved: no dialog for an empty log, then cancelled

@@ -106,8 +106,9 @@ void FormFull_Screen::createControls(QWidget *surface)
     Label5->setBuddy(TextCommand);
     OptionSChecksum = toggle(QStringLiteral("CheckSum"), QStringLiteral("OptionSChecksum"), Frame1);
     Label6 = caption(QStringLiteral("Response:"), QStringLiteral("Label6"), Frame1);
+    // A plain label, as the reply label has always been: a selectable one builds a text document
+    // at every change, twice in each exchange of a run (the reply stands in the log to copy).
     LabResponse = caption(QString(), QStringLiteral("LabResponse"), Frame1);
-    LabResponse->setTextInteractionFlags(Qt::TextSelectableByMouse);
     // Assistive tools read the reply that the label shows (its text is its name); its caption
     // labels it.
     Label6->setBuddy(LabResponse);
@@ -169,7 +170,8 @@ void FormFull_Screen::createControls(QWidget *surface)
     Text1->installEventFilter(this);
     // A run changes the log, the reply and the command box at every exchange, faster than the
     // screen needs them.
-    m_painting = new tools::PacedPainting({Text1, LabResponse, TextCommand}, surface);
+    m_painting = new tools::PacedPainting({Text1, LabResponse, TextCommand}, surface,
+                                          [this] { flushLog(); });
 
     auto *layout = new QVBoxLayout(surface);
     layout->setSpacing(platform::twipsToPixels(40));
@@ -265,14 +267,25 @@ void FormFull_Screen::keyPressEvent(QKeyEvent *event)
 
 int FormFull_Screen::logLength() const
 {
-    return Text1 ? Text1->document()->characterCount() - 1 : 0;
+    return Text1 ? Text1->document()->characterCount() - 1 + int(m_pendingLength) : 0;
 }
 
 void FormFull_Screen::clearLog()
 {
     m_painting->hold();
+    m_pendingLog.clear();
+    m_pendingLength = 0;
     Text1->clear();
     TypedStart = 0;
+}
+
+void FormFull_Screen::flushLog()
+{
+    if (m_pendingLog.isEmpty() || !Text1)
+        return;
+    tools::appendToBox(Text1, m_pendingLog);
+    m_pendingLog.clear();
+    m_pendingLength = 0;
 }
 
 bool FormFull_Screen::addLine(const QString &line)
@@ -284,7 +297,12 @@ bool FormFull_Screen::addLine(const QString &line)
         return false;
     }
     m_painting->hold();
-    tools::appendToBox(Text1, line);
+    // The lines of a continuous run go into the box together, as its picture shows them: one
+    // insertion lays out the box once, where a line at a time would lay it out at every line.
+    m_pendingLog += line;
+    m_pendingLength += length;
+    if (!ContinuousMode)
+        flushLog();
     return true;
 }
 

@@ -79,6 +79,7 @@ void FormFull_Screen::CmdSave_Click()
     if (!loaded())
         return;
     setTopmost(false);
+    flushLog();
     if (logLength() > 0)
         tools::saveBoxFile(kFilter, QStringLiteral("Terminal.txt"), tools::boxText(Text1),
                            tools::ControlPictures::AsQuestionMarks);

@@ -218,6 +218,8 @@ void FormFull_Screen::ContinueSendLoop()
             clock.sleep(kIdleCycleMs);
     }
     ContinuousMode = false;
+    if (sameLoad(load))
+        flushLog();
 }
 
 void FormFull_Screen::CmdStop_Click()
@@ -248,6 +250,7 @@ void FormFull_Screen::Text1_KeyDown(int KeyCode)
     const int load = loadCount();
     Terminalstr = true;
     Text1->setReadOnly(true);
+    flushLog();
     QString command = tools::boxText(Text1).mid(TypedStart);
     if (terminal::lineCanCarry(command) && addLine(terminal::typedCommandLine(timeNow())) &&
         exchangeSent(command, false)) {
