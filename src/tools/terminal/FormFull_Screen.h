@@ -149,6 +149,6 @@ private:
     QStringList m_commands; // the lines of the open command file
     qsizetype m_nextCommand = 0;
     tools::PacedPainting *m_painting = nullptr; // of this load's controls
-    QString m_pendingLog;          // lines of a run not yet in the box
-    qsizetype m_pendingLength = 0; // their length as the box will hold it
+    QString m_pendingLog;                       // lines of a run not yet in the box
+    qsizetype m_pendingLength = 0;              // their length as the box will hold it
 };
