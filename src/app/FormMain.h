@@ -66,7 +66,7 @@ public:
     bool PollingPaused = false;
     std::array<int, 8> AlarmChanged{};
 
-    // ---- Start-up and shut-down ----
+    // ---- Start-up and shut-down (app/Startup.cpp) ----
     // False when another instance runs (after its box): this one must end.
     bool Form_Initialize();
     // False when the program must end without showing the window (no usable port).
@@ -78,7 +78,8 @@ public:
     // True once the program was told to end (the window is closed and the event loop quits).
     bool programEnded() const { return m_ended; }
 
-    // ---- Procedures ----
+    // ---- Procedures: the status text (app/FormMain.cpp), the exchange and its port errors
+    // (link/trans.cpp) ----
     void NowStatus(const QString &Msg);
     // One command/reply exchange on the port of the terminal or the selected node; the reply
     // is left in Instring. With CHKsum the checksum is appended to str as well.
@@ -108,11 +109,11 @@ public:
     // configuration file command keeps to the device it started with).
     int pinnedPort = 0;
 
-    // The key of the node whose page is shown.
+    // The key of the node whose page is shown (app/FormMain.cpp).
     QString PageKey() const;
     void setPageKey(const QString &key);
 
-    // ---- Layout ----
+    // ---- Layout (app/Layout.cpp) ----
     void Form_Resize();
     void ArrangePages();
     void Frame1_DragDrop(int X);
@@ -124,7 +125,8 @@ public:
     static constexpr int kMinWidthTwips = 9000;
     static constexpr int kMinHeightTwips = 7200;
 
-    // ---- Commands ----
+    // ---- Commands of the menus and the toolbar (app/Commands.cpp; Save_Click and the
+    // configuration files in configfile/, Search_Click in search/) ----
     void Save_Click();
     void Search_Click();
     void Terminal_Click();
@@ -300,7 +302,9 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    // Signal connections of each subsystem's handlers, made once by the constructor.
+    // Signal connections of each subsystem's handlers, made once by the constructor, each in its
+    // folder (search/Navigation.cpp, pages/NodeClick.cpp, settings/Wiring.cpp,
+    // pageactions/Wiring.cpp, tools/download/DownloadProcedure.cpp, datalogger/LoggerTabs.cpp).
     void wireSearch();
     void wirePages();
     void wireSettings();
