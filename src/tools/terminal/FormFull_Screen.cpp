@@ -212,6 +212,12 @@ int FormFull_Screen::captionPort() const
 void FormFull_Screen::Form_Unload()
 {
     stopterminal = true;
+    // The controls outlive the unload for a moment (they go later), and the window may go
+    // before them: nothing of this load is put into a box or painted after it.
+    delete m_painting;
+    m_painting = nullptr;
+    m_pendingLog.clear();
+    m_pendingLength = 0;
 }
 
 void FormFull_Screen::setTopmost(bool topmost)
@@ -272,7 +278,8 @@ int FormFull_Screen::logLength() const
 
 void FormFull_Screen::clearLog()
 {
-    m_painting->hold();
+    if (m_painting)
+        m_painting->hold();
     m_pendingLog.clear();
     m_pendingLength = 0;
     Text1->clear();
@@ -296,7 +303,8 @@ bool FormFull_Screen::addLine(const QString &line)
         logFull();
         return false;
     }
-    m_painting->hold();
+    if (m_painting)
+        m_painting->hold();
     // The lines of a continuous run go into the box together, as its picture shows them: one
     // insertion lays out the box once, where a line at a time would lay it out at every line.
     m_pendingLog += line;
