@@ -10,6 +10,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -564,6 +565,20 @@ TEST_F(TerminalTest, ClosingDuringAnExchangeDropsWhatItWouldWrite)
     main->Terminal_Click();
     EXPECT_EQ(logText(), QString());
     EXPECT_TRUE(t->TextCommand->text().isEmpty());
+
+    // Closed in the middle of a run, whose lines reach the log at its painting pace: none of
+    // them turns up in the log of the window opened again.
+    t->TextCommand->setText(QStringLiteral("$012"));
+    whenever([this] { return bus3.log().size() >= 3; }, [this] { t->cmdExit_Click(); });
+    t->CmdContinueSend_Click();
+    EXPECT_FALSE(FormFull_Screen::isLoaded());
+    main->Terminal_Click();
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < 100)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    EXPECT_EQ(logText(), QString());
+    EXPECT_EQ(t->logLength(), 0);
 }
 
 } // namespace
