@@ -5,6 +5,7 @@
 #include "platform/Beep.h"
 #include "protocol/NodeKey.h"
 #include "support/AppFixture.h"
+#include "support/Latin1Text.h"
 #include "support/TimerTicksHeld.h"
 #include "widgets/DIO.h"
 
@@ -16,11 +17,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTimer>
-
-inline QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // A main window on the test clock with COM1 (the simulated bus) and helpers that put a module
 // on the bus and open its window, as the node click hands it over, without showing it.

@@ -18,6 +18,7 @@
 #include "search/FormScan.h"
 #include "support/CountingSystemPorts.h"
 #include "support/EventWaits.h"
+#include "support/Latin1Text.h"
 #include "support/ModsimProcess.h"
 #include "support/PortHolders.h"
 #include "support/QtPrinters.h"
@@ -46,11 +47,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 const QString kInvalidPort = q("Invalid Port Number !");
 const QString kAlreadyOpen = q("Port already open !");

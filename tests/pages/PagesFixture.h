@@ -3,6 +3,7 @@
 #include "devicewindows/DeviceWindow.h"
 #include "pages/PopupMenus.h"
 #include "support/AppFixture.h"
+#include "support/Latin1Text.h"
 #include "widgets/DIO.h"
 
 #include <QAction>
@@ -23,11 +24,6 @@
 #include <deque>
 #include <functional>
 #include <map>
-
-inline QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // A main window with COM1 (the simulated bus) in the tree, the host at 9600 bit/s as the
 // simulated devices are, and helpers to put devices on the bus and in the tree and to click

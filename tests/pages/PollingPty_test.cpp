@@ -4,6 +4,7 @@
 #include "app/FormMain.h"
 #include "platform/Clock.h"
 #include "platform/SerialLine.h"
+#include "support/Latin1Text.h"
 #include "support/ModsimProcess.h"
 #include "support/ScriptedDialogs.h"
 
@@ -16,11 +17,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 TEST(PollingPty, PolledPagesFollowTheDevicesValues)
 {

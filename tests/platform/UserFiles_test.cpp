@@ -2,6 +2,7 @@
 
 #include "platform/UserFiles.h"
 
+#include "support/Latin1Text.h"
 #include "support/UserFileFixtures.h"
 
 #include <QDir>
@@ -11,11 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 TEST(UserFiles, OnlyARegularFileIsOpened)
 {

@@ -3,6 +3,7 @@
 
 #include "platform/Workbook.h"
 
+#include "support/Latin1Text.h"
 #include "support/QtPrinters.h"
 #include "support/UserFileFixtures.h"
 
@@ -11,11 +12,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 constexpr platform::SheetBounds kRoomy{100, 8};
 

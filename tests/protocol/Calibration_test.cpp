@@ -1,5 +1,6 @@
 #include "protocol/Calibration.h"
 
+#include "support/Latin1Text.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,6 @@
 using namespace protocol;
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // A command or nothing, as the tables write it ("" = nothing).
 QString text(const std::optional<QString> &command)

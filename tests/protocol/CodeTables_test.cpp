@@ -2,6 +2,7 @@
 
 #include "protocol/ModelInfo.h"
 
+#include "support/Latin1Text.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,6 @@ using namespace protocol;
 
 namespace {
 
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 QString q(std::string_view text)
 {
     return toQString(text);

@@ -1,16 +1,12 @@
 #include "protocol/K366Codes.h"
 
 #include "protocol/ReplyFields.h"
+#include "support/Latin1Text.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 TEST(K366Codes, TypedNumbersAreWholeNumberTextsWrittenBackPlainly)
 {

@@ -1,5 +1,6 @@
 #include "protocol/LedDisplay.h"
 
+#include "support/Latin1Text.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -17,11 +18,6 @@ void PrintTo(const LedPosition &p, std::ostream *os)
 } // namespace protocol
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 constexpr LedPosition lit(int digit, int overlay = pic::kEmpty)
 {

@@ -1,17 +1,10 @@
 #include "protocol/LoggerCommands.h"
 
+#include "support/Latin1Text.h"
+
 #include <gtest/gtest.h>
 
 using namespace protocol;
-
-namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
-
-} // namespace
 
 // A value pasted from a spreadsheet cell carries a line end: it is no plain number (its line
 // feed would count as a decimal place, and 1.5 would be sent as 0.15).

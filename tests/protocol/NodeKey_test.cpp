@@ -1,5 +1,6 @@
 #include "protocol/NodeKey.h"
 
+#include "support/Latin1Text.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,6 @@
 using namespace protocol;
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 TEST(ModuleKey, EveryPositionReadsBackFromTheKeysTheSearchBuilds)
 {

@@ -1,5 +1,6 @@
 #include "protocol/ReplyFields.h"
 
+#include "support/Latin1Text.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -10,11 +11,6 @@
 using protocol::Reply;
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 TEST(ReplyFields, FirstCharacterDecidesAcceptance)
 {

@@ -1,5 +1,6 @@
 #include "protocol/SettingsCommands.h"
 
+#include "support/Latin1Text.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -7,11 +8,6 @@
 namespace {
 
 using namespace protocol;
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 std::optional<QString> opt(const char *text)
 {

@@ -3,6 +3,7 @@
 #include "search/FormScan.h"
 #include "search/SearchAnimation.h"
 #include "support/AppFixture.h"
+#include "support/Latin1Text.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -13,11 +14,6 @@
 #include <QPushButton>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 class FormScanTest : public AppFixture
 {

@@ -5,17 +5,13 @@
 
 #include "link/Module1.h"
 #include "search/ModuleList.h"
+#include "support/Latin1Text.h"
 #include "tools/scope/FormScope.h"
 
 #include <QApplication>
 #include <QMouseEvent>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // Sends a press or release of a mouse button at a point of a widget.
 void sendMouse(QWidget *w, QEvent::Type type, Qt::MouseButton button, QPoint at)

@@ -1,5 +1,6 @@
 #include "search/NodeTexts.h"
 
+#include "support/Latin1Text.h"
 #include "support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -8,11 +9,6 @@ using namespace search;
 using protocol::NodeKind;
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 TEST(NodeTexts, NodeTextsByHowTheDeviceWasFound)
 {

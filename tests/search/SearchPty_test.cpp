@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/SerialLine.h"
 #include "search/FormScan.h"
+#include "support/Latin1Text.h"
 #include "support/ModsimProcess.h"
 #include "support/ScriptedDialogs.h"
 
@@ -14,11 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 TEST(SearchPty, FindsAModuleAndAMainUnitWithItsCards)
 {

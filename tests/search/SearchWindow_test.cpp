@@ -3,6 +3,7 @@
 // there (run under xvfb-run for the desktop's own window frame and fonts).
 
 #include "support/AppFixture.h"
+#include "support/Latin1Text.h"
 
 #include <QDir>
 #include <QGuiApplication>
@@ -10,11 +11,6 @@
 #include <QScreen>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 class SearchWindowTest : public AppFixture
 {

@@ -5,17 +5,13 @@
 
 #include "app/ImageList1.h"
 #include "search/SearchAnimation.h"
+#include "support/Latin1Text.h"
 
 #include <QLabel>
 #include <QProgressBar>
 #include <algorithm>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // The image key whose picture a node shows now.
 QString imageOf(QTreeWidgetItem *n)

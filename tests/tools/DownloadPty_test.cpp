@@ -6,6 +6,7 @@
 #include "platform/Desktop.h"
 #include "platform/SerialLine.h"
 #include "search/FormScan.h"
+#include "support/Latin1Text.h"
 #include "support/ModsimProcess.h"
 #include "support/ScriptedDialogs.h"
 #include "tools/download/DownloadF.h"
@@ -28,11 +29,6 @@
 #include <unistd.h>
 
 namespace {
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 QByteArray pattern(int size, int seed)
 {

@@ -5,6 +5,7 @@
 
 #include "protocol/FirmwareImage.h"
 #include "protocol/NodeKey.h"
+#include "support/Latin1Text.h"
 #include "support/UserFileFixtures.h"
 
 #include <QElapsedTimer>
@@ -13,11 +14,6 @@ namespace {
 
 using platform::MsgIcon;
 using platform::MsgResult;
-
-QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 const QString kSuccess = q("Firmware Download is completed ");
 const QString kHandshakeFailure =

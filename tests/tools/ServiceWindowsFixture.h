@@ -2,6 +2,7 @@
 
 #include "platform/Beep.h"
 #include "support/AppFixture.h"
+#include "support/Latin1Text.h"
 #include "support/TimerTicksHeld.h"
 #include "tools/calibration/FormCalibration.h"
 #include "tools/led/FormLED.h"
@@ -12,11 +13,6 @@
 #include <QTimer>
 
 #include <functional>
-
-inline QString q(const char *text)
-{
-    return QString::fromLatin1(text);
-}
 
 // A main window on the test clock with COM1 (the simulated bus); the devices' nodes lie under
 // the COM node, and the windows open on the page of one of them as their openers open them.
