@@ -23,6 +23,7 @@
 #include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStandardPaths>
 
 #include <optional>
@@ -155,18 +156,6 @@ private:
 // asks the same unit.
 int g_unitPort = 0;
 
-class UnitPort
-{
-public:
-    explicit UnitPort(int port) : m_before(g_unitPort) { g_unitPort = port; }
-    ~UnitPort() { g_unitPort = m_before; }
-    UnitPort(const UnitPort &) = delete;
-    UnitPort &operator=(const UnitPort &) = delete;
-
-private:
-    int m_before;
-};
-
 } // namespace
 
 void FormMain::wireDownload()
@@ -183,7 +172,7 @@ void FormMain::CmdDownLoadF_Click()
     // node serve the download to the end, whatever is clicked while it runs.
     const QString unitKey = Tree::key(TreeView1->selectedNode());
     const int port = protocol::NodeKey(unitKey).port();
-    const UnitPort unitPort(port);
+    const QScopedValueRollback unitPort(g_unitPort, port);
     StopPolling = true;
     platform::clock().pumpMessages();
     SaveLoadtoSet = true;

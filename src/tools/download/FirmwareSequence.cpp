@@ -3,7 +3,8 @@
 #include "app/FormMain.h"
 #include "link/PortErrorBox.h"
 #include "platform/Clock.h"
-#include "platform/Dialogs.h"
+
+#include <QScopedValueRollback>
 
 #include <algorithm>
 #include <cmath>
@@ -39,35 +40,13 @@ int blockMs(float start, float windowS)
     return int(std::clamp(std::ceil(rest * 1000.0) + 1.0, 1.0, 60000.0));
 }
 
-// While one of the download's steps uses the port, a port fault ends what waits on the port
-// without its own box: the download's failure box, which follows, carries it as its detail, so
-// that the user reads one box, with the advice to reset the unit.
-class PortBoxHeld
-{
-public:
-    explicit PortBoxHeld(FormMain &main) : m_main(main), m_before(main.portErrorBoxHeld)
-    {
-        main.portErrorBoxHeld = true;
-    }
-    ~PortBoxHeld() { m_main.portErrorBoxHeld = m_before; }
-    PortBoxHeld(const PortBoxHeld &) = delete;
-    PortBoxHeld &operator=(const PortBoxHeld &) = delete;
-
-private:
-    FormMain &m_main;
-    bool m_before;
-};
-
 } // namespace
 
 void exchangeWithUnit(FormMain &main, int port, const QString &command)
 {
-    const int pinnedBefore = main.pinnedPort;
-    if (port > 0)
-        main.pinnedPort = port;
+    const QScopedValueRollback pinned(main.pinnedPort, port > 0 ? port : main.pinnedPort);
     QString text = command;
     main.trans(text, false);
-    main.pinnedPort = pinnedBefore;
 }
 
 const Limits &limits()
@@ -125,7 +104,10 @@ bool Sequence::exchangeUntilAccepted(const QString &command, int tries, Match ma
     platform::Clock &clock = platform::clock();
     for (int i = 0; i < tries; ++i) {
         {
-            const PortBoxHeld held(m_main);
+            // A port fault ends what waits on the port without a box of its own: the
+            // download's failure box, which follows, carries it as its detail, so that the user
+            // reads one box, with the advice to reset the unit.
+            const QScopedValueRollback held(m_main.portErrorBoxHeld, true);
             exchangeWithUnit(m_main, m_plan.port, command);
         }
         if (m_main.lastExchangePortFailed()) {
@@ -330,7 +312,8 @@ void Sequence::portError(int code)
     m_portFailed = true;
     const int error = code == platform::kCommPortAlreadyOpen ? code : platform::kCommInvalidPort;
     {
-        const PortBoxHeld held(m_main);
+        // Told in the download's failure box, as in an exchange's port fault.
+        const QScopedValueRollback held(m_main.portErrorBoxHeld, true);
         m_main.reportPortError(error);
     }
     m_portFault = portErrorPrompt(error);
