@@ -97,9 +97,8 @@ public:
     // For a port error (any error number but 0: a port that another program holds, or one
     // that cannot open, take its settings, read or write): ends what waits on the port (the
     // terminal's sending, the progress dialog's operation, the page's live-data loop, which
-    // stays halted until the next left click) and shows the error's one box. False, and
-    // nothing done, for 0.
-    bool reportPortError(int error);
+    // stays halted until the next left click) and shows the error's one box. Nothing for 0.
+    void reportPortError(int error);
     // While set, a port error ends what waits on the port as above but shows no box: the
     // caller shows its own failure box instead, with the port error's prompt as its detail
     // (portErrorPrompt(lastPortError()), link/PortErrorBox.h). Whoever sets it clears it.

@@ -11,11 +11,9 @@ QString portErrorPrompt(int error)
                                                    : QStringLiteral("Invalid Port Number !");
 }
 
-bool showPortErrorBox(int error)
+void showPortErrorBox(int error)
 {
     const QString prompt = portErrorPrompt(error);
-    if (prompt.isEmpty())
-        return false;
-    platform::msgBox(prompt, platform::MsgIcon::Critical, prompt.chopped(2));
-    return true;
+    if (!prompt.isEmpty())
+        platform::msgBox(prompt, platform::MsgIcon::Critical, prompt.chopped(2));
 }

@@ -108,10 +108,10 @@ void FormMain::trans(QString &str, bool CHKsum)
     reportPortError(error);
 }
 
-bool FormMain::reportPortError(int error)
+void FormMain::reportPortError(int error)
 {
     if (error == 0)
-        return false;
+        return;
     FormFull_Screen::instance()->portFailed();
     FormScan::unloadIfLoaded();
     StopScan = true;
@@ -120,5 +120,4 @@ bool FormMain::reportPortError(int error)
     PollingHalted = true;
     if (!portErrorBoxHeld)
         showPortErrorBox(error);
-    return true;
 }
