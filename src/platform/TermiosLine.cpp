@@ -1,5 +1,7 @@
 #include "platform/TermiosLine.h"
 
+#include "platform/UserFiles.h"
+
 #include <QDir>
 #include <QFile>
 #include <QMetaMethod>
@@ -153,8 +155,11 @@ bool TermiosLine::lockedByAnotherProgram(const QString &devicePath)
         QDir::tempPath(),
     };
     for (const QString &directory : kDirectories) {
+        // Only a regular file is a lock: the temporary folder is anyone's, and a FIFO there by
+        // the lock's name would keep every exchange waiting in its open.
         QFile lock(directory + QStringLiteral("/LCK..") + name);
-        if (!lock.open(QIODevice::ReadOnly))
+        QString reason;
+        if (!openRegularFile(lock, &reason))
             continue;
         const long pid = lockHolder(lock.read(128));
         // A lock we cannot read is taken at its word; one whose process has ended is stale.

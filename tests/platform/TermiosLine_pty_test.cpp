@@ -5,7 +5,9 @@
 #include "support/EventWaits.h"
 #include "support/ModsimProcess.h"
 #include "support/PortHolders.h"
+#include "support/UserFileFixtures.h"
 
+#include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
@@ -124,6 +126,19 @@ TEST_F(TermiosLinePty, PortHeldByAnotherProgramIsAlreadyOpen)
         line.close();
         QFile::remove(lockPath);
     }
+}
+
+// A lock file that is no regular file (a FIFO that anyone can make in the temporary folder) is
+// no lock, and is never opened: opening a FIFO would wait for a writer at every exchange.
+TEST_F(TermiosLinePty, LockNameThatIsNoRegularFileIsPassedOver)
+{
+    TestFifo fifo(QDir::tempPath() + QStringLiteral("/LCK..") +
+                  modsim.devicePath().mid(5).replace(QLatin1Char('/'), QLatin1Char('_')));
+    ASSERT_TRUE(fifo.made());
+    platform::TermiosLine line(modsim.devicePath());
+    EXPECT_EQ(line.open(settings), 0);
+    line.close();
+    EXPECT_FALSE(fifo.rescued());
 }
 
 // Exclusive mode belongs to the device: found set (which the superuser's open does not stop),
