@@ -1,15 +1,9 @@
 #pragma once
 
 #include <QByteArray>
-#include <QList>
-#include <QObject>
 #include <QString>
-#include <QTimer>
-
-#include <functional>
 
 class QPlainTextEdit;
-class QWidget;
 
 // The text boxes of the terminal and the data scope as files: what they show, written with the
 // line ends and the bytes of the line.
@@ -20,28 +14,6 @@ QString boxText(const QPlainTextEdit *box);
 // Adds text at the end of the box. The technician's caret and selection stay where they are;
 // a caret at the end moves on with the text, and the box then shows it.
 void appendToBox(QPlainTextEdit *box, const QString &text);
-
-// Paces the painting of the boxes that a run changes faster than anyone reads them: the first
-// change after a pause holds their painting for one interval, at the end of which they show
-// everything that came meanwhile at once. So a change costs what changing the text costs, not
-// a repaint, however fast the changes come. Only the picture waits, by one interval at most
-// (and what the owner puts into the boxes just before they show, at beforePainting).
-class PacedPainting : public QObject
-{
-public:
-    // beforePainting, when given, runs at the end of each interval before the boxes show.
-    PacedPainting(QList<QWidget *> boxes, QObject *parent,
-                  std::function<void()> beforePainting = {}, int intervalMs = 40);
-    // Before each change of the boxes' text.
-    void hold();
-
-private:
-    void paint(bool enabled);
-
-    QList<QWidget *> m_boxes;
-    std::function<void()> m_beforePainting;
-    QTimer m_resume;
-};
 
 // Frame bytes as the capture box shows them: a carriage return as a return arrow (U+21B5), any
 // other control character as its picture (U+2400 and on), so that each frame keeps to its own

@@ -9,6 +9,7 @@
 #include "protocol/NodeKey.h"
 #include "tools/BoxFile.h"
 #include "tools/ToolWindow.h"
+#include "tools/terminal/PacedPainting.h"
 #include "tools/terminal/TerminalLog.h"
 #include "widgets/FrameTitle.h"
 
