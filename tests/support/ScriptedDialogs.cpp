@@ -106,51 +106,31 @@ platform::MsgResult ScriptedDialogs::msgBox(const QString &prompt, platform::Msg
 QString ScriptedDialogs::inputBox(const QString &prompt, const QString &title,
                                   const QString &defaultText)
 {
-    return next(Shown::InputBox, {Shown::InputBox,
-                                  prompt,
-                                  title,
-                                  platform::MsgButtons::OkCancel,
-                                  platform::MsgIcon::None,
-                                  defaultText,
-                                  {}})
+    return next(Shown::InputBox, {Shown::InputBox, prompt, title, platform::MsgButtons::OkCancel,
+                                  platform::MsgIcon::None, defaultText})
         .text;
 }
 
 QString ScriptedDialogs::openFileName(const QString &title, const QString &filter,
                                       const QString &initialName)
 {
-    return next(Shown::OpenFile, {Shown::OpenFile,
-                                  initialName,
-                                  title,
-                                  platform::MsgButtons::OkCancel,
-                                  platform::MsgIcon::None,
-                                  filter,
-                                  {}})
+    return next(Shown::OpenFile, {Shown::OpenFile, initialName, title,
+                                  platform::MsgButtons::OkCancel, platform::MsgIcon::None, filter})
         .text;
 }
 
 QString ScriptedDialogs::saveFileName(const QString &title, const QString &filter,
                                       const QString &initialName)
 {
-    return next(Shown::SaveFile, {Shown::SaveFile,
-                                  initialName,
-                                  title,
-                                  platform::MsgButtons::OkCancel,
-                                  platform::MsgIcon::None,
-                                  filter,
-                                  {}})
+    return next(Shown::SaveFile, {Shown::SaveFile, initialName, title,
+                                  platform::MsgButtons::OkCancel, platform::MsgIcon::None, filter})
         .text;
 }
 
 void ScriptedDialogs::showModal(QDialog &dialog)
 {
-    Answer a = next(Shown::Modal, {Shown::Modal,
-                                   dialog.objectName(),
-                                   dialog.windowTitle(),
-                                   platform::MsgButtons::Ok,
-                                   platform::MsgIcon::None,
-                                   {},
-                                   {}});
+    Answer a = next(Shown::Modal, {Shown::Modal, dialog.objectName(), dialog.windowTitle(),
+                                   platform::MsgButtons::Ok, platform::MsgIcon::None});
     dialog.show();
     if (a.action)
         a.action(dialog);

@@ -22,7 +22,7 @@ public:
         QString title;
         platform::MsgButtons buttons = platform::MsgButtons::Ok;
         platform::MsgIcon icon = platform::MsgIcon::None;
-        QString extra;  // default text / filter
+        QString extra{};  // default text / filter
         QString detail{}; // the text below a box's prompt
     };
 
