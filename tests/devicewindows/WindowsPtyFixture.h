@@ -7,6 +7,7 @@
 
 #include "platform/SerialLine.h"
 #include "support/ModsimProcess.h"
+#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QTemporaryDir>
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        qputenv("ZOLT_PORTS", dir.path().toLocal8Bit());
+        usePortDirectory(dir.path());
         platform::setClock(nullptr);
         platform::setLineProvider(nullptr);
         qApp->installEventFilter(&ticksHeld);
@@ -34,10 +35,11 @@ protected:
         EXPECT_TRUE(dialogs.scriptUsedUp());
     }
 
-    // Starts the simulator with the given modules and the main window that talks to it.
-    void startModsim(const QStringList &modules)
+    // Starts the simulator with the given modules (and further options) and the main window
+    // that talks to it.
+    void startModsim(const QStringList &modules, const QStringList &options = {})
     {
-        QStringList arguments;
+        QStringList arguments = options;
         for (const QString &module : modules)
             arguments << q("--module") << module;
         ASSERT_TRUE(modsim.start(dir.path(), 1, arguments)) << qPrintable(modsim.error());

@@ -101,8 +101,11 @@ const RangeEntry *CachedChannelWindow::rangeOfText(const QString &text) const
 void CachedChannelWindow::cboChannel_Click()
 {
     const int c = cboChannel->currentIndex();
-    if (!beginHandler()) {
-        restoreShownChannel();
+    bool held = false;
+    if (!beginHandler([this] { cboChannel_Click(); }, &held)) {
+        // A held choice stays shown until it is carried out.
+        if (!held)
+            restoreShownChannel();
         return;
     }
     m_shownChannel = c;
@@ -129,7 +132,7 @@ void CachedChannelWindow::enableFirstBox(Calibration kind) const
 
 void CachedChannelWindow::calibrateChosen(Calibration kind)
 {
-    if (!beginHandler())
+    if (!beginHandler([this, kind] { calibrateChosen(kind); }))
         return;
     pumpOnce();
     if (halted())

@@ -197,7 +197,8 @@ void FlaggedChannelWindow::InitialChannel()
         const QSignalBlocker blocker(cboChannel);
         cboChannel->setCurrentIndex(0);
     }
-    cboChannel_Click();
+    if (beginLoadStep())
+        showChosenChannel();
     if (halted())
         return;
     send(u'$', QStringLiteral("8C0"));
@@ -213,11 +214,19 @@ void FlaggedChannelWindow::InitialChannel()
 
 void FlaggedChannelWindow::cboChannel_Click()
 {
-    const int i = cboChannel->currentIndex();
-    if (!beginHandler()) {
-        restoreShownChannel();
+    bool held = false;
+    if (!beginHandler([this] { cboChannel_Click(); }, &held)) {
+        // A held choice stays shown until it is carried out.
+        if (!held)
+            restoreShownChannel();
         return;
     }
+    showChosenChannel();
+}
+
+void FlaggedChannelWindow::showChosenChannel()
+{
+    const int i = cboChannel->currentIndex();
     m_shownChannel = i;
     pumpOnce();
     if (halted())
@@ -235,7 +244,7 @@ void FlaggedChannelWindow::cboChannel_Click()
 
 void FlaggedChannelWindow::cmdChannelUpdate_Click()
 {
-    if (!beginHandler())
+    if (!beginHandler([this] { cmdChannelUpdate_Click(); }))
         return;
     tmrTimer->stop();
     pumpOnce();
@@ -274,7 +283,7 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
 
 void FlaggedChannelWindow::calibrateChosen(Calibration kind)
 {
-    if (!beginHandler())
+    if (!beginHandler([this, kind] { calibrateChosen(kind); }))
         return;
     pumpOnce();
     if (halted())

@@ -58,6 +58,9 @@ protected:
     void addPanelPictures(int channel, QGridLayout *grid) override;
     void clearPictures() override;
     void addEnableControl(QGridLayout *grid, int row) override;
+    // The channel choice's work, once its handler has begun (the user's choice, or the load's
+    // showing of channel 0).
+    void showChosenChannel();
     // The Exit button after the model's own frames.
     void addExitButton(QHBoxLayout *lower);
 

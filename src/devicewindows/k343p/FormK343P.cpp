@@ -56,7 +56,7 @@ void FormK343P::InitialRange()
 
 void FormK343P::InitialChannel()
 {
-    if (!beginHandler())
+    if (!beginLoadStep())
         return;
     pumpOnce();
     if (halted())
@@ -95,7 +95,7 @@ void FormK343P::InitialChannel()
 
 void FormK343P::cmdChannelUpdate_Click()
 {
-    if (!beginHandler())
+    if (!beginHandler([this] { cmdChannelUpdate_Click(); }))
         return;
     eventPause();
     pumpOnce();

@@ -258,7 +258,7 @@ void FormK348P::showWiring(int channel, bool open)
 
 void FormK348P::InitialChannel()
 {
-    if (!beginHandler())
+    if (!beginLoadStep())
         return;
     pumpOnce();
     if (halted())
@@ -294,7 +294,7 @@ void FormK348P::InitialChannel()
 
 void FormK348P::cmdChannelUpdate_Click()
 {
-    if (!beginHandler())
+    if (!beginHandler([this] { cmdChannelUpdate_Click(); }))
         return;
     pumpOnce();
     Delay(kPollPause);

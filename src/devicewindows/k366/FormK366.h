@@ -132,16 +132,17 @@ private:
     // sent. False when the window closed meanwhile.
     bool sendChannelValues(int i, bool &success);
 
-    // The start of every button of the window: nothing while the port is in use; otherwise the
-    // timer stops and window messages run. False when the handler does not go on.
-    bool beginButton();
+    // The start of every button of the window: while the window is busy the press is held and
+    // `again` carries it out afterwards; otherwise the timer stops and window messages run.
+    // False when the handler does not go on.
+    bool beginButton(std::function<void()> again);
 
     void trimStart(bool twentyMilliamps);
     void clearTrim(bool twentyMilliamps);
     // The start of the trim frame's buttons: the chosen channel when it is set to 0 to 20 mA.
     // Otherwise the box that says so (blank: a blank before the number in its prompt), and
     // nullopt: the handler has ended.
-    std::optional<int> beginTrimButton(bool blank);
+    std::optional<int> beginTrimButton(bool blank, std::function<void()> again);
 
     // The slew code of the last configuration read, kept for a module whose code has no entry.
     std::optional<int> m_readSlewCode;

@@ -135,6 +135,7 @@ void FormK366Calibration::Form_Load()
     DeviceStatus = main ? main->DeviceStatus : QString();
     // A port that does not open shows its one box; the dialog reads nothing back until the
     // user acts.
+    m_heldPresses.drop();
     m_portFailed = !openPort();
     DialogActive = true;
     value->setText(currentK366 ? QStringLiteral("20") : QStringLiteral("4"));
@@ -146,6 +147,7 @@ void FormK366Calibration::closePort()
 {
     Timer1->stop();
     DialogActive = false;
+    m_heldPresses.drop();
     // The module finishes what it was doing before the port goes.
     platform::clock().sleep(kCloseSettleMs);
     if (MSComm1->portOpen())
@@ -169,8 +171,9 @@ void FormK366Calibration::Form_Unload()
 void FormK366Calibration::trans(const QString &str, bool CHKsum)
 {
     Instring.clear();
-    const devicewindows::OwnPortReply result = devicewindows::ownPortExchange(
-        *MSComm1, m_exchanging, str, CHKsum, kReplyTimeoutMs, [this] { return DialogActive; });
+    const devicewindows::OwnPortReply result =
+        devicewindows::ownPortExchange(*MSComm1, m_exchanging, str, aa(), CHKsum,
+                                       kReplyTimeoutMs, [this] { return DialogActive; });
     if (result.portError)
         portFailed(result.portError);
     else
@@ -179,8 +182,12 @@ void FormK366Calibration::trans(const QString &str, bool CHKsum)
 
 bool FormK366Calibration::openPort()
 {
-    return devicewindows::openOwnPort(*MSComm1, protocol::NodeKey(DeviceStatus).port(),
-                                      BBBB + QStringLiteral(",N,8,1"));
+    const int error = devicewindows::openOwnPort(
+        *MSComm1, protocol::NodeKey(DeviceStatus).port(), BBBB + QStringLiteral(",N,8,1"));
+    if (error == 0)
+        return true;
+    portFailed(error);
+    return false;
 }
 
 void FormK366Calibration::portFailed(int error)
@@ -190,6 +197,7 @@ void FormK366Calibration::portFailed(int error)
     Timer1->stop();
     devicewindows::ownPortFailed(*MSComm1, error);
     m_busy = false; // the button that met it has ended: the next click may try again
+    m_heldPresses.release();
 }
 
 QString FormK366Calibration::aa() const
@@ -231,6 +239,7 @@ void FormK366Calibration::Timer1_Timer()
     m_busy = true;
     ReadCalibrationOutput();
     m_busy = false;
+    m_heldPresses.release();
 }
 
 void FormK366Calibration::ReadCalibrationOutput()
@@ -242,9 +251,9 @@ void FormK366Calibration::ReadCalibrationOutput()
         value->setText(*shown);
 }
 
-bool FormK366Calibration::beginButton()
+bool FormK366Calibration::beginButton(std::function<void()> again)
 {
-    if (!DialogActive || m_exchanging || m_busy)
+    if (!DialogActive || m_heldPresses.holdWhileBusy(std::move(again)))
         return false;
     // The user acts: a port that failed is tried again; one that still fails has shown its
     // box, and the button does nothing.
@@ -262,11 +271,12 @@ void FormK366Calibration::endButton()
     m_busy = false;
     if (DialogActive && !m_portFailed && MSComm1->portOpen())
         Timer1->start();
+    m_heldPresses.release();
 }
 
 void FormK366Calibration::step(int delta)
 {
-    if (!beginButton())
+    if (!beginButton([this, delta] { step(delta); }))
         return;
     // The coefficient as shown; a text that is no number counts as 0, as the old Val() read it.
     const int shown = int(std::clamp(leadingValue(CoeffientText->text()), -1000.0, 1000.0));
@@ -290,7 +300,7 @@ void FormK366Calibration::step(int delta)
 
 void FormK366Calibration::Command1_Click()
 {
-    if (!beginButton())
+    if (!beginButton([this] { Command1_Click(); }))
         return;
     sendForChannel(currentK366 ? u'1' : u'0');
     if (halted())

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "link/HeldPresses.h"
 #include "platform/Form.h"
 
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class QGroupBox;
@@ -82,9 +84,11 @@ protected:
 private:
     // A trim step: the coefficient moved by delta unless it would leave -127 to 127.
     void step(int delta);
-    // A button that talks to the module begins: nothing while an exchange or another button
-    // runs; otherwise the read-back stops and window messages run first.
-    bool beginButton();
+    // A button that talks to the module begins: while an exchange, the read-back or another
+    // button runs, the press is held and `again` carries it out afterwards; otherwise the
+    // read-back stops and window messages run first.
+    bool beginButton(std::function<void()> again);
+    // ... and ends: the read-back starts again, and the presses held meanwhile are carried out.
     void endButton();
     // The address and checksum use of every command, and the channel digit from the channel
     // box ("CH3" gives 2); nullopt for a box that names no channel.
@@ -104,4 +108,5 @@ private:
     bool m_exchanging = false;
     bool m_busy = false;
     bool m_portFailed = false;
+    commlink::HeldPresses m_heldPresses{this, [this] { return m_exchanging || m_busy; }};
 };

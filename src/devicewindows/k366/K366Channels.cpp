@@ -36,9 +36,9 @@ void box(const QString &prompt, platform::MsgIcon icon = platform::MsgIcon::None
 
 } // namespace
 
-bool FormK366::beginButton()
+bool FormK366::beginButton(std::function<void()> again)
 {
-    if (!beginHandler())
+    if (!beginHandler(std::move(again)))
         return false;
     eventPause();
     return !halted();
@@ -123,7 +123,7 @@ void FormK366::initsetting()
 
 void FormK366::Command6_Click()
 {
-    if (!beginButton())
+    if (!beginButton([this] { Command6_Click(); }))
         return;
     initsetting();
     if (halted())
@@ -160,7 +160,7 @@ void FormK366::HScroll1_Change()
 
 void FormK366::Command7_Click()
 {
-    if (!beginButton())
+    if (!beginButton([this] { Command7_Click(); }))
         return;
     bool success = true;
     for (int i = 0; i < kChannels; ++i) {
@@ -263,7 +263,7 @@ bool FormK366::sendChannelValues(int i, bool &success)
 
 void FormK366::Command2_Click()
 {
-    if (!beginButton())
+    if (!beginButton([this] { Command2_Click(); }))
         return;
 
     // Ends the handler after a box that refuses the value: nothing is sent.

@@ -41,9 +41,9 @@ void FormK366::Command5_Click()
     clearTrim(true);
 }
 
-std::optional<int> FormK366::beginTrimButton(bool blank)
+std::optional<int> FormK366::beginTrimButton(bool blank, std::function<void()> again)
 {
-    if (!beginButton())
+    if (!beginButton(std::move(again)))
         return std::nullopt;
     const int i = ChannelCal->currentIndex();
     if (i >= 0 && i < kChannels && protocol::sameText(ChannelType[i], protocol::kK366TrimmedType))
@@ -62,7 +62,8 @@ std::optional<int> FormK366::beginTrimButton(bool blank)
 
 void FormK366::trimStart(bool twentyMilliamps)
 {
-    const std::optional<int> channel = beginTrimButton(true);
+    const std::optional<int> channel =
+        beginTrimButton(true, [this, twentyMilliamps] { trimStart(twentyMilliamps); });
     if (!channel)
         return;
     const QString n = QString::number(*channel + 1);
@@ -122,7 +123,8 @@ void FormK366::trimStart(bool twentyMilliamps)
 
 void FormK366::clearTrim(bool twentyMilliamps)
 {
-    const std::optional<int> channel = beginTrimButton(false);
+    const std::optional<int> channel =
+        beginTrimButton(false, [this, twentyMilliamps] { clearTrim(twentyMilliamps); });
     if (!channel)
         return;
     send(u'$', (twentyMilliamps ? QStringLiteral("QC") : QStringLiteral("PC")) +

@@ -24,9 +24,9 @@ void FormK383::InitialDI()
         OutputBits = QString::number(*outputs, 2).rightJustified(8, u'0');
 }
 
-void FormK383::DIOH_Click(int)
+void FormK383::DIOH_Click(int i)
 {
-    if (!beginHandler())
+    if (!beginHandler([this, i] { DIOH_Click(i); }))
         return;
     if (!writeOutputs(DIOH, OutputBits, true))
         return; // the window closed meanwhile

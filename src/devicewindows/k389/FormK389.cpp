@@ -66,9 +66,9 @@ void FormK389::readRelays()
     }
 }
 
-void FormK389::DIOL_Click(int)
+void FormK389::DIOL_Click(int i)
 {
-    if (!beginHandler())
+    if (!beginHandler([this, i] { DIOL_Click(i); }))
         return;
     const std::optional<QString> sent = writeOutputs(DIOL, OutputBits, false);
     if (!sent)

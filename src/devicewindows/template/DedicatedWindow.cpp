@@ -192,33 +192,46 @@ void DedicatedWindow::Form_Load()
     Busy = false;
     Instring.clear(); // nothing of an earlier opening passes for a reply of this one
     m_portFailed = false;
+    m_loaded = false;
+    m_heldPresses.drop();
     takeHandOver();
+    // This opening's module, before anything can be sent: its address and checksum use come
+    // from its key, whatever an earlier opening (of another module, perhaps) left.
+    fillGeneralFromKey();
     if (!openPort())
-        return;
+        return; // the load runs at the user's next action in the window
+    runLoad();
+}
+
+void DedicatedWindow::runLoad()
+{
     m_loading = true;
     for (const LoadStep step : m_row.load) {
         runLoadStep(step);
         if (halted()) {
             m_loading = false;
+            m_heldPresses.release();
             return;
         }
     }
     m_loading = false;
+    m_loaded = true;
     // The load's own writes into the controls set the flags: nothing was changed yet.
     GeneralChanged = false;
     ChecksumChanged = false;
     clearLoadFlags();
     m_checksumShown = chkChecksum->isChecked();
     tmrTimer->start();
+    m_heldPresses.release();
 }
 
 bool DedicatedWindow::openPort()
 {
-    if (openOwnPort(*MSComm, commPort(), portSettings()))
+    const int error = openOwnPort(*MSComm, commPort(), portSettings());
+    if (error == 0)
         return true;
     // Nothing is read and nothing polled: the window shows what it has until the user acts.
-    tmrTimer->stop();
-    m_portFailed = true;
+    portFailed(error);
     return false;
 }
 
@@ -249,12 +262,18 @@ void DedicatedWindow::Form_Unload()
     if (MSComm->portOpen())
         MSComm->setPortOpen(false);
     bool_ = false;
+    m_heldPresses.drop();
 }
 
 // ---------------------------------------------------------------------------------------------
 // The exchange
 
 void DedicatedWindow::trans(const QString &str, bool CHKsum)
+{
+    transTo(aa(), str, CHKsum);
+}
+
+void DedicatedWindow::transTo(const QString &address, const QString &str, bool CHKsum)
 {
     // No earlier reply may pass for this command's, whatever happens below.
     Instring.clear();
@@ -268,8 +287,8 @@ void DedicatedWindow::trans(const QString &str, bool CHKsum)
             return;
         timeoutMs = *timeout;
     }
-    const OwnPortReply result =
-        ownPortExchange(*MSComm, m_exchanging, str, CHKsum, timeoutMs, [this] { return bool_; });
+    const OwnPortReply result = ownPortExchange(*MSComm, m_exchanging, str, address, CHKsum,
+                                                timeoutMs, [this] { return bool_; });
     if (result.portError)
         portFailed(result.portError);
     else
@@ -278,10 +297,15 @@ void DedicatedWindow::trans(const QString &str, bool CHKsum)
 
 void DedicatedWindow::portFailed(int error)
 {
-    // The poll and the handler that met it end here; only the user starts them again.
+    // The poll and the handler that met it end here; only the user starts them again. The
+    // window is marked before the box shows: a tick during the box sends nothing.
     m_portFailed = true;
     tmrTimer->stop();
     ownPortFailed(*MSComm, error);
+    // The handler that met the fault sends nothing more on its way out: the presses held
+    // meanwhile may run, and each tries the port again.
+    Busy = false;
+    m_heldPresses.release();
 }
 
 bool DedicatedWindow::isInit() const
@@ -319,7 +343,7 @@ void DedicatedWindow::pumpOnce()
 
 void DedicatedWindow::tmrTimer_Timer()
 {
-    if (!bool_ || portInUse() || m_portFailed)
+    if (!bool_ || !m_loaded || portInUse() || m_portFailed)
         return;
     if (m_row.gate == PollGate::BusyTest && Busy)
         return;
@@ -331,17 +355,37 @@ void DedicatedWindow::runPoll()
     m_polling = true;
     poll();
     m_polling = false;
+    m_heldPresses.release();
 }
 
-bool DedicatedWindow::beginHandler()
+bool DedicatedWindow::beginHandler(std::function<void()> again, bool *held)
 {
-    if (!bool_ || portInUse())
+    if (held)
+        *held = false;
+    if (!bool_)
         return false;
+    if (m_heldPresses.holdWhileBusy(std::move(again))) {
+        if (held)
+            *held = true;
+        return false;
+    }
     // The user acts: a port that failed is tried again; one that still fails has shown its
     // box, and the handler does nothing.
     if (!MSComm->portOpen() && !openPort())
         return false;
     m_portFailed = false;
+    if (!m_loaded) {
+        // The port failed at opening: the press loads the window, as the opening would have.
+        runLoad();
+        return false;
+    }
+    return beginLoadStep();
+}
+
+bool DedicatedWindow::beginLoadStep()
+{
+    if (!bool_ || portInUse() || !MSComm->portOpen())
+        return false;
     Busy = true;
     if (m_row.gate == PollGate::StopTimer)
         tmrTimer->stop();
@@ -351,8 +395,9 @@ bool DedicatedWindow::beginHandler()
 void DedicatedWindow::endHandler()
 {
     Busy = false;
-    if (bool_ && !m_loading && !m_portFailed && MSComm->portOpen())
+    if (bool_ && m_loaded && !m_portFailed && MSComm->portOpen())
         tmrTimer->start();
+    m_heldPresses.release();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -564,7 +609,7 @@ void DedicatedWindow::restoreChecksumBox()
 
 void DedicatedWindow::cmdGeneralUpdate_Click()
 {
-    if (!beginHandler())
+    if (!beginHandler([this] { cmdGeneralUpdate_Click(); }))
         return;
     Outcome outcome = Outcome::NotSent;
     if (m_row.update.when == UpdateWhen::Always || GeneralChanged) {
@@ -646,7 +691,7 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
                                           : fields->oldAddress;
         bool read = false;
         for (;;) {
-            trans(QLatin1Char('$') + readAt + QLatin1Char('2'), chk());
+            transTo(readAt, QLatin1Char('$') + readAt + QLatin1Char('2'), chk());
             if (halted())
                 return Outcome::Stopped;
             read = showReadBack(*fields, &adopted);

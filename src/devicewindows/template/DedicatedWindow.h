@@ -2,6 +2,7 @@
 
 #include "devicewindows/DeviceWindow.h"
 #include "devicewindows/template/WindowRow.h"
+#include "link/HeldPresses.h"
 #include "protocol/ReplyFields.h"
 
 #include <QString>
@@ -30,11 +31,18 @@ class CommPort;
 // module's live values with its timer. A model's class adds its data area, its poll and what
 // its row (WindowRow) leaves to it.
 //
-// Exchanges never overlap on the window's port: a timer tick or a click that arrives while an
-// exchange or a poll of the window runs (window messages run inside an exchange's wait) does
-// nothing. Closing the window in any way stops the timer, closes the port and clears bool_; an
-// exchange waiting at that moment ends at once, and the handler it belongs to sends nothing
-// more and shows no box.
+// Every command goes to the module of the window's own key: its address and checksum are taken
+// from the key at every opening, before anything is sent, and the window's exchange sends
+// nothing addressed elsewhere. A window whose port failed at opening loads at the user's next
+// action in it (that action does nothing else) and sends nothing before.
+//
+// Exchanges never overlap on the window's port: a timer tick that arrives while an exchange or
+// a poll of the window runs (window messages run inside an exchange's wait) does nothing, and
+// a press of the user's that arrives while the window is busy (its load, an exchange, a poll or
+// another handler) is held and carried out once the window is free. Closing the window in any
+// way stops the timer, closes the port, drops the held presses and clears bool_; an exchange
+// waiting at that moment ends at once, and the handler it belongs to sends nothing more and
+// shows no box.
 class DedicatedWindow : public DeviceWindow
 {
     Q_OBJECT
@@ -86,8 +94,11 @@ public:
     // set to 0 when the key is refused.
     void txtNewAddress_KeyPress(int &KeyAscii);
 
-    // True while an exchange or a poll of the window runs: a tick or click does nothing then.
+    // True while an exchange or a poll of the window runs: a tick does nothing then.
     bool portInUse() const { return m_exchanging || m_polling; }
+    // The load has run to its end at this opening: until then the window sends nothing but its
+    // load.
+    bool loadRan() const { return m_loaded; }
 
     // The event pause: window messages run for a short, bounded time (the long one before
     // commands, the short one before a watchdog read-back).
@@ -150,10 +161,18 @@ protected:
     // The window closed, or the port failed and the user was told: the running handler or
     // poll ends without sending anything more.
     bool halted() const { return !bool_ || m_portFailed; }
-    // A handler that talks to the module begins: nothing when the port is in use (the click
-    // is dropped); otherwise Busy is set and, where the row says so, the timer stopped.
-    bool beginHandler();
-    // ... and ends: Busy cleared, the timer started again where the handler stopped it.
+    // A handler that the user's press runs, and that talks to the module, begins. While the
+    // window is busy (its load, an exchange, a poll, another handler) the press is held: false
+    // comes back, *held is set, and `again` carries the press out once the window is free. A
+    // port that failed is opened again; one that still fails has shown its box. A window whose
+    // load has not run loads now instead: the press does nothing else. Otherwise Busy is set
+    // and, where the row says so, the timer stopped, and true comes back.
+    bool beginHandler(std::function<void()> again, bool *held = nullptr);
+    // A step of the load that talks like a handler: Busy set, the timer stopped where the row
+    // says so.
+    bool beginLoadStep();
+    // ... and ends: Busy cleared, the timer started again where the handler stopped it, and
+    // the presses held meanwhile carried out.
     void endHandler();
     // The configuration command's fields as the General Setting frame gives them.
     struct ConfigFields
@@ -194,6 +213,13 @@ protected:
 
 private:
     void setUpGeneralFrame(QWidget *surface);
+    // The load's steps, then the poll timer; at opening, or at the user's first action after a
+    // port that failed at opening.
+    void runLoad();
+    // One command to `address` (which must be the command's own address field).
+    void transTo(const QString &address, const QString &str, bool CHKsum);
+    // Busy with the module: presses wait.
+    bool pressesWait() const { return portInUse() || Busy || m_loading; }
     void runLoadStep(devicewindows::LoadStep step);
     // One poll, during which ticks and clicks do nothing.
     void runPoll();
@@ -216,7 +242,9 @@ private:
     bool m_exchanging = false;
     bool m_polling = false;
     bool m_loading = false; // the timer starts when the load is done, not before
+    bool m_loaded = false;  // the load ran to its end at this opening
     bool m_portFailed = false;
+    commlink::HeldPresses m_heldPresses{this, [this] { return pressesWait(); }};
     // The checksum box as it stood when it last agreed with the module (after the load, after
     // an update that succeeded).
     bool m_checksumShown = false;

@@ -4,6 +4,7 @@
 #include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
+#include "protocol/NodeKey.h"
 
 namespace devicewindows {
 
@@ -15,9 +16,13 @@ constexpr int kPauseSliceMs = 5;
 } // namespace
 
 OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const QString &command,
-                             bool checksum, int timeoutMs, const std::function<bool()> &stillActive)
+                             const QString &address, bool checksum, int timeoutMs,
+                             const std::function<bool()> &stillActive)
 {
     if (exchanging || !stillActive() || !port.portOpen())
+        return {};
+    if (!protocol::isAddressText(address) ||
+        QStringView(command).mid(1, 2).compare(address, Qt::CaseInsensitive) != 0)
         return {};
     commlink::ExchangeOptions options;
     options.timeoutMs = timeoutMs;
@@ -40,16 +45,15 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
     return {stillActive() ? result.reply : QString(), 0};
 }
 
-bool openOwnPort(platform::CommPort &port, int number, const QString &settings)
+int openOwnPort(platform::CommPort &port, int number, const QString &settings)
 {
     try {
         port.setCommPort(number);
         port.setSettings(settings);
         port.setPortOpen(true);
-        return true;
+        return 0;
     } catch (const platform::CommError &error) {
-        showPortErrorBox(error.code());
-        return false;
+        return error.code() != 0 ? error.code() : platform::kCommInvalidPort;
     }
 }
 

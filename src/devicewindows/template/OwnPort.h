@@ -25,13 +25,18 @@ struct OwnPortReply
 // poll), and the wait ends at once, with no reply, as soon as stillActive() is false. exchanging is
 // the window's flag of an exchange under way: while it is set (an exchange waits below this one),
 // or the window is not active, or its port is closed, nothing is sent and there is no reply.
+// address is the module's the window talks to: a command whose address field is not that
+// address, or an address that is not two hexadecimal digits, is not sent either (a window
+// never talks to another module on the bus).
 OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const QString &command,
-                             bool checksum, int timeoutMs,
+                             const QString &address, bool checksum, int timeoutMs,
                              const std::function<bool()> &stillActive);
 
-// Opens a window's own port with its number and settings; a port that does not open (held by
-// another program, or unable to serve) shows its one box, and false.
-bool openOwnPort(platform::CommPort &port, int number, const QString &settings);
+// Opens a window's own port with its number and settings: 0, or the port control's error
+// number when it does not open (held by another program, or unable to serve). The caller marks
+// its failure and then shows the error's box (ownPortFailed), so that nothing of the window
+// runs on the failed port while the box is up.
+int openOwnPort(platform::CommPort &port, int number, const QString &settings);
 
 // A port error on a window's own port: every one loses the port to the window until the user
 // acts. The port is closed, so that a device that hung up or went away is let go at once (the
