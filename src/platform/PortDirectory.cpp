@@ -29,8 +29,8 @@ public:
 
 SystemPorts *g_systemPorts = nullptr;
 
-// The map of the session: chosen for the directory it names, with the system's list taken for
-// it when that is the map.
+// The map of the session: the directory as $ZOLT_PORTS named it at the choice, or the system's
+// list, taken at the first lookup that needs it.
 struct ChosenMap
 {
     QString directory;
@@ -52,8 +52,7 @@ bool directoryHoldsEntries(const QString &path)
 
 ChosenMap &chosenMap()
 {
-    const QString directory = PortDirectory::path();
-    if (!g_map || g_map->directory != directory)
+    if (!g_map)
         PortDirectory::chooseMap();
     return *g_map;
 }
@@ -80,11 +79,6 @@ QString PortDirectory::path()
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);
     return QDir::homePath() + QStringLiteral("/.config/zolt/ports");
-}
-
-bool PortDirectory::inUse()
-{
-    return chosenMap().directoryIsMap;
 }
 
 std::optional<QString> PortDirectory::deviceFor(int portNumber)

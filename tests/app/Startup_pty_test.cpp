@@ -7,6 +7,7 @@
 #include "platform/SerialLine.h"
 #include "support/CountingSystemPorts.h"
 #include "support/ModsimProcess.h"
+#include "support/PortMap.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
@@ -21,7 +22,7 @@ namespace {
 TEST(StartupPty, HeldPortIsListedMissingDeviceIsNot)
 {
     QTemporaryDir portDir;
-    qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+    usePortDirectory(portDir.path());
     platform::setClock(nullptr);
     platform::setLineProvider(nullptr);
     ScriptedDialogs dialogs;
@@ -60,7 +61,7 @@ TEST(StartupPty, SystemPortsAreListedOnceAndADeviceGoneSinceIsAnInvalidPort)
 {
     // No port directory: COM1 and COM2 are the system's two serial ports.
     QTemporaryDir scratch;
-    qputenv("ZOLT_PORTS", scratch.filePath(QStringLiteral("no-port-directory")).toLocal8Bit());
+    usePortDirectory(scratch.filePath(QStringLiteral("no-port-directory")));
     platform::setClock(nullptr);
     platform::setLineProvider(nullptr);
     ScriptedDialogs dialogs;

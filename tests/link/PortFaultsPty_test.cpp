@@ -21,6 +21,7 @@
 #include "support/Latin1Text.h"
 #include "support/ModsimProcess.h"
 #include "support/PortHolders.h"
+#include "support/PortMap.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 #include "support/TimerTicksHeld.h"
@@ -80,7 +81,7 @@ public:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir().mkpath(ports()));
-        qputenv("ZOLT_PORTS", ports().toLocal8Bit());
+        usePortDirectory(ports());
         platform::setClock(nullptr);
         platform::setLineProvider(nullptr);
         qApp->installEventFilter(&ticksHeld);

@@ -6,6 +6,7 @@
 #include "platform/SerialLine.h"
 #include "platform/TermiosLine.h"
 #include "support/ModsimProcess.h"
+#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QSerialPort>
@@ -22,7 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(portDir.isValid());
-        qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+        usePortDirectory(portDir.path());
         platform::setClock(nullptr);
         platform::setLineProvider(nullptr);
         ASSERT_TRUE(startSimulator()) << qPrintable(modsim.error());

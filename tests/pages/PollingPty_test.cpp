@@ -6,6 +6,7 @@
 #include "platform/SerialLine.h"
 #include "support/Latin1Text.h"
 #include "support/ModsimProcess.h"
+#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QElapsedTimer>
@@ -22,7 +23,7 @@ TEST(PollingPty, PolledPagesFollowTheDevicesValues)
 {
     QTemporaryDir portDir;
     ASSERT_TRUE(portDir.isValid());
-    qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+    usePortDirectory(portDir.path());
     platform::setClock(nullptr);
     platform::setLineProvider(nullptr);
     ModsimProcess modsim;

@@ -3,6 +3,7 @@
 
 #include "platform/PortDirectory.h"
 #include "support/CountingSystemPorts.h"
+#include "support/PortMap.h"
 #include "support/QtPrinters.h"
 
 #include <QDir>
@@ -27,7 +28,7 @@ protected:
         platform::setSystemPorts(nullptr);
         qunsetenv("ZOLT_PORTS");
     }
-    void usePortDirectory(const QString &path) { qputenv("ZOLT_PORTS", path.toLocal8Bit()); }
+    void usePortDirectory(const QString &path) { ::usePortDirectory(path, &system); }
     void link(const QString &entry, const QString &target)
     {
         ASSERT_TRUE(QFile::link(target, QDir(dirPath()).filePath(entry)));
@@ -52,7 +53,6 @@ TEST_F(PortDirectoryTest, EntriesOfTheDirectoryAreTheWholeMap)
     EXPECT_EQ(platform::PortDirectory::deviceFor(4), std::nullopt); // dangling: no such port
     EXPECT_EQ(platform::PortDirectory::deviceFor(1), std::nullopt); // no entry: not a port
     EXPECT_EQ(platform::PortDirectory::deviceFor(256), std::nullopt);
-    EXPECT_TRUE(platform::PortDirectory::inUse());
     EXPECT_EQ(system.listings, 0); // the system's ports are never listed
 }
 
@@ -63,7 +63,6 @@ TEST_F(PortDirectoryTest, WithoutADirectoryTheSystemsListIsTakenOnceWithTheChoic
         usePortDirectory(path);
         platform::PortDirectory::chooseMap();
         system.listings = 0;
-        EXPECT_FALSE(platform::PortDirectory::inUse());
         EXPECT_EQ(platform::PortDirectory::deviceFor(1), QStringLiteral("/dev/ttyS0"));
         EXPECT_EQ(platform::PortDirectory::deviceFor(2), QStringLiteral("/dev/ttyUSB0"));
         EXPECT_EQ(platform::PortDirectory::deviceFor(3), std::nullopt);
@@ -99,7 +98,6 @@ TEST_F(PortDirectoryTest, TheMapChosenAtStartHoldsForTheSession)
     // The last entry goes: COM1 is no port, not the system's first.
     ASSERT_TRUE(QFile::remove(QDir(dirPath()).filePath(QStringLiteral("COM1"))));
     EXPECT_EQ(platform::PortDirectory::deviceFor(1), std::nullopt);
-    EXPECT_TRUE(platform::PortDirectory::inUse());
     // Links made or changed in it count at once.
     link(QStringLiteral("COM1"), second);
     link(QStringLiteral("COM2"), first);
@@ -113,8 +111,32 @@ TEST_F(PortDirectoryTest, TheMapChosenAtStartHoldsForTheSession)
     platform::PortDirectory::chooseMap();
     ASSERT_TRUE(QDir().mkpath(dirPath()));
     link(QStringLiteral("COM1"), first);
-    EXPECT_FALSE(platform::PortDirectory::inUse());
     EXPECT_EQ(platform::PortDirectory::deviceFor(1), QStringLiteral("/dev/ttyS0"));
+}
+
+// $ZOLT_PORTS is read at the choice: naming another directory later changes nothing.
+TEST_F(PortDirectoryTest, TheDirectoryChosenAtStartHoldsWhateverTheVariableSaysLater)
+{
+    const QString device = home.filePath(QStringLiteral("device"));
+    const QString elsewhere = home.filePath(QStringLiteral("elsewhere"));
+    for (const QString &path : {device, elsewhere}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    ASSERT_TRUE(QDir().mkpath(dirPath()));
+    link(QStringLiteral("COM1"), device);
+    const QString other = home.filePath(QStringLiteral("other"));
+    ASSERT_TRUE(QDir().mkpath(other));
+    ASSERT_TRUE(QFile::link(elsewhere, other + QStringLiteral("/COM1")));
+    usePortDirectory(dirPath());
+    platform::PortDirectory::chooseMap();
+
+    for (const QString &path : {other, home.filePath(QStringLiteral("none"))}) {
+        SCOPED_TRACE(path.toStdString());
+        qputenv("ZOLT_PORTS", path.toLocal8Bit());
+        EXPECT_EQ(platform::PortDirectory::deviceFor(1), device);
+    }
+    EXPECT_EQ(system.listings, 0);
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "search/FormScan.h"
 #include "support/Latin1Text.h"
 #include "support/ModsimProcess.h"
+#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 
 #include <QFile>
@@ -20,7 +21,7 @@ TEST(SearchPty, FindsAModuleAndAMainUnitWithItsCards)
 {
     QTemporaryDir portDir;
     ASSERT_TRUE(portDir.isValid());
-    qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+    usePortDirectory(portDir.path());
     platform::setClock(nullptr);
     platform::setLineProvider(nullptr);
     const QString wireLog = portDir.filePath(q("wire.log"));

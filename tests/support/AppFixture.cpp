@@ -2,6 +2,7 @@
 
 #include "platform/SerialLine.h"
 #include "protocol/NodeKey.h"
+#include "support/PortMap.h"
 
 #include <QTimer>
 
@@ -9,7 +10,7 @@
 
 void AppFixture::SetUp()
 {
-    qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+    usePortDirectory(portDir.path());
     platform::setClock(&clock);
     platform::setLineProvider(&lines);
     lines.attach(1, &bus);

@@ -8,6 +8,7 @@
 #include "search/FormScan.h"
 #include "support/Latin1Text.h"
 #include "support/ModsimProcess.h"
+#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 #include "tools/download/DownloadF.h"
 #include "tools/download/FirmwareSequence.h"
@@ -59,7 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        qputenv("ZOLT_PORTS", dir.path().toLocal8Bit());
+        usePortDirectory(dir.path());
         platform::setClock(nullptr);
         platform::setLineProvider(nullptr);
         platform::setProgramFolderForTest(dir.path());

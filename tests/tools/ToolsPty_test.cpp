@@ -8,6 +8,7 @@
 #include "platform/SerialLine.h"
 #include "support/EventWaits.h"
 #include "support/ModsimProcess.h"
+#include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 #include "tools/BoxFile.h"
 #include "tools/scope/FormScope.h"
@@ -34,7 +35,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(portDir.isValid());
-        qputenv("ZOLT_PORTS", portDir.path().toLocal8Bit());
+        usePortDirectory(portDir.path());
         platform::setClock(nullptr);
         platform::setLineProvider(nullptr);
         ASSERT_TRUE(bus.start(portDir.path(), 1,
