@@ -180,7 +180,8 @@ int TermiosLine::open(const LineSettings &settings)
     m_failed = false;
     m_buffer.clear();
     // Before the device is touched: opening a port that another program drives would already
-    // disturb it.
+    // disturb it. A lock file made after this look is a program taking the port in the middle
+    // of the exchange, which the next open finds.
     if (lockedByAnotherProgram(m_path))
         return kCommPortAlreadyOpen;
 
@@ -194,8 +195,9 @@ int TermiosLine::open(const LineSettings &settings)
         ::close(fd);
         return kCommPortAlreadyOpen;
     }
-    // This program never leaves a device in exclusive mode: found set, it is another
-    // program's hold, which the superuser's open does not stop.
+    // Exclusive mode found set is another program's hold (the superuser's open does not stop
+    // at it). The line looks and never touches it: set or cleared by us, the flag of the
+    // device could no longer be told from the one another program sets in the same moment.
     int exclusive = 0;
     if (!exclusiveMode(fd, &exclusive)) {
         ::close(fd); // not a terminal
@@ -205,35 +207,20 @@ int TermiosLine::open(const LineSettings &settings)
         ::close(fd);
         return kCommPortAlreadyOpen;
     }
-    const bool exclusiveSet = ::ioctl(fd, TIOCEXCL) == 0;
-    // A program that opened the device since the first look took its lock file before it
-    // opened: the device is its own, and the exclusive mode that it may have set by now too.
-    if (lockedByAnotherProgram(m_path)) {
-        ::close(fd);
-        return kCommPortAlreadyOpen;
-    }
     bool settled = ::tcgetattr(fd, &m_original) == 0;
     termios wanted = m_original;
     settled = settled && rawSettings(settings, &wanted) && ::tcsetattr(fd, TCSANOW, &wanted) == 0;
     if (!settled) {
-        giveUp(fd, exclusiveSet); // the device refuses the line's settings
+        ::close(fd); // the device refuses the line's settings
         return kCommDeviceFailure;
     }
     // What the device sent while nobody had the port open is not this program's to read, as
     // on a port whose receiver was off (a pseudo terminal keeps it).
     ::tcflush(fd, TCIFLUSH);
     m_fd = fd;
-    m_exclusiveSet = exclusiveSet;
     if (isSignalConnected(QMetaMethod::fromSignal(&SerialLine::readyRead)))
         watchInput();
     return 0;
-}
-
-void TermiosLine::giveUp(int fd, bool exclusiveSet)
-{
-    if (exclusiveSet)
-        ::ioctl(fd, TIOCNXCL);
-    ::close(fd);
 }
 
 void TermiosLine::close()
@@ -245,11 +232,9 @@ void TermiosLine::close()
     // What was written goes out at the rate it was written for, before the old settings are
     // put back.
     drain();
-    // The next user of the port finds it as it was, and free of the exclusive mode that this
-    // line set (it outlives the last close of a pseudo terminal).
+    // The next user of the port finds its settings as they were.
     ::tcsetattr(m_fd, TCSANOW, &m_original);
-    giveUp(m_fd, m_exclusiveSet);
-    m_exclusiveSet = false;
+    ::close(m_fd);
     m_fd = -1;
 }
 

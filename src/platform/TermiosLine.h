@@ -16,15 +16,15 @@ namespace platform {
 // what tells a free port from one that another program holds: a UUCP lock file of a live
 // process (the convention of Qt SerialPort, minicom and cu), an advisory lock on the device
 // (held by every other instance of this program, and by picocom and pyserial), and the
-// device's exclusive mode (refused to others but the superuser while any of them has it
-// open). The line takes the last two itself; it writes no lock file of its own.
+// device's exclusive mode (set by Qt SerialPort programs; it refuses every open but the
+// superuser's). The line's own hold is the advisory lock alone: it writes no lock file.
 //
-// Exclusive mode belongs to the device, not to a descriptor: whoever clears it takes it from
-// every program that has the device open. So the line sets it only on a device found without
-// it, right after opening, and clears it at close only when it set it itself and found no
-// other holder. A device found in exclusive mode (which only the superuser can open at all),
-// or taken by another program between the line's open and its exclusive mode (its lock file
-// appears meanwhile), is held: the line gives it up untouched.
+// Nor does it ever set or clear exclusive mode. That flag belongs to the device, not to a
+// descriptor, so one the line set could not be told from one another program set in the
+// same moment, and clearing it would take that program's hold. A device found in exclusive
+// mode after the open is held, and the line gives it up untouched. A program that takes the
+// device while an exchange runs is found at the next open: that exchange is the only one
+// that can overlap its use.
 //
 // A device that hangs up (the far end of a pseudo terminal or of a bridge closes, an adapter
 // is pulled) fails the line: its reads return nothing while it reads as ready.
@@ -59,15 +59,12 @@ protected:
 private:
     void readWaiting();
     void watchInput();
-    // Closes fd as open() leaves a device it does not keep: its own exclusive mode cleared.
-    void giveUp(int fd, bool exclusiveSet);
 
     QString m_path;
     int m_fd = -1;
     termios m_original{}; // the device's settings before we opened it, restored on close
     QByteArray m_buffer;  // read from the device, not yet taken
     bool m_failed = false;
-    bool m_exclusiveSet = false; // this line put the device into exclusive mode
     QSocketNotifier *m_notifier = nullptr;
 };
 

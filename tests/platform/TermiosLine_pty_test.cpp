@@ -64,9 +64,11 @@ TEST_F(TermiosLinePty, ExchangesRawBytesAndLeavesTheDeviceAsItFoundIt)
     ASSERT_EQ(tcgetattr(other, &during), 0);
     EXPECT_EQ(cfgetospeed(&during), speed_t(B9600));
     EXPECT_EQ(during.c_lflag & (ICANON | ECHO), 0u);
-    int exclusive = 0;
+    // The line's hold is its advisory lock alone: exclusive mode is never set by it, so it is
+    // never cleared from under another program either.
+    int exclusive = 1;
     ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
-    EXPECT_EQ(exclusive, 1);
+    EXPECT_EQ(exclusive, 0);
 
     EXPECT_TRUE(line.write("$012\r"));
     QByteArray reply;
@@ -79,8 +81,9 @@ TEST_F(TermiosLinePty, ExchangesRawBytesAndLeavesTheDeviceAsItFoundIt)
     ASSERT_EQ(tcgetattr(other, &after), 0);
     EXPECT_EQ(cfgetospeed(&after), speed_t(B19200));
     EXPECT_EQ(after.c_lflag & (ICANON | ECHO), tcflag_t(ICANON | ECHO));
+    exclusive = 1;
     ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
-    EXPECT_EQ(exclusive, 0); // a pseudo terminal would otherwise keep it after the last close
+    EXPECT_EQ(exclusive, 0);
     ::close(other);
 }
 
@@ -141,30 +144,79 @@ TEST_F(TermiosLinePty, LockNameThatIsNoRegularFileIsPassedOver)
     EXPECT_FALSE(fifo.rescued());
 }
 
-// Exclusive mode belongs to the device: found set (which the superuser's open does not stop),
-// or set by a program that opened the device right after this line did, it is that program's
-// hold. The line gives the device up without clearing it; once the holder is gone, the
-// device opens again.
+// Exclusive mode belongs to the device, and another program's is its hold: found set (which
+// the superuser's open does not stop), set right after the line opened the device, or set
+// while the line has it open. The line never clears it: the program keeps its hold, and the
+// next open reports the port held. Once the holder is gone the device opens again.
 TEST_F(TermiosLinePty, ExclusiveModeOfAnotherProgramIsItsHold)
 {
-    for (const bool inTheGap : {false, true}) {
-        SCOPED_TRACE(inTheGap ? "taken in the gap" : "found set");
+    enum class Taken { BeforeTheOpen, InTheGap, WhileOpen };
+    for (const Taken taken : {Taken::BeforeTheOpen, Taken::InTheGap, Taken::WhileOpen}) {
+        SCOPED_TRACE(int(taken));
         ExclusiveHolder holder;
-        if (inTheGap) {
+        platform::TermiosLine line(modsim.devicePath());
+        switch (taken) {
+        case Taken::BeforeTheOpen:
+            ASSERT_TRUE(holder.start(modsim.devicePath()));
+            EXPECT_EQ(line.open(settings), platform::kCommPortAlreadyOpen);
+            break;
+        case Taken::InTheGap:
             platform::TermiosLine::setOpenedHook(
                 [&](const QString &path) { ASSERT_TRUE(holder.start(path)); });
-        } else {
-            ASSERT_TRUE(holder.start(modsim.devicePath()));
+            EXPECT_EQ(line.open(settings), platform::kCommPortAlreadyOpen);
+            platform::TermiosLine::setOpenedHook({});
+            break;
+        case Taken::WhileOpen:
+            // A program that has the device open too, and sets exclusive mode in the middle
+            // of the line's exchange: only that exchange overlaps its use.
+            ASSERT_TRUE(holder.start(modsim.devicePath(), false));
+            ASSERT_EQ(line.open(settings), 0);
+            ASSERT_TRUE(holder.takeExclusive());
+            EXPECT_TRUE(line.write("$012\r"));
+            line.close();
+            break;
         }
-        platform::TermiosLine line(modsim.devicePath());
-        EXPECT_EQ(line.open(settings), platform::kCommPortAlreadyOpen);
-        platform::TermiosLine::setOpenedHook({});
         EXPECT_FALSE(line.isOpen());
+        EXPECT_TRUE(holder.stillExclusive());
+        EXPECT_EQ(line.open(settings), platform::kCommPortAlreadyOpen);
         EXPECT_TRUE(holder.stillExclusive());
         holder.release();
         EXPECT_EQ(line.open(settings), 0);
         line.close();
     }
+}
+
+// A lock file that appears while the line has the device open is another program's taking
+// the port in the middle of an exchange: the next open finds it, and the line has left
+// nothing on the device meanwhile (no exclusive mode that would hold the port for everyone).
+TEST_F(TermiosLinePty, LockFileThatAppearsWhileOpenIsFoundAtTheNextOpen)
+{
+    const QString lockPath = QDir::tempPath() + QStringLiteral("/LCK..") +
+                             modsim.devicePath().mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+    struct LockFile
+    {
+        QString path;
+        ~LockFile() { QFile::remove(path); }
+    } lock{lockPath};
+    platform::TermiosLine::setOpenedHook([&](const QString &) {
+        QFile file(lockPath);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(qint64(::getpid())) + '\n');
+    });
+    platform::TermiosLine line(modsim.devicePath());
+    line.open(settings);
+    platform::TermiosLine::setOpenedHook({});
+    line.close();
+
+    const int other = openDevice();
+    ASSERT_GE(other, 0);
+    int exclusive = 1;
+    ASSERT_EQ(ioctl(other, TIOCGEXCL, &exclusive), 0);
+    EXPECT_EQ(exclusive, 0);
+    ::close(other);
+    EXPECT_EQ(line.open(settings), platform::kCommPortAlreadyOpen);
+    ASSERT_TRUE(QFile::remove(lockPath));
+    EXPECT_EQ(line.open(settings), 0);
 }
 
 // A device that cannot serve (not a terminal, failing at open) is a failure of the device,

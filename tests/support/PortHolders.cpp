@@ -24,7 +24,7 @@ int readByte(int fd, int ms)
 }
 
 // The holder's life: only calls that are safe after a fork.
-[[noreturn]] void holdDevice(const char *path, int commands, int answers)
+[[noreturn]] void holdDevice(const char *path, bool exclusive, int commands, int answers)
 {
     // The parent's descriptors are not the holder's: a copy of one would keep the parent's
     // device (and its lock) open after the parent closed it.
@@ -33,15 +33,18 @@ int readByte(int fd, int ms)
             ::close(other);
     }
     const int fd = ::open(path, O_RDWR | O_NOCTTY | O_NONBLOCK);
-    const char ready = fd >= 0 && ::ioctl(fd, TIOCEXCL) == 0 ? 'y' : 'n';
+    const char ready = fd >= 0 && (!exclusive || ::ioctl(fd, TIOCEXCL) == 0) ? 'y' : 'n';
     if (::write(answers, &ready, 1) != 1 || ready != 'y')
         ::_exit(1);
     for (;;) {
         char command = 0;
         if (::read(commands, &command, 1) != 1 || command == 'x')
             break;
-        int exclusive = 0;
-        const char state = ::ioctl(fd, TIOCGEXCL, &exclusive) == 0 && exclusive ? '1' : '0';
+        // 'e' sets the mode, 'c' only asks; either answers whether the device is in it now.
+        if (command == 'e')
+            ::ioctl(fd, TIOCEXCL);
+        int set = 0;
+        const char state = ::ioctl(fd, TIOCGEXCL, &set) == 0 && set ? '1' : '0';
         if (::write(answers, &state, 1) != 1)
             break;
     }
@@ -57,7 +60,7 @@ ExclusiveHolder::~ExclusiveHolder()
     release();
 }
 
-bool ExclusiveHolder::start(const QString &devicePath)
+bool ExclusiveHolder::start(const QString &devicePath, bool exclusive)
 {
     release();
     int toChild[2];
@@ -72,7 +75,7 @@ bool ExclusiveHolder::start(const QString &devicePath)
     const QByteArray path = QFile::encodeName(devicePath);
     m_pid = ::fork();
     if (m_pid == 0)
-        holdDevice(path.constData(), toChild[0], fromChild[1]);
+        holdDevice(path.constData(), exclusive, toChild[0], fromChild[1]);
     ::close(toChild[0]);
     ::close(fromChild[1]);
     m_toChild = toChild[1];
@@ -84,9 +87,18 @@ bool ExclusiveHolder::start(const QString &devicePath)
     return true;
 }
 
+bool ExclusiveHolder::takeExclusive()
+{
+    return ask('e');
+}
+
 bool ExclusiveHolder::stillExclusive()
 {
-    const char command = 'c';
+    return ask('c');
+}
+
+bool ExclusiveHolder::ask(char command)
+{
     return m_pid > 0 && ::write(m_toChild, &command, 1) == 1 && readByte(m_fromChild, 5000) == '1';
 }
 

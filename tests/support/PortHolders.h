@@ -13,14 +13,21 @@ class ExclusiveHolder
 {
 public:
     ~ExclusiveHolder();
-    // Forks the holder and returns once it holds the device; false when it could not.
-    bool start(const QString &devicePath);
+    // Forks the holder and returns once it has the device open, in exclusive mode unless
+    // `exclusive` is false; false when it could not.
+    bool start(const QString &devicePath, bool exclusive = true);
+    // Sets the device's exclusive mode from the holder, as a program may do some time after
+    // its open; false when it could not.
+    bool takeExclusive();
     bool running() const { return m_pid > 0; }
     // Asks the holder whether its device is still in exclusive mode.
     bool stillExclusive();
     void release();
 
 private:
+    // Sends the holder a command; true when its device is in exclusive mode after it.
+    bool ask(char command);
+
     pid_t m_pid = -1;
     int m_toChild = -1;
     int m_fromChild = -1;
