@@ -1,13 +1,18 @@
 // The transfer of the data logger's records into the memory workbook, and their display.
 //
-// The records are collected and the workbook is written at the end of each phase that read
-// any, so the workbook of the previous transfer stays until this one has records to save; a
-// stop still saves what was read. Each phase's closing box says how many records it saved and
+// Both phases' records are collected and the workbook is written once, after the last phase,
+// so the workbook of the previous transfer stays until this one has records to save; a stop
+// still saves what was read. Each phase's closing box then says how many records it saved and
 // skipped, and where. A module that holds no records gets a workbook without any.
+//
+// A transfer that cannot be trusted to be whole (a count the module did not answer, a port
+// fault at any point) writes nothing: the one box "Records Transfer failed !" says why, and
+// the previous workbook stays as it was.
 
 #include "app/FormMain.h"
 #include "datalogger/LoggerPage.h"
 #include "datalogger/MemoryWorkbook.h"
+#include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
@@ -21,6 +26,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 #include <QTabBar>
 #include <QTableWidget>
 
@@ -35,6 +41,32 @@ struct Phase
     QString what;    // "Data records", "Event records"
     int count = 0;
     int firstAddress = 0;
+};
+
+// The transfer's reads of its module. A port fault ends the transfer without the port's own
+// box: the transfer's failure box carries the port's words as its detail, so that the user
+// reads one box, which also says that the workbook was not replaced.
+class TransferReads : public datalogger::LoggerReads
+{
+public:
+    explicit TransferReads(FormMain &main) : LoggerReads(main, datalogger::ChecksumRule::Buttons) {}
+    std::optional<protocol::Reply> ask(const QString &body)
+    {
+        const QScopedValueRollback held(main().portErrorBoxHeld, true);
+        return read(u'@', body);
+    }
+    // The words of the port's box; empty while the port has not failed.
+    const QString &portFault() const { return m_portFault; }
+
+protected:
+    void exchanged() override
+    {
+        if (portFailed() && m_portFault.isEmpty())
+            m_portFault = portErrorPrompt(main().lastPortError());
+    }
+
+private:
+    QString m_portFault;
 };
 
 struct Outcome
@@ -119,18 +151,28 @@ void closingBox(const Phase &phase, const Outcome &outcome, int saved)
     platform::msgBox(title + QStringLiteral(" !\n\n") + counts, icon, title);
 }
 
+// The one box of a transfer that wrote nothing, with what ended it below.
+void transferFailed(const QString &reason)
+{
+    const QString title = QStringLiteral("Records Transfer failed");
+    platform::msgBox(title + QStringLiteral(" !"), MsgIcon::Critical, title, reason);
+}
+
+// Without both counts nothing is known of the module's records: reading only the phase whose
+// count came would replace the workbook's other sheet with nothing.
+QString unansweredCounts(bool standard, bool event)
+{
+    const QString which = standard && event ? QStringLiteral("standard and event records")
+                          : standard        ? QStringLiteral("standard records")
+                                            : QStringLiteral("event records");
+    return QStringLiteral("The module did not answer how many %1 it holds.").arg(which);
+}
+
 // No phase runs. A module that answered both counts with 0 holds no records: the workbook is
 // made anew, with its sheets and headings and no record, so that it shows none of another
-// transfer's. Without both answers nothing is known of its records: the old workbook stays.
-void noRecordsToTransfer(bool bothAnswered)
+// transfer's.
+void noRecordsToTransfer()
 {
-    if (!bothAnswered) {
-        const QString title = QStringLiteral("Records Transfer failed");
-        platform::msgBox(title + QStringLiteral(" !\n\nThe module did not answer how many records "
-                                                "it holds."),
-                         MsgIcon::Critical, title);
-        return;
-    }
     if (!datalogger::saveMemoryWorkbook({}))
         return; // its box has said why
     const QString title = QStringLiteral("Records Transfer is complete");
@@ -138,7 +180,7 @@ void noRecordsToTransfer(bool bothAnswered)
                      MsgIcon::Information, title);
 }
 
-Outcome readRecords(datalogger::LoggerReads &reads, const Phase &phase,
+Outcome readRecords(TransferReads &reads, const Phase &phase,
                     QList<QList<platform::WorkbookCell>> &rows)
 {
     FormMain &m = reads.main();
@@ -153,11 +195,9 @@ Outcome readRecords(datalogger::LoggerReads &reads, const Phase &phase,
         }
         progress.show(k);
         const std::optional<protocol::Reply> reply =
-            reads.read(u'@', u'R' + protocol::loggerRecordAddress(address));
-        if (reads.portFailed()) {
-            outcome.stopped = true;
+            reads.ask(u'R' + protocol::loggerRecordAddress(address));
+        if (reads.portFailed())
             break;
-        }
         const std::optional<protocol::LoggerRecord> record =
             reply ? protocol::decodeLoggerRecord(*reply, phase.event) : std::nullopt;
         if (record) {
@@ -179,6 +219,37 @@ Outcome readRecords(datalogger::LoggerReads &reads, const Phase &phase,
     return outcome;
 }
 
+// Reads the records of both phases, then saves them and shows each phase's closing box; the
+// port's words when a port fault ended the reading, which saves nothing.
+std::optional<QString> transferPhases(TransferReads &reads, int standardCount, int eventCount,
+                                      bool mixed)
+{
+    const std::array<Phase, 2> phases{{
+        {false, QStringLiteral("Transfer data records to host ..."), QStringLiteral("Data records"),
+         standardCount, 0},
+        {true, QStringLiteral("Transfer event records to host ..."),
+         QStringLiteral("Event records"), eventCount, mixed ? protocol::kMixedEventBase : 0},
+    }};
+    datalogger::MemoryRecords records;
+    std::array<std::optional<Outcome>, 2> outcomes;
+    int read = 0;
+    for (std::size_t p = 0; p < phases.size(); ++p) {
+        if (phases[p].count <= 0)
+            continue;
+        outcomes[p] =
+            readRecords(reads, phases[p], phases[p].event ? records.event : records.standard);
+        if (reads.portFailed())
+            return reads.portFault();
+        read += outcomes[p]->read;
+    }
+    const bool saved = read > 0 && datalogger::saveMemoryWorkbook(records);
+    for (std::size_t p = 0; p < phases.size(); ++p) {
+        if (outcomes[p])
+            closingBox(phases[p], *outcomes[p], saved ? outcomes[p]->read : 0);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 void FormMain::CmdTransferData_Click()
@@ -191,37 +262,27 @@ void FormMain::CmdTransferData_Click()
     StopScan = false;
     DBGridReadMemory->hide();
 
-    datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);
-    // A count that is not answered is 0 for its phase, but tells nothing of the module's records.
+    TransferReads reads(*this);
     const auto count = [&reads](const QString &command) -> std::optional<int> {
-        const std::optional<protocol::Reply> reply = reads.read(u'@', command);
+        const std::optional<protocol::Reply> reply = reads.ask(command);
         return reply ? protocol::decodeLoggerCount(*reply) : std::nullopt;
     };
     const std::optional<int> standardCount = count(QStringLiteral("N"));
     const std::optional<int> eventCount = count(QStringLiteral("L"));
     const bool mixed = CmbDataStorage->currentIndex() == 2;
 
-    const std::array<Phase, 2> phases{{
-        {false, QStringLiteral("Transfer data records to host ..."), QStringLiteral("Data records"),
-         standardCount.value_or(0), 0},
-        {true, QStringLiteral("Transfer event records to host ..."),
-         QStringLiteral("Event records"), eventCount.value_or(0),
-         mixed ? protocol::kMixedEventBase : 0},
-    }};
-    if (!reads.portFailed() && phases[0].count <= 0 && phases[1].count <= 0)
-        noRecordsToTransfer(standardCount && eventCount);
-    datalogger::MemoryRecords records;
-    for (const Phase &phase : phases) {
-        if (phase.count <= 0 || reads.portFailed())
-            continue;
-        const Outcome outcome =
-            readRecords(reads, phase, phase.event ? records.event : records.standard);
-        const int saved =
-            outcome.read > 0 && datalogger::saveMemoryWorkbook(records) ? outcome.read : 0;
-        if (reads.portFailed())
-            break; // the port's box was the one box of this failure
-        closingBox(phase, outcome, saved);
-    }
+    // A count without an answer and a port fault end in the one failure box, nothing written.
+    std::optional<QString> failure;
+    if (reads.portFailed())
+        failure = reads.portFault();
+    else if (!standardCount || !eventCount)
+        failure = unansweredCounts(!standardCount, !eventCount);
+    else if (*standardCount <= 0 && *eventCount <= 0)
+        noRecordsToTransfer();
+    else
+        failure = transferPhases(reads, *standardCount, *eventCount, mixed);
+    if (failure)
+        transferFailed(*failure);
 
     CmdMemoryDataRead->setEnabled(datalogger::memoryWorkbookExists());
     setEnabled(true);

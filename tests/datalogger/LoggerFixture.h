@@ -1,15 +1,14 @@
 #pragma once
 
+#include "LoggerDataFolder.h"
 #include "datalogger/MemoryWorkbook.h"
 #include "pages/PagesFixture.h"
 #include "simulator/engine/DataLogger.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QTableWidget>
 
 // The page of a data logger K348M at address 05 on COM1, with the record workbook in a data
@@ -17,24 +16,6 @@
 class LoggerFixture : public PagesFixture
 {
 protected:
-    void SetUp() override
-    {
-        PagesFixture::SetUp();
-        // A data folder of this run's own: another run of these tests at the same time (in
-        // another checkout) would otherwise share the workbook and remove it under this one.
-        QStandardPaths::setTestModeEnabled(true);
-        QCoreApplication::setApplicationName(
-            QStringLiteral("zolt_tests_datalogger_%1").arg(QCoreApplication::applicationPid()));
-        QFile::remove(datalogger::memoryWorkbookPath());
-        QDir().mkpath(QFileInfo(datalogger::memoryWorkbookPath()).absolutePath());
-    }
-    void TearDown() override
-    {
-        QFile::remove(datalogger::memoryWorkbookPath());
-        QDir().rmdir(QFileInfo(datalogger::memoryWorkbookPath()).absolutePath());
-        PagesFixture::TearDown();
-    }
-
     // The logger's page, built by a left click (the live-data loop stops at its first pause).
     QString openPage(bool checksum = false)
     {
@@ -98,4 +79,5 @@ if len(sys.argv) > 2:
     }
 
     QString key;
+    LoggerDataFolder dataFolder;
 };

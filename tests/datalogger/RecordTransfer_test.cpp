@@ -136,8 +136,9 @@ TEST_F(RecordTransfer, BadRecordsAreSkippedAndCounted)
 }
 
 // Counts of 0 and 0 are a module without records: a fresh workbook holds its sheets and their
-// headings and none of another transfer's records. A count without an answer tells nothing:
-// the transfer fails and the old workbook stays.
+// headings and none of another transfer's records. A count without an answer tells nothing,
+// whatever the other count says: the transfer fails before any record is read, and the old
+// workbook stays.
 TEST_F(RecordTransfer, AModuleWithoutRecordsOrWithoutCountsShowsNoOtherRecords)
 {
     prepare('0', 2, 0);
@@ -150,13 +151,16 @@ TEST_F(RecordTransfer, AModuleWithoutRecordsOrWithoutCountsShowsNoOtherRecords)
     const QByteArray before = contents();
     ASSERT_FALSE(before.isEmpty());
 
-    const QString failed = q("Records Transfer failed !\n\nThe module did not answer how many "
-                             "records it holds.");
     const struct
     {
         const char *standard; // the reply to "@05N"; nullptr: none
         const char *event;    // to "@05L"
-    } unanswered[] = {{nullptr, nullptr}, {"!050000", nullptr}, {nullptr, "!050000"}};
+        const char *unanswered;
+    } unanswered[] = {
+        {nullptr, nullptr, "standard and event records"}, {"!050000", nullptr, "event records"},
+        {nullptr, "!050000", "standard records"},         {"!050002", nullptr, "event records"},
+        {nullptr, "!050002", "standard records"},
+    };
     for (const auto &c : unanswered) {
         SCOPED_TRACE(std::string(c.standard ? c.standard : "-") + " " + (c.event ? c.event : "-"));
         logger().clearReplies();
@@ -173,9 +177,12 @@ TEST_F(RecordTransfer, AModuleWithoutRecordsOrWithoutCountsShowsNoOtherRecords)
         main->CmdTransferData->click();
         EXPECT_EQ(sent().mid(0, 2), (QStringList{q("@05N"), q("@05L")}));
         EXPECT_TRUE(sent().filter(q("@05R")).isEmpty());
-        EXPECT_EQ(dialogs.prompts(), QStringList{failed});
-        EXPECT_EQ(dialogs.shown().back().title, q("Records Transfer failed"));
-        EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Critical);
+        ASSERT_EQ(dialogs.shown().size(), 1);
+        EXPECT_EQ(dialogs.shown()[0].prompt, q("Records Transfer failed !"));
+        EXPECT_EQ(dialogs.shown()[0].detail,
+                  q("The module did not answer how many %1 it holds.").arg(q(c.unanswered)));
+        EXPECT_EQ(dialogs.shown()[0].title, q("Records Transfer failed"));
+        EXPECT_EQ(dialogs.shown()[0].icon, MsgIcon::Critical);
         EXPECT_EQ(contents(), before);
         EXPECT_TRUE(main->CmdMemoryDataRead->isEnabled());
         EXPECT_TRUE(main->isEnabled());
