@@ -380,7 +380,7 @@ TEST_P(PortFaultsPty, OneBoxNothingSentWorkStoppedNextExchangeWorks)
         EXPECT_FALSE(terminal->ContinuousMode);
         EXPECT_TRUE(terminal->CmdSend->isEnabled());
         EXPECT_TRUE(terminal->CmdContinueSend->isEnabled());
-        EXPECT_FALSE(terminal->CmdStop->isEnabled());
+        EXPECT_TRUE(terminal->CmdStop->isEnabled()); // idle as after Stop
         EXPECT_FALSE(tools::boxText(terminal->Text1).contains(q("(ms)")))
             << "no reply line for a command that did not go out";
         EXPECT_EQ(wireLines(), wireAtFault);

@@ -534,11 +534,12 @@ TEST_F(TerminalTest, APortErrorStopsTheRunWithOneBoxAndLeavesTheWindowIdle)
     // The command did not go out: no reply line for it.
     EXPECT_EQ(sameTimes(logText()),
               sameTimes(terminal::sendLine(QStringLiteral("$012"), QString::fromLatin1(kTime), 0)));
+    // Idle as after Stop.
     EXPECT_TRUE(t->CmdSend->isEnabled());
     EXPECT_TRUE(t->CmdContinueSend->isEnabled());
-    EXPECT_FALSE(t->CmdStop->isEnabled());
+    EXPECT_TRUE(t->CmdStop->isEnabled());
 
-    // The next run has its Stop again.
+    // The next run has its Stop.
     lines.hold(3, false);
     QTimer stopper;
     QObject::connect(&stopper, &QTimer::timeout, t, [this] {

@@ -17,15 +17,20 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <array>
 
 namespace {
 
@@ -121,6 +126,84 @@ TEST_F(ToolsPtyTest, TerminalTalksToTheModulesOfItsPort)
     EXPECT_TRUE(log.contains(QStringLiteral("$012"))) << qPrintable(log);
     EXPECT_EQ(log.count(QStringLiteral("(ms)")), 2);
     screenshot(terminal, QStringLiteral("terminal"));
+    terminal->unload();
+}
+
+// The terminal has one idle state: each kind of run, ended once by Stop and once by its device
+// going away (with the port's one box), leaves every button of the window enabled alike.
+TEST_F(ToolsPtyTest, TerminalIsIdleAlikeAfterStopAndAfterItsDeviceGoes)
+{
+    QTemporaryDir files;
+    ASSERT_TRUE(files.isValid());
+    const QString commandFile = files.filePath(QStringLiteral("commands.txt"));
+    {
+        QFile file(commandFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("$012\r\n").repeated(200));
+    }
+    main->PopFormComPort = 1;
+    main->Terminal_Click();
+    FormFull_Screen *terminal = FormFull_Screen::instance();
+    // Every button of the window, by its name, and whether it is enabled.
+    const auto buttons = [terminal] {
+        QStringList states;
+        for (const QPushButton *button : terminal->findChildren<QPushButton *>())
+            states << button->objectName() + (button->isEnabled() ? u'+' : u'-');
+        return states;
+    };
+
+    const struct
+    {
+        const char *name;
+        int mode; // OptionSel: 0 the command box, 1 the command file
+        void (FormFull_Screen::*start)();
+    } runs[] = {
+        {"ContinueSendOfTheCommandBox", 0, &FormFull_Screen::CmdContinueSend_Click},
+        {"ContinueSendOfTheFile", 1, &FormFull_Screen::CmdContinueSend_Click},
+        {"SendOfTheFile", 1, &FormFull_Screen::CmdSend_Click},
+    };
+    for (const auto &run : runs) {
+        SCOPED_TRACE(run.name);
+        terminal->OptionSel[run.mode]->click(); // which empties the other mode's box
+        if (run.mode == 0)
+            terminal->TextCommand->setText(QStringLiteral("$012"));
+        else
+            terminal->TextFileName->setText(commandFile);
+        std::array<QStringList, 2> after; // by Stop, by the device going away
+        for (const bool deviceGoes : {false, true}) {
+            const quint32 start = main->exchangesMade();
+            bool ended = false;
+            QTimer ender;
+            QObject::connect(&ender, &QTimer::timeout, terminal, [&] {
+                if (ended || main->exchangesMade() < start + 3)
+                    return;
+                ended = true;
+                if (deviceGoes)
+                    bus.stop();
+                else
+                    terminal->CmdStop_Click();
+            });
+            ender.start(0);
+            dialogs.clear();
+            if (deviceGoes)
+                dialogs.answerMsgBox();
+            (terminal->*run.start)();
+            ender.stop();
+            EXPECT_TRUE(ended) << "the run ended by itself";
+            EXPECT_EQ(dialogs.prompts(), deviceGoes
+                                             ? QStringList{QStringLiteral("Invalid Port Number !")}
+                                             : QStringList());
+            after[deviceGoes] = buttons();
+            if (deviceGoes && ended) {
+                ASSERT_TRUE(bus.start(portDir.path(), 1,
+                                      {QStringLiteral("--module"), QStringLiteral("K343@01")}))
+                    << qPrintable(bus.error());
+            }
+        }
+        EXPECT_EQ(after[1], after[0]);
+        EXPECT_EQ(after[0].size(), 6);
+    }
+    dialogs.clear();
     terminal->unload();
 }
 

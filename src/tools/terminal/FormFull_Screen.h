@@ -102,7 +102,7 @@ public:
     void setTopmost(bool topmost);
 
     // trans met a port error (and has shown it): a running send stops, and the window is idle
-    // again, Send and Continue Send enabled and Stop disabled, until the user sends anew.
+    // again exactly as after Stop, until the user sends anew.
     void portFailed();
 
 protected:
@@ -135,6 +135,10 @@ private:
     bool exchangeMayStart() const;
     // True while the window is still the load that started a send.
     bool sameLoad(int load) const { return loaded() && loadCount() == load; }
+    // The one idle state, after Stop and after a port error alike: the stop request set, Send
+    // and Continue Send enabled. Stop stays enabled as the window loads it: pressed while idle,
+    // it only asks again for a stop.
+    void becomeIdle();
     // Ends a send procedure: the boundary of typed text, the locks, the flag.
     void endSend(int load);
 

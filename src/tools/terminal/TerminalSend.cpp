@@ -65,14 +65,18 @@ bool FormFull_Screen::exchangeSent(QString &command, bool checksum)
     return main->exchangesMade() != before && !main->lastExchangePortFailed();
 }
 
-void FormFull_Screen::portFailed()
+void FormFull_Screen::becomeIdle()
 {
     stopterminal = true;
     if (!loaded())
         return;
     CmdSend->setEnabled(true);
     CmdContinueSend->setEnabled(true);
-    CmdStop->setEnabled(false);
+}
+
+void FormFull_Screen::portFailed()
+{
+    becomeIdle();
 }
 
 void FormFull_Screen::TRANS_RESPONSE()
@@ -224,9 +228,7 @@ void FormFull_Screen::ContinueSendLoop()
 
 void FormFull_Screen::CmdStop_Click()
 {
-    stopterminal = true;
-    CmdSend->setEnabled(true);
-    CmdContinueSend->setEnabled(true);
+    becomeIdle();
 }
 
 void FormFull_Screen::cmdExit_Click()
