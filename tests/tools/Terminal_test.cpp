@@ -336,6 +336,27 @@ TEST_F(TerminalTest, AMissingCommandFileIsReportedAndNothingIsSent)
     EXPECT_FALSE(fifo.rescued()) << "the terminal waited for a writer";
 }
 
+// A command file larger than a run can use is refused whole before anything of it is sent; the
+// box names the file and the bound.
+TEST_F(TerminalTest, AnOversizedCommandFileIsRefusedAndNothingIsSent)
+{
+    const QString path =
+        writeFile(QStringLiteral("big.txt"), QByteArray("$012\r\n")
+                                                 .repeated(terminal::kMaxCommandFileBytes / 6 + 1)
+                                                 .left(terminal::kMaxCommandFileBytes + 1));
+    useCommandFile(path);
+    dialogs.answerMsgBox();
+    t->CmdSend_Click();
+    ASSERT_EQ(dialogs.shown().size(), 1);
+    EXPECT_EQ(dialogs.shown()[0].prompt,
+              QStringLiteral("The file %1 could not be read:\nA command file holds at most "
+                             "4194304 bytes.")
+                  .arg(QDir::toNativeSeparators(path)));
+    EXPECT_EQ(dialogs.shown()[0].title, QStringLiteral("Open batch file"));
+    EXPECT_EQ(dialogs.shown()[0].icon, platform::MsgIcon::Critical);
+    EXPECT_TRUE(bus3.log().isEmpty());
+}
+
 TEST_F(TerminalTest, FullLogWithRingBufferEmptiesTheLogAndEndsThePass)
 {
     useCommandFile(writeFile(QStringLiteral("batch.txt"), "$012\r\n$01F\r\n$01M\r\n"));

@@ -6,7 +6,6 @@
 #include "tools/terminal/FormFull_Screen.h"
 #include "tools/terminal/TerminalLog.h"
 
-#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -44,8 +43,7 @@ void FormFull_Screen::OpenFile()
             problem = file.errorString();
     }
     if (!problem.isEmpty()) {
-        platform::msgBox(QStringLiteral("The file %1 could not be read:\n%2")
-                             .arg(QDir::toNativeSeparators(name), problem),
+        platform::msgBox(platform::fileFaultText(QStringLiteral("read"), name, problem),
                          platform::MsgIcon::Critical, kOpenTitle);
         return;
     }
