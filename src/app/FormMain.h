@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HeldPresses.h"
 #include "pages/PageControls.h"
 #include "platform/CommPort.h"
 #include "platform/TreeView.h"
@@ -20,6 +21,7 @@
 #include <QTreeWidget>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class FormScope;
@@ -94,6 +96,11 @@ public:
     // How many exchanges have reached a port so far: tells an exchange that was made from a call
     // that returned at once (another exchange in progress, no port or time-out to use).
     quint32 exchangesMade() const { return m_exchangesMade; }
+    // A press of the user's (a click, a key, a press through the accessibility bus) that comes
+    // while an exchange waits, where window messages run: it starts no second exchange on the
+    // port and is not lost either. True when it was held; `press` carries it out once the
+    // exchange is over, and the handler goes no further now.
+    bool holdPress(std::function<void()> press);
     // For a port error (any error number but 0: a port that another program holds, or one
     // that cannot open, take its settings, read or write): ends what waits on the port (the
     // terminal's sending, the progress dialog's operation, the page's live-data loop, which
@@ -323,5 +330,6 @@ private:
     bool NodeClickBusy = false; // a left click is building its page, or a pop-up menu is open
     int m_portError = 0;        // of the last exchange
     quint32 m_exchangesMade = 0;
+    commlink::HeldPresses m_heldPresses{this, [this] { return transing; }};
     bool m_ended = false;
 };

@@ -63,7 +63,7 @@ configfile::Result load(FormMain &main, const configfile::Device &device, const 
 
 void FormMain::ZOLTLoadSet_Click()
 {
-    if (!configfile::begin(*this))
+    if (!configfile::begin(*this, [this] { ZOLTLoadSet_Click(); }))
         return;
     // The selected node: the module's own node, or the one whose pop-up menu was opened.
     const configfile::Device device =

@@ -69,7 +69,7 @@ configfile::Result save(FormMain &main, const configfile::Device &device, const 
 
 void FormMain::ZOLTSaveSet_Click()
 {
-    if (!configfile::begin(*this))
+    if (!configfile::begin(*this, [this] { ZOLTSaveSet_Click(); }))
         return;
     // Address, model, checksum use and port all come from the page shown, so the file holds
     // that device's settings even when another node is selected (a right click on it).

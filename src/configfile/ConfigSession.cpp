@@ -56,9 +56,9 @@ bool Session::set(const QString &command)
     return !m_portFailed;
 }
 
-bool begin(FormMain &main)
+bool begin(FormMain &main, std::function<void()> again)
 {
-    if (main.transing)
+    if (main.holdPress(std::move(again)))
         return false;
     main.StopPolling = true;
     platform::clock().pumpMessages();

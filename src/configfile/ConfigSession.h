@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <optional>
 
 class FormMain;
@@ -64,10 +65,11 @@ struct Result
     QString detail;
 };
 
-// The start of a save or load: false, and nothing done, while an exchange waits for its reply
-// (a second one on the port would start); otherwise the polling loop is asked to stop and
-// window messages run once so that it sees the request.
-bool begin(FormMain &main);
+// The start of a save or load: false, and nothing done now, while an exchange waits for its
+// reply (a second one on the port would start): `again` carries the command out once the
+// exchange is over. Otherwise the polling loop is asked to stop and window messages run once
+// so that it sees the request.
+bool begin(FormMain &main, std::function<void()> again);
 
 // The closing box of a save or load: the critical fault box or the information box, each
 // titled with its prompt without " !". A file's fault stands in the fault box as its detail:

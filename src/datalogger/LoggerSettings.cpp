@@ -64,8 +64,8 @@ void setLimitBoxes(FormMain &m, int from, int to, bool enabled)
 
 void FormMain::CmdMemConfig_Click()
 {
-    if (transing)
-        return; // a click while an exchange waits would start a second one on the port
+    if (holdPress([this] { CmdMemConfig_Click(); }))
+        return;
     NowStatus(QStringLiteral("Now Memory Configuration is processing , Please wait moment...."));
     const std::optional<protocol::LoggerConfig> config = configOfFrame(*this);
     if (!config) {
@@ -95,7 +95,7 @@ void FormMain::CmdMemConfig_Click()
 
 void FormMain::CmdMAlarmUpdate_Click()
 {
-    if (transing)
+    if (holdPress([this] { CmdMAlarmUpdate_Click(); }))
         return;
     NowStatus(QStringLiteral("Alarm Limit setting is processing , Please wait moment...."));
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);

@@ -169,8 +169,8 @@ void FormMain::TabStrip1_Click()
 
 void FormMain::OptionMOmode_Click(int Index)
 {
-    if (transing)
-        return; // a click while an exchange waits would start a second one on the port
+    if (holdPress([this, Index] { OptionMOmode_Click(Index); }))
+        return;
     ++s_loggingDepth;
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Tabs);
     reads.read(u'@', QStringLiteral("S%1").arg(Index)); // judged by the state read next

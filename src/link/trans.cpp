@@ -106,6 +106,18 @@ void FormMain::trans(QString &str, bool CHKsum)
     transing = false;
     m_portError = error;
     reportPortError(error);
+    m_heldPresses.release();
+}
+
+bool FormMain::holdPress(std::function<void()> press)
+{
+    // The press belongs to the page it was made on: once another page is built, its controls
+    // and its module are gone, and the press has nothing left to act on.
+    const QString page = PageKey();
+    return m_heldPresses.holdWhileBusy([this, page, press = std::move(press)] {
+        if (PageKey() == page)
+            press();
+    });
 }
 
 void FormMain::reportPortError(int error)

@@ -125,7 +125,7 @@ void wireAnalogOutput(FormMain &main)
 
 void FormMain::Comchang_Click(int Index)
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this, Index] { Comchang_Click(Index); }))
         return;
     if (const std::optional<int> step = pageactions::largeStep(AOtype)) {
         static constexpr std::array<int, 4> kSign{-1, -1, 1, 1};

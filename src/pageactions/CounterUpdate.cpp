@@ -127,7 +127,7 @@ void wireCounterUpdate(FormMain &main)
 
 void FormMain::ComCUpdata_Click()
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this] { ComCUpdata_Click(); }))
         return;
     NowStatus(QStringLiteral("Now Counter setting is processing , Please wait moment...."));
     const settings::Target target = settings::Target::ofPage(*this);
@@ -188,7 +188,7 @@ void FormMain::ComCUpdata_Click()
 
 void FormMain::ComFUpdata_Click()
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this] { ComFUpdata_Click(); }))
         return;
     NowStatus(QStringLiteral("Now Configuration is processing , Please wait moment...."));
     const settings::Target target = settings::Target::ofPage(*this);
@@ -214,7 +214,7 @@ void FormMain::ComFUpdata_Click()
 
 void FormMain::OptionFSel_Click(int Index)
 {
-    if (settings::exchangeInProgress(*this) || Index < 0 || Index > 1)
+    if (Index < 0 || Index > 1 || holdPress([this, Index] { OptionFSel_Click(Index); }))
         return;
     ++pageactions::inputTypeDepth;
     const auto leave = qScopeGuard([] { --pageactions::inputTypeDepth; });

@@ -20,22 +20,14 @@ namespace pageactions {
 
 namespace {
 
-// A lamp clicked while an exchange waits: the click is not taken, and the lamp shows the
-// output as it was.
-bool refuseDuringExchange(FormMain &main, DIO *lamp)
-{
-    if (!settings::exchangeInProgress(main))
-        return false;
-    lamp->setValue(!lamp->value());
-    return true;
-}
-
 // One output channel switched from its lamp, by the row's command form.
 void switchOutput(FormMain &main, DIO *lamp, int index, bool upperRow)
 {
     if (!lamp->Caption().startsWith(QLatin1String("DO")))
         return; // an input lamp
-    if (refuseDuringExchange(main, lamp))
+    if (settings::holdLampClick(main, lamp, [&main, lamp, index, upperRow] {
+            switchOutput(main, lamp, index, upperRow);
+        }))
         return;
     const settings::Target target = settings::Target::ofPage(main);
     const protocol::ModelInfo *model = protocol::modelInfo(target.model);
@@ -145,7 +137,7 @@ void FormMain::CounterDO_Click(int Index)
     DIO *lamp = CounterDO[size_t(Index)];
     if (!lamp->Caption().startsWith(QLatin1String("DO")))
         return; // an alarm lamp
-    if (pageactions::refuseDuringExchange(*this, lamp))
+    if (settings::holdLampClick(*this, lamp, [this, Index] { CounterDO_Click(Index); }))
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const int byte = (CounterDO[0]->value() ? 1 : 0) | (CounterDO[1]->value() ? 2 : 0);
@@ -156,7 +148,8 @@ void FormMain::CounterDO_Click(int Index)
 
 void FormMain::OptionLED_Click(int Index)
 {
-    if (Index < 0 || Index >= int(OptionLED.size()) || settings::exchangeInProgress(*this))
+    if (Index < 0 || Index >= int(OptionLED.size()) ||
+        holdPress([this, Index] { OptionLED_Click(Index); }))
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run(*this, target)

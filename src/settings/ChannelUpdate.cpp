@@ -90,7 +90,7 @@ void sendAlarm(settings::Run &run, const QString &channelPrefix, const AlarmSett
 
 void FormMain::CmdChAlarmUpdate_Click()
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this] { CmdChAlarmUpdate_Click(); }))
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const protocol::ModelInfo *card = protocol::modelInfo(target.model);
@@ -164,7 +164,7 @@ void FormMain::CmdChAlarmUpdate_Click()
 
 void FormMain::CmdClearChLatch_Click(int Index)
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this, Index] { CmdClearChLatch_Click(Index); }))
         return;
     static constexpr std::array<const char *, 3> kClears{"CH", "CL", "6"};
     if (Index < 0 || Index >= int(kClears.size()))

@@ -123,7 +123,7 @@ Qt::CheckState stateBeforeClick(const QCheckBox &box)
 
 void FormMain::CmdCounterSet_Click(int Index)
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this, Index] { CmdCounterSet_Click(Index); }))
         return;
     if (Index != 0 && Index != 1)
         return;
@@ -172,7 +172,8 @@ void FormMain::CheckFilter_Click()
         CheckFilter->setCheckState(state);
         CheckFilter->setText(caption(state == Qt::Checked));
     };
-    if (settings::exchangeInProgress(*this)) {
+    if (holdPress([this] { CheckFilter->click(); })) {
+        // The box shows the module's state until the click is carried out.
         show(before);
         return;
     }
@@ -194,7 +195,7 @@ void FormMain::CheckFilter_Click()
 
 void FormMain::CmdClear_Click(int Index)
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this, Index] { CmdClear_Click(Index); }))
         return;
     if (Index != 0 && Index != 1)
         return;
@@ -203,9 +204,9 @@ void FormMain::CmdClear_Click(int Index)
         .send(QLatin1Char('$') + target.address + QLatin1Char('6') + QString::number(Index));
 }
 
-void FormMain::OptionCch0S_Click(int)
+void FormMain::OptionCch0S_Click(int Index)
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this, Index] { OptionCch0S_Click(Index); }))
         return;
     const QString run = OptionCch0S[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     const settings::Target target = settings::Target::ofPage(*this);

@@ -73,7 +73,12 @@ void FormMain::CheckAI_MouseUp(int Index, Qt::CheckState before)
     if (Index < 0 || Index >= int(CheckAI.size()))
         return;
     QCheckBox *box = CheckAI[size_t(Index)];
-    if (settings::exchangeInProgress(*this)) {
+    const Qt::CheckState after = box->checkState();
+    if (holdPress([this, Index, before, after] {
+            // The click carried out: the box as it left it, then its handler.
+            CheckAI[size_t(Index)]->setCheckState(after);
+            CheckAI_MouseUp(Index, before);
+        })) {
         box->setCheckState(before);
         return;
     }
@@ -102,7 +107,7 @@ void FormMain::CheckAI_MouseUp(int Index, Qt::CheckState before)
 
 void FormMain::CmdLinearUpdata_Click()
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this] { CmdLinearUpdata_Click(); }))
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const QChar mapping = CheckLinearScaling->text() == QLatin1String("Disable") ? QLatin1Char('0')

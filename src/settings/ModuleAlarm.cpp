@@ -15,7 +15,7 @@
 
 void FormMain::CmdAlarmUpdata_Click()
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this] { CmdAlarmUpdata_Click(); }))
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const std::optional<QString> mode =
@@ -72,7 +72,7 @@ namespace {
 // A clear: one command, its reply not looked at; polling shows the effect.
 void sendClear(FormMain &main, const char *command)
 {
-    if (settings::exchangeInProgress(main))
+    if (main.holdPress([&main, command] { sendClear(main, command); }))
         return;
     const settings::Target target = settings::Target::ofPage(main);
     settings::Run(main, target).send(QLatin1Char('@') + target.address + QLatin1String(command));

@@ -61,9 +61,11 @@ std::optional<OutputScale> outputScale(const QString &type)
 
 // Enter in an output box that holds a value sends it, and the polling loop may show the
 // output again; any other key means the user is still typing, and the loop leaves the box.
+constexpr int kEnterKey = 13;
+
 bool enterSends(FormMain &main, int key, const QString &text)
 {
-    const bool sends = key == 13 && !text.isEmpty();
+    const bool sends = key == kEnterKey && !text.isEmpty();
     main.PollingPaused = !sends;
     return sends;
 }
@@ -94,10 +96,8 @@ void FormMain::ADIO_Click(int Index)
     DIO *lamp = ADIO[size_t(Index)];
     if (!lamp->Caption().startsWith(QLatin1String("DO")))
         return;
-    if (settings::exchangeInProgress(*this)) {
-        lamp->setValue(!lamp->value()); // the click is not taken: the lamp shows the output
+    if (settings::holdLampClick(*this, lamp, [this, Index] { ADIO_Click(Index); }))
         return;
-    }
     const settings::Target target = settings::Target::ofPage(*this);
     const protocol::ModelInfo *model = protocol::modelInfo(target.model);
     const bool strainGauge = model && model->sensor == protocol::Sensor::StrainGauge;
@@ -111,19 +111,22 @@ void FormMain::ADIO_Click(int Index)
 
 void FormMain::CmdAOsend_Click()
 {
-    int enter = 13;
+    int enter = kEnterKey;
     TextAAOv_KeyPress(enter);
 }
 
 void FormMain::CmdSendAO_Click()
 {
-    int enter = 13;
+    int enter = kEnterKey;
     TextAnalogOut_KeyPress(enter);
 }
 
 void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
-    if (settings::exchangeInProgress(*this))
+    if (KeyAscii == kEnterKey && holdPress([this] {
+            int enter = kEnterKey;
+            TextAAOv_KeyPress(enter);
+        }))
         return;
     const QString text = TextAAOv->text();
     if (!enterSends(*this, KeyAscii, text) || !protocol::isDecimalNumber(text))
@@ -138,7 +141,10 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
-    if (settings::exchangeInProgress(*this))
+    if (KeyAscii == kEnterKey && holdPress([this] {
+            int enter = kEnterKey;
+            TextAnalogOut_KeyPress(enter);
+        }))
         return;
     const QString text = TextAnalogOut->text();
     if (!enterSends(*this, KeyAscii, text))
@@ -164,7 +170,7 @@ void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 
 void FormMain::Slider1_Click()
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this] { Slider1_Click(); }))
         return;
     const int position = Slider1->value();
     QString value;
@@ -191,7 +197,7 @@ void FormMain::Slider1_Click()
 
 void FormMain::CmdSlotSendAO_Click()
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this] { CmdSlotSendAO_Click(); }))
         return;
     settings::Run run(*this, settings::Target::ofPage(*this));
     const settings::Target &target = run.target();

@@ -5,8 +5,10 @@
 #include "link/Module1.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "widgets/DIO.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QScopeGuard>
 
 namespace settings {
@@ -91,9 +93,18 @@ void finishUpdate(Run &run, const QString &prompt, const QString &title)
     rebuildPage(run.main());
 }
 
-bool exchangeInProgress(const FormMain &main)
+bool holdLampClick(FormMain &main, DIO *lamp, std::function<void()> handler)
 {
-    return main.transing;
+    const QPointer<DIO> clicked(lamp);
+    const bool held = main.holdPress([clicked, handler = std::move(handler)] {
+        if (!clicked)
+            return;
+        clicked->setValue(!clicked->value());
+        handler();
+    });
+    if (held)
+        lamp->setValue(!lamp->value());
+    return held;
 }
 
 void beginUpdate(FormMain &main, const QString &status)

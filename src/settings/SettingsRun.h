@@ -5,6 +5,9 @@
 
 #include <QString>
 
+#include <functional>
+
+class DIO;
 class FormMain;
 
 // What every settings handler of the pages shares: the device it talks to, taken from the
@@ -65,10 +68,10 @@ private:
 // icon) and the page built again; after a port error only the pointer.
 void finishUpdate(Run &run, const QString &prompt, const QString &title);
 
-// True while an exchange of the main window waits for its reply (it lets window messages run,
-// so a click can arrive meanwhile). A click then does nothing: it would start a second exchange
-// on the port, or be judged by a reply it never got.
-bool exchangeInProgress(const FormMain &main);
+// A lamp's click that comes while an exchange of the main window waits (it lets window
+// messages run): the lamp shows the output as it was, and the click is held and carried out
+// (the lamp toggled again, then `handler`) once the exchange is over. True when it was held.
+bool holdLampClick(FormMain &main, DIO *lamp, std::function<void()> handler);
 
 // The status text, a stop of the live-data loop and one pass of the window messages, with
 // which the Update buttons begin.

@@ -12,7 +12,7 @@
 
 void FormMain::CmdSUpdate_Click()
 {
-    if (settings::exchangeInProgress(*this))
+    if (holdPress([this] { CmdSUpdate_Click(); }))
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     protocol::CardSettings chosen;

@@ -324,7 +324,9 @@ TEST_F(ModuleUpdate, ClickDuringTheWaitChangesNothingItSends)
 }
 
 // Clicks that arrive while an exchange waits for its reply start no second exchange.
-TEST_F(ModuleUpdate, ClicksDuringAnExchangeDoNothing)
+// Clicks that come while the update's exchange waits start no second exchange and are not
+// lost: each is carried out, whole, once the exchange is over.
+TEST_F(ModuleUpdate, ClicksDuringAnExchangeAreCarriedOutAfterIt)
 {
     const QString key = addModule(q("K302"), 1);
     click(key);
@@ -333,12 +335,17 @@ TEST_F(ModuleUpdate, ClicksDuringAnExchangeDoNothing)
              [&] {
                  main->CmdMUpdate->click();
                  main->CmdClearLatch->click();
-                 main->CmdAlarmUpdata->click();
              });
-    expectBoxes(1);
-    EXPECT_EQ(update(q("$01F")), wire({"%0101000600", "$012"}));
+    expectBoxes(2);
+    const qsizetype from = mark();
+    main->CmdMUpdate->click();
     EXPECT_TRUE(onceRan());
-    EXPECT_THAT(boxes(), ElementsAre(kSuccess));
+    QCoreApplication::processEvents();
+    const QStringList lines = linesSince(from);
+    EXPECT_EQ(lines.mid(0, 1), wire({"%0101000600"})) << qPrintable(lines.join(u' '));
+    EXPECT_EQ(lines.count(q("%0101000600")), 2) << qPrintable(lines.join(u' '));
+    EXPECT_EQ(lines.count(q("@01CA")), 1) << qPrintable(lines.join(u' '));
+    EXPECT_THAT(boxes(), ElementsAre(kSuccess, kSuccess));
 }
 
 TEST_F(ModuleUpdate, CounterModulesGateFollowsTheInputMode)

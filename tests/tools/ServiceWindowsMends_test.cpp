@@ -11,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gmock/gmock.h>
 
@@ -160,6 +161,23 @@ public:
         });
     }
 
+    // A step pressed while a reading waits for its reply starts no second exchange and is not
+    // lost: it is carried out once the reading is over.
+    static void pressDuringAReadingIsCarriedOutAfterIt(ServiceWindowsMendTest &t)
+    {
+        t.bus.addModule(q("K337"), 3);
+        t.openCalibration(key("K337", 3), "Start", [&t](FormCalibration &w) {
+            w.Timer1_Timer();
+            ASSERT_EQ(w.LabStartup->text(), q("+05.000"));
+            t.bus.module(3)->injectFault(sim::Fault::late(50));
+            QTimer::singleShot(0, &w, [&w] { w.ComCTrim[0]->click(); });
+            const qsizetype from = t.mark();
+            w.Timer1_Timer();
+            QCoreApplication::processEvents();
+            EXPECT_THAT(t.linesSince(from), ElementsAre(q("$036"), q("$037+05.005")));
+        });
+    }
+
     // A start-up step with no number shown sends nothing.
     static void startUpStepWithoutANumberSendsNothing(ServiceWindowsMendTest &t)
     {
@@ -262,6 +280,8 @@ INSTANTIATE_TEST_SUITE_P(
                 &ServiceWindowsMendTest::tickDuringAnExchangeDoesNothing},
         MendRow{"PortErrorStopsTheReadingsWithOneBox",
                 &ServiceWindowsMendTest::portErrorStopsTheReadingsWithOneBox},
+        MendRow{"PressDuringAReadingIsCarriedOutAfterIt",
+                &ServiceWindowsMendTest::pressDuringAReadingIsCarriedOutAfterIt},
         MendRow{"StartUpStepWithoutANumberSendsNothing",
                 &ServiceWindowsMendTest::startUpStepWithoutANumberSendsNothing},
         MendRow{"ShortReplyLeavesTheReading", &ServiceWindowsMendTest::shortReplyLeavesTheReading},

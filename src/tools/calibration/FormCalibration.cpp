@@ -171,6 +171,7 @@ void FormCalibration::createControls(QWidget *surface)
 
 void FormCalibration::Form_Load()
 {
+    m_heldPresses.drop();
     FormMain *main = FormMain::instance();
     const protocol::NodeKey key(main ? main->PageKey() : QString());
     CalModel = key.model();
@@ -258,6 +259,7 @@ void FormCalibration::setUpMode()
 
 void FormCalibration::Form_Unload()
 {
+    m_heldPresses.drop();
     CJCActive = false;
     StartupActive = false;
     if (Timer1)
@@ -324,6 +326,7 @@ bool FormCalibration::exchange(const QString &command, bool byUser)
     m_exchanging = true;
     main->trans(str, chk());
     m_exchanging = false;
+    m_heldPresses.release();
     if (!loaded() || loadCount() != load)
         return false;
     if (main->lastExchangePortFailed()) {
@@ -341,7 +344,7 @@ bool FormCalibration::exchange(const QString &command, bool byUser)
 
 void FormCalibration::ComZero_Click()
 {
-    if (!loaded() || portBusy())
+    if (!loaded() || m_heldPresses.holdWhileBusy([this] { ComZero_Click(); }))
         return;
     m_executing = true;
     setButtonsEnabled(false);
@@ -349,6 +352,7 @@ void FormCalibration::ComZero_Click()
     m_executing = false;
     if (loaded())
         setButtonsEnabled(true);
+    m_heldPresses.release();
 }
 
 void FormCalibration::setButtonsEnabled(bool enabled)
@@ -444,7 +448,8 @@ void FormCalibration::printValue(bool span)
 
 void FormCalibration::ComCTrim_Click(int Index)
 {
-    if (!loaded() || portBusy() || (Index != 0 && Index != 1))
+    if (!loaded() || (Index != 0 && Index != 1) ||
+        m_heldPresses.holdWhileBusy([this, Index] { ComCTrim_Click(Index); }))
         return;
     const bool up = Index == 0;
     const CalibrationMode m = mode();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HeldPresses.h"
 #include "platform/Form.h"
 #include "protocol/Calibration.h"
 
@@ -85,7 +86,8 @@ private:
     bool chk() const;
     void setUpMode();
     void printValue(bool span);
-    // An exchange of the window or a tick may not start while one runs.
+    // An exchange of the window or a tick may not start while one runs: a tick is skipped, a
+    // press held.
     bool portBusy() const;
     // One exchange through the main window. False when it ended in a serial port error (the
     // readings stop until the user acts), or the window closed or opened anew meanwhile: the
@@ -101,4 +103,6 @@ private:
     bool m_setUp = false;
     bool m_exchanging = false;
     bool m_executing = false;
+    // Presses that come while the port is busy, carried out once it is free.
+    commlink::HeldPresses m_heldPresses{this, [this] { return portBusy(); }};
 };

@@ -94,6 +94,7 @@ void FormLED::Form_Load()
     m_model = key.model();
     m_display = protocol::ledDisplayOf(m_model);
     m_exchanging = false;
+    m_heldPresses.drop();
     m_handBackWhenFree = false;
     showPositions(protocol::unlitPositions(m_display));
     if (m_display != protocol::LedDisplay::None)
@@ -109,6 +110,7 @@ void FormLED::showEvent(QShowEvent *event)
 
 void FormLED::Form_Unload()
 {
+    m_heldPresses.drop();
     if (m_exchanging)
         m_handBackWhenFree = true;
     else
@@ -143,14 +145,21 @@ bool FormLED::send(const QString &body)
         m_handBackWhenFree = false;
         handDisplayBack();
     }
+    m_heldPresses.release();
     return loaded() && loadCount() == load;
+}
+
+bool FormLED::portBusy() const
+{
+    const FormMain *main = FormMain::instance();
+    return m_exchanging || !main || main->transing;
 }
 
 void FormLED::ComSend_Click()
 {
     const FormMain *main = FormMain::instance();
-    if (!loaded() || m_exchanging || !main || main->transing ||
-        m_display == protocol::LedDisplay::None)
+    if (!loaded() || !main || m_display == protocol::LedDisplay::None ||
+        m_heldPresses.holdWhileBusy([this] { ComSend_Click(); }))
         return;
     const QString value = protocol::ledValue(m_display, Text1->text());
     if (!send(QLatin1Char('9') + value))

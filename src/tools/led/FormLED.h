@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HeldPresses.h"
 #include "platform/Form.h"
 #include "protocol/LedDisplay.h"
 
@@ -62,6 +63,9 @@ private:
     protocol::LedDisplay m_display = protocol::LedDisplay::None;
     protocol::LedPositions m_shown{};
     bool m_exchanging = false;
+    // Presses that come while an exchange waits, carried out once it is over.
+    commlink::HeldPresses m_heldPresses{this, [this] { return portBusy(); }};
+    bool portBusy() const;
     // The window closed while one of its exchanges ran: the display is handed back after it.
     bool m_handBackWhenFree = false;
 };
