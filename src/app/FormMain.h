@@ -102,10 +102,11 @@ public:
     // exchange is over, and the handler goes no further now.
     bool holdPress(std::function<void()> press);
     // For a port error (any error number but 0: a port that another program holds, or one
-    // that cannot open, take its settings, read or write): ends what waits on the port (the
-    // terminal's sending, the progress dialog's operation, the page's live-data loop, which
-    // stays halted until the next left click) and shows the error's one box. Nothing for 0.
-    void reportPortError(int error);
+    // that cannot open, take its settings, read or write) on `port`: ends what waits on that
+    // port (the terminal's sending there, the progress dialog's operation there, the page's
+    // live-data loop when the page is read from it, which stays halted until the next left
+    // click) and shows the error's one box; work on other ports carries on. Nothing for 0.
+    void reportPortError(int error, int port);
     // While set, a port error ends what waits on the port as above but shows no box: the
     // caller shows its own failure box instead, with the port error's prompt as its detail
     // (portErrorPrompt(lastPortError()), link/PortErrorBox.h). Whoever sets it clears it.
@@ -184,9 +185,9 @@ public:
     // The input mode list of the counter modules' page: lays the page out for counting or for
     // measuring a frequency and offers that mode's gate times.
     void CmbRange_Click();
-    // Set by every serial port error of trans (the user has seen the error's box): the page's
-    // read-back and live-data loop end, and no loop starts again, by the restart timer or
-    // otherwise, until the next left click builds a page.
+    // Set by a serial port error on the port the page is read from (the user has seen the
+    // error's box): the page's read-back and live-data loop end, and no loop starts again, by
+    // the restart timer or otherwise, until the next left click builds a page.
     bool PollingHalted = false;
 
     // ---- Settings commands of the pages (settings/) ----

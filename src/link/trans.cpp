@@ -105,7 +105,7 @@ void FormMain::trans(QString &str, bool CHKsum)
         error = result.portError != 0 ? result.portError : platform::kCommInvalidPort;
     transing = false;
     m_portError = error;
-    reportPortError(error);
+    reportPortError(error, comport);
     m_heldPresses.release();
 }
 
@@ -120,16 +120,29 @@ bool FormMain::holdPress(std::function<void()> press)
     });
 }
 
-void FormMain::reportPortError(int error)
+void FormMain::reportPortError(int error, int port)
 {
     if (error == 0)
         return;
-    FormFull_Screen::instance()->portFailed();
-    FormScan::unloadIfLoaded();
-    StopScan = true;
+    // Only the work on the failed port ends; what runs on another port carries on, since its
+    // next exchange does not meet this fault. A closed window has no work left to end: its
+    // stop request is set as before.
+    FormFull_Screen *terminal = FormFull_Screen::instance();
+    if (!FormFull_Screen::isLoaded() || terminal->captionPort() == port)
+        terminal->portFailed();
+    FormScan *progress = FormScan::instance();
+    if (!FormScan::isLoaded() || progress->operationPort == port) {
+        FormScan::unloadIfLoaded();
+        StopScan = true;
+    }
     // The page's loop would meet the same error at its next exchange: it ends here, also when
     // the error came from a command that ran inside it (a search from the port's pop-up menu).
-    PollingHalted = true;
+    // The page is polled on the selected node's port; while a click builds a page, the page
+    // shown until then may still be another port's.
+    const int selectedPort =
+        protocol::NodeKey(platform::TreeView::key(TreeView1->selectedNode())).port();
+    if (port == selectedPort || port == protocol::NodeKey(PageKey()).port())
+        PollingHalted = true;
     if (!portErrorBoxHeld)
         showPortErrorBox(error);
 }

@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "platform/Twips.h"
+#include "protocol/NodeKey.h"
 #include "search/SearchAnimation.h"
 
 #include <QLabel>
@@ -54,6 +55,9 @@ FormScan::FormScan(QWidget *owner) : SingleForm(owner, Ownership::OwnWindow)
 void FormScan::createControls(QWidget *surface)
 {
     setWindowTitle(QString());
+    if (FormMain *main = FormMain::instance())
+        operationPort =
+            protocol::NodeKey(platform::TreeView::key(main->TreeView1->selectedNode())).port();
 
     Animation1 = new SearchAnimation(surface);
     Animation1->setObjectName(QStringLiteral("Animation1"));

@@ -34,6 +34,11 @@ public:
     // Arranges the dialog for the mode in Tag.
     void Form_Resize();
 
+    // The port of the operation the dialog shows: a port fault there ends it, one on another
+    // port does not. Each load takes the port of the node selected then, from which the search
+    // and the record transfer work; the firmware download sets its unit's port after loading.
+    int operationPort = 0;
+
     SearchAnimation *Animation1 = nullptr;
     QLabel *LabScnMsg = nullptr;
     QLabel *LabScaningH = nullptr;

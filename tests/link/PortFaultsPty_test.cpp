@@ -3,8 +3,8 @@
 // and a fault put on COM1 before the place's work (or while it runs, where a place keeps
 // working on its own). Every row checks the one box, that nothing reached the device that
 // was not the user's to reach (the simulator's command log, a file behind the link, the
-// system's serial port, which is never in the map), that the work stopped, and that the next
-// exchange works once the fault is gone.
+// system's serial port, which is never in the map), that the work stopped (and the work on
+// another port did not), and that the next exchange works once the fault is gone.
 
 #include "app/FormMain.h"
 #include "devicewindows/DeviceWindow.h"
@@ -52,6 +52,7 @@ namespace {
 const QString kInvalidPort = q("Invalid Port Number !");
 const QString kAlreadyOpen = q("Port already open !");
 const QString kPolledKey = q("_0001!!01K343");
+const QString kOtherPortKey = q("_0002!!01K343"); // a module on COM2, which the faults spare
 const QString kWindowKey = q("_0001!!05K374");
 
 class PortFaultsPty;
@@ -66,7 +67,7 @@ struct Fault
     bool whileOpen = false;
 };
 
-enum class Place { Search, PolledPage, Terminal, Scope, DeviceWindow };
+enum class Place { Search, PolledPage, Terminal, Scope, DeviceWindow, PageOfAnotherPort };
 
 struct Row
 {
@@ -128,6 +129,7 @@ public:
     QString ports() const { return dir.filePath(q("ports")); }
     QString com1() const { return dir.filePath(q("ports/COM1")); }
     QString wireLog() const { return dir.filePath(q("wire.log")); }
+    QString otherPortWireLog() const { return dir.filePath(q("wire-com2.log")); }
     QString plainFile() const { return dir.filePath(q("plain")); }
     void linkCom1(const QString &target)
     {
@@ -135,16 +137,18 @@ public:
         ASSERT_TRUE(QFile::link(target, com1()));
     }
     // The commands the simulator received so far.
-    int wireLines() const
+    int wireLines() const { return logLines(wireLog()); }
+    static int logLines(const QString &path)
     {
-        QFile log(wireLog());
+        QFile log(path);
         return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
     }
 
-    // Builds the polled page by a left click and runs its live-data loop; whilePolled runs
-    // once, between two of the loop's exchanges. True when the loop stopped by itself (not
-    // asked to, in whilePolled or after 10 s).
-    bool pollPageUntilItStops(const std::function<void()> &whilePolled)
+    // Builds the polled page (of `key`) by a left click and runs its live-data loop;
+    // whilePolled runs once, between two of the loop's exchanges. True when the loop stopped by
+    // itself (not asked to, in whilePolled or after 10 s).
+    bool pollPageUntilItStops(const std::function<void()> &whilePolled,
+                              const QString &key = kPolledKey)
     {
         bool ran = false;
         QTimer poller;
@@ -160,10 +164,10 @@ public:
         QObject::connect(&watchdog, &QTimer::timeout, main.get(),
                          [this] { main->StopPolling = true; });
         watchdog.start(10000);
-        main->TreeView1->setSelectedNode(main->TreeView1->byKey(kPolledKey));
+        main->TreeView1->setSelectedNode(main->TreeView1->byKey(key));
         main->LeftButton = true;
         main->StopPolling = false;
-        main->TreeView1_NodeClick(main->TreeView1->byKey(kPolledKey));
+        main->TreeView1_NodeClick(main->TreeView1->byKey(key));
         main->Timer1->stop();
         EXPECT_TRUE(ran) << "the page was polled";
         EXPECT_FALSE(main->PollingActive);
@@ -274,7 +278,7 @@ std::vector<Row> rows()
     std::vector<Row> out;
     for (const Fault &fault : kFaults) {
         for (Place place : {Place::Search, Place::PolledPage, Place::Terminal, Place::Scope,
-                            Place::DeviceWindow}) {
+                            Place::DeviceWindow, Place::PageOfAnotherPort}) {
             const bool holdsItsPort = place == Place::Scope || place == Place::DeviceWindow;
             if (!fault.whileOpen || holdsItsPort)
                 out.push_back({fault, place});
@@ -285,8 +289,8 @@ std::vector<Row> rows()
 
 const char *placeName(Place place)
 {
-    static const char *const kPlaces[] = {"Search", "PolledPage", "Terminal", "Scope",
-                                          "DeviceWindow"};
+    static const char *const kPlaces[] = {"Search", "PolledPage",   "Terminal",
+                                          "Scope",  "DeviceWindow", "PageOfAnotherPort"};
     return kPlaces[int(place)];
 }
 
@@ -452,6 +456,50 @@ TEST_P(PortFaultsPty, OneBoxNothingSentWorkStoppedNextExchangeWorks)
         window->tmrTimer_Timer();
         EXPECT_GT(wireLines(), before);
         window->unload();
+        break;
+    }
+    case Place::PageOfAnotherPort: {
+        // A terminal left open on COM1 sends once while a page of COM2 is polled: the terminal's
+        // box is the one box, and the page goes on showing live values.
+        ModsimProcess otherPort;
+        ASSERT_TRUE(otherPort.start(ports(), 2,
+                                    {q("--module"), q("K343@01"), q("--log"), otherPortWireLog()}))
+            << qPrintable(otherPort.error());
+        main->TreeView1->add(protocol::kPcNodeKey, protocol::comNodeKey(2), q("COM2"), q("close"));
+        main->TreeView1->add(protocol::comNodeKey(2), kOtherPortKey, kOtherPortKey.mid(7),
+                             q("zoltKico"));
+        main->PopFormComPort = 1;
+        main->Terminal_Click();
+        FormFull_Screen *terminal = FormFull_Screen::instance();
+        terminal->TextCommand->setText(q("$012"));
+        dialogs.answerMsgBox();
+        int polledAtFault = -1;
+        QTimer stopper;
+        QObject::connect(&stopper, &QTimer::timeout, main.get(), [&] {
+            if (polledAtFault >= 0 && logLines(otherPortWireLog()) > polledAtFault + 2)
+                main->StopPolling = true;
+        });
+        stopper.start(10);
+        EXPECT_FALSE(pollPageUntilItStops(
+            [&] {
+                applyFault();
+                terminal->CmdSend_Click();
+                polledAtFault = logLines(otherPortWireLog());
+            },
+            kOtherPortKey))
+            << "the page's loop ended with the terminal's fault";
+        EXPECT_GT(logLines(otherPortWireLog()), polledAtFault + 2);
+        EXPECT_FALSE(main->PollingHalted);
+        EXPECT_EQ(dialogs.prompts(), box);
+        EXPECT_TRUE(terminal->CmdSend->isEnabled());
+        EXPECT_EQ(wireLines(), wireAtFault);
+
+        fault.remove(*this);
+        dialogs.clear();
+        terminal->CmdSend_Click();
+        EXPECT_TRUE(dialogs.prompts().isEmpty());
+        EXPECT_TRUE(terminal->LabResponse->text().startsWith(q("!01")))
+            << qPrintable(terminal->LabResponse->text());
         break;
     }
     }

@@ -168,6 +168,48 @@ TEST_F(TransTest, SerialPortErrorsStopEverythingAndTellTheUser)
     }
 }
 
+// A port fault ends the work on its own port only: the terminal's run on COM3, the progress
+// dialog's operation on COM7, the page's live-data loop on COM1 (the selected node's port).
+TEST_F(TransTest, APortFaultEndsOnlyTheWorkOnItsPort)
+{
+    sim::Bus bus3, bus7;
+    lines.attach(3, &bus3);
+    lines.attach(7, &bus7);
+    main->PopFormComPort = 3;
+    FormFull_Screen *terminal = FormFull_Screen::instance();
+    terminal->show();
+    struct Case
+    {
+        int port;
+        bool terminalStops, progressEnds, pageHalts;
+    } cases[] = {{3, true, false, false}, {7, false, true, false}, {1, false, false, true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.port);
+        terminal->stopterminal = false;
+        main->PollingHalted = false;
+        FormScan *progress = FormScan::instance();
+        progress->load();
+        progress->operationPort = 7;
+        main->StopScan = false;
+        lines.unplug(c.port);
+        dialogs.answerMsgBox();
+
+        main->pinnedPort = c.port;
+        exchange(QStringLiteral("$012"));
+        main->pinnedPort = 0;
+
+        EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Invalid Port Number !")});
+        EXPECT_EQ(terminal->stopterminal, c.terminalStops);
+        EXPECT_EQ(!FormScan::isLoaded(), c.progressEnds);
+        EXPECT_EQ(main->StopScan, c.progressEnds);
+        EXPECT_EQ(main->PollingHalted, c.pageHalts);
+        lines.unplug(c.port, false);
+        dialogs.clear();
+    }
+    FormScan::unloadIfLoaded();
+    terminal->unload();
+}
+
 TEST_F(TransTest, PortVanishingMidExchangeIsAnInvalidPort)
 {
     module->injectFault(Fault::late(40));

@@ -112,11 +112,13 @@ QTreeWidgetItem *selectionAfterRemoving(QTreeWidgetItem *node)
 class Progress
 {
 public:
-    void open()
+    void open(int unitPort)
     {
         FormScan *scan = FormScan::instance();
         scan->load();
         m_dialogLoad = scan->loadCount();
+        // The tree's selection may have moved meanwhile; the download keeps to its unit's port.
+        scan->operationPort = unitPort;
         scan->ProgressBar1->setMinimum(0);
         scan->ProgressBar1->setMaximum(1300);
         scan->setWindowTitle(QStringLiteral("Download Firmware"));
@@ -264,7 +266,7 @@ void FormMain::CmdDownLoadF_Click()
         QStringLiteral("Now Download Firmware Program is processing , Please wait moment...."));
     setCursor(Qt::WaitCursor);
     Progress progress;
-    progress.open();
+    progress.open(port);
 
     download::Sequence sequence(*this, plan, [&progress](int value) { progress.set(value); });
     const download::Outcome outcome = sequence.run();

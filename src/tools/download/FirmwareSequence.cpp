@@ -314,7 +314,7 @@ void Sequence::portError(int code)
     {
         // Told in the download's failure box, as in an exchange's port fault.
         const QScopedValueRollback held(m_main.portErrorBoxHeld, true);
-        m_main.reportPortError(error);
+        m_main.reportPortError(error, m_main.MSComm1->commPort());
     }
     m_portFault = portErrorPrompt(error);
 }
