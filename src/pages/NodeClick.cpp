@@ -1,7 +1,8 @@
 // The node click: the one place where the page of the selected node is chosen. A left click
 // builds the page (toolbar, caption, reset, composition, read-back) and then runs the live-data
 // loop for it inside this call; a right click shows the node's pop-up menu. The restart timer
-// resumes polling after a click that interrupted a running loop.
+// resumes polling after a click that interrupted a running loop, or that came while a firmware
+// download or a configuration file command ran (no loop starts inside them).
 //
 // Handlers run inside one another whenever window messages are processed (during the
 // read-back's exchanges, inside the polling loop, while a menu or a module's own window is

@@ -45,6 +45,16 @@ void FormMain::Polling(QString &key)
         PollingActive = false;
         return;
     }
+    // Nor while a firmware download or a configuration file command runs (a click or a tick
+    // arrives wherever they let messages run: their exchanges' waits, their dialogs, their
+    // pauses): a loop started there would run inside them, its exchanges returning at once or
+    // crossing theirs, and they would wait until something stopped it. The restart timer starts
+    // it once they have ended.
+    if (SaveLoadtoSet) {
+        PollingActive = false;
+        Timer1->start();
+        return;
+    }
 
     // A cycle that put nothing on the line (a page without a list, or an exchange that could
     // not be made) waits this long before the next, so that the loop does not spin a core.

@@ -6,9 +6,11 @@
 #include "DeviceStates.h"
 
 #include "platform/UserFiles.h"
+#include "support/EventWaits.h"
 #include "support/UserFileFixtures.h"
 
 #include <QFile>
+#include <QTimer>
 
 namespace {
 
@@ -377,6 +379,44 @@ TEST_F(ConfigLoadTest, TheSelectedNodesDevice)
     for (const QString &command : wire)
         EXPECT_EQ(command.mid(1, 2), q("01")) << command.toStdString();
     EXPECT_EQ(main->pinnedPort, 0);
+}
+
+// A click on another module's node while the load waits for an answer, on a page whose loop
+// was not running: the clicked page is built, but its live-data loop starts only once the load
+// has ended, not inside it.
+TEST_F(ConfigLoadTest, ANodeClickedDuringTheLoadIsPolledOnceItHasEnded)
+{
+    addDevice(stateOf(q("K302"), 0), 1);
+    const QByteArray file = saved(q("k302.txt"));
+    const QString other = addModule(q("K343"), 2);
+    bool clicked = false;
+    bool clickedInAnExchange = false;
+    bus.setByteTap([&](const QByteArray &, qint64, int, auto &) -> std::optional<qsizetype> {
+        if (main->SaveLoadtoSet && !clicked) {
+            clicked = true;
+            QTimer::singleShot(0, main.get(), [&] {
+                clickedInAnExchange = main->transing;
+                click(other);
+            });
+        }
+        return std::nullopt;
+    });
+    const int passesBefore = loopPasses;
+    const QStringList wire = loadBytes(file);
+    bus.setByteTap({});
+
+    EXPECT_TRUE(clickedInAnExchange);
+    EXPECT_EQ(dialogs.prompts(), QStringList{kLoadSuccess});
+    EXPECT_EQ(loopPasses, passesBefore) << "a live-data loop ran inside the load";
+    for (const QString &command : wire)
+        EXPECT_EQ(command.mid(1, 2), q("01")) << command.toStdString();
+    EXPECT_EQ(main->PageKey(), other);
+
+    pollCycles(1);
+    EXPECT_TRUE(waitInEventLoop([&] { return loopPasses > passesBefore; }, 2000));
+    ASSERT_FALSE(polled().isEmpty());
+    for (const QString &command : polled())
+        EXPECT_EQ(command.mid(1, 2), q("02")) << command.toStdString();
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/SerialLine.h"
+#include "platform/TermiosLine.h"
 #include "search/FormScan.h"
+#include "support/EventWaits.h"
 #include "support/Latin1Text.h"
 #include "support/ModsimProcess.h"
 #include "support/PortMap.h"
@@ -20,8 +22,11 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <fcntl.h>
 #include <stdlib.h>
@@ -238,6 +243,84 @@ TEST_F(DownloadPty, EachPortFaultShowsOneBoxAndTheNextDownloadWorksOnceItIsGone)
     QFile flashed(dir.filePath(q("received/firmware.img")));
     ASSERT_TRUE(flashed.open(QIODevice::ReadOnly));
     EXPECT_TRUE(flashed.readAll() == firmware);
+}
+
+// The technician clicks a module's node while the download waits for the unit's first answer
+// (the unit is not at address 00 yet), reads the rate dialog a while and gives up there. The
+// module's page is built, but its live-data loop waits for the download's end: the download
+// ends without waiting on a loop, nothing polls the module while it runs, and the page is
+// polled once it has ended.
+TEST_F(DownloadPty, ANodeClickedDuringTheDownloadIsPolledOnceItHasEnded)
+{
+    const QString wireLog = dir.filePath(q("wire.log"));
+    ModsimProcess modsim;
+    ASSERT_TRUE(modsim.start(dir.path(), 1, {q("--module"), q("K343@01"), q("--log"), wireLog}))
+        << qPrintable(modsim.error());
+    const auto wire = [&wireLog] {
+        QFile log(wireLog);
+        return log.open(QIODevice::ReadOnly)
+                   ? QString::fromLatin1(log.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                   : QStringList();
+    };
+    auto main = unitsPage();
+    const QString moduleKey = q("_0001!!01K343");
+    main->TreeView1->add(q("KeyCOM001"), moduleKey, q("(01) K343"), q("zoltKico"));
+
+    // The click arrives in the first wait of the download's first exchange.
+    bool clicked = false;
+    bool clickedInAnExchange = false;
+    platform::TermiosLine::setOpenedHook([&](const QString &) {
+        if (clicked || !main->SaveLoadtoSet)
+            return;
+        clicked = true;
+        QTimer::singleShot(0, main.get(), [&] {
+            clickedInAnExchange = main->transing;
+            main->TreeView1->setSelectedNode(main->TreeView1->byKey(moduleKey));
+            main->LeftButton = true;
+            main->TreeView1_NodeClick(main->TreeView1->selectedNode());
+        });
+    });
+    // A loop that runs inside the download holds it until something stops it: this does.
+    bool loopInsideTheDownload = false;
+    QTimer watchdog;
+    QObject::connect(&watchdog, &QTimer::timeout, main.get(), [&] {
+        if (main->SaveLoadtoSet && main->PollingActive) {
+            loopInsideTheDownload = true;
+            main->StopPolling = true;
+        }
+    });
+    watchdog.start(2000);
+
+    dialogs.answerMsgBox(platform::MsgResult::Yes);
+    dialogs.answerModal([](QDialog &d) {
+        waitInEventLoop([] { return false; }, 400);
+        static_cast<DownloadF &>(d).Command2->click();
+    });
+    dialogs.answerMsgBox(platform::MsgResult::No);
+    main->CmdDownLoadF_Click();
+    platform::TermiosLine::setOpenedHook({});
+
+    EXPECT_TRUE(clickedInAnExchange);
+    EXPECT_FALSE(loopInsideTheDownload);
+    EXPECT_EQ(main->PageKey(), moduleKey);
+    const auto toTheModule = [](const QString &line) {
+        return line.mid(1, 2) == q("01");
+    };
+    const QStringList duringTheDownload = wire();
+    EXPECT_TRUE(std::none_of(duringTheDownload.begin(), duringTheDownload.end(), toTheModule))
+        << qPrintable(duringTheDownload.join(q(" ")));
+
+    QTimer stopper;
+    QObject::connect(&stopper, &QTimer::timeout, main.get(), [&] {
+        if (wire().size() > duringTheDownload.size() + 2)
+            main->StopPolling = true;
+    });
+    stopper.start(10);
+    waitInEventLoop([&] { return wire().size() > duringTheDownload.size() + 2; }, 5000);
+    const QStringList afterItsEnd = wire().mid(duringTheDownload.size());
+    EXPECT_GT(afterItsEnd.size(), 2);
+    EXPECT_TRUE(std::all_of(afterItsEnd.begin(), afterItsEnd.end(), toTheModule))
+        << qPrintable(afterItsEnd.join(q(" ")));
 }
 
 // A unit that never says it is ready: the polls wait in the line, not on the processor.
