@@ -331,6 +331,7 @@ private:
     bool NodeClickBusy = false; // a left click is building its page, or a pop-up menu is open
     int m_portError = 0;        // of the last exchange
     quint32 m_exchangesMade = 0;
-    commlink::HeldPresses m_heldPresses{this, [this] { return transing; }};
+    bool exchangeWaits() const { return transing; }
+    commlink::HeldPresses m_heldPresses{this, &FormMain::exchangeWaits};
     bool m_ended = false;
 };

@@ -254,8 +254,8 @@ std::optional<QString> transferPhases(TransferReads &reads, int standardCount, i
 
 void FormMain::CmdTransferData_Click()
 {
-    if (transing)
-        return; // a click while an exchange waits would start a second one on the port
+    if (holdPress([this] { CmdTransferData_Click(); }))
+        return;
     NowStatus(QStringLiteral("Now Read Record Counter is processing , Please wait moment...."));
     setCursor(Qt::BusyCursor);
     setEnabled(false);

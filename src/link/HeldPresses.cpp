@@ -1,12 +1,35 @@
 #include "link/HeldPresses.h"
 
+#include <QList>
 #include <QMetaObject>
 
 namespace commlink {
 
+namespace {
+
+QList<HeldPresses *> &everyHolder()
+{
+    static QList<HeldPresses *> holders;
+    return holders;
+}
+
+} // namespace
+
 HeldPresses::HeldPresses(QObject *context, std::function<bool()> busy)
     : m_context(context), m_busy(std::move(busy))
 {
+    everyHolder().append(this);
+}
+
+HeldPresses::~HeldPresses()
+{
+    everyHolder().removeOne(this);
+}
+
+void HeldPresses::releaseAll()
+{
+    for (HeldPresses *holder : everyHolder())
+        holder->release();
 }
 
 bool HeldPresses::holdWhileBusy(std::function<void()> press)

@@ -19,6 +19,15 @@ public:
     // busy tells whether presses must wait now (an exchange, a poll, a handler under way).
     // context is the window: the held presses go with it.
     HeldPresses(QObject *context, std::function<bool()> busy);
+    // The window's own test of being busy.
+    template <typename Window>
+    HeldPresses(Window *window, bool (Window::*busy)() const)
+        : HeldPresses(window, [window, busy] { return (window->*busy)(); })
+    {
+    }
+    ~HeldPresses();
+    HeldPresses(const HeldPresses &) = delete;
+    HeldPresses &operator=(const HeldPresses &) = delete;
 
     // Holds press when the window is busy and tells so; false when it is free and the caller
     // may go on at once.
@@ -27,6 +36,9 @@ public:
     // nothing of the window runs. A press that finds the window busy again waits for the next
     // release.
     void release();
+    // An exchange of the main window is over: every window that held presses because of it
+    // (its own exchanges all go through the main window's) may be free now.
+    static void releaseAll();
     // The window closes: what it held is dropped with it.
     void drop() { m_presses.clear(); }
     bool empty() const { return m_presses.isEmpty(); }

@@ -106,7 +106,7 @@ void FormMain::trans(QString &str, bool CHKsum)
     transing = false;
     m_portError = error;
     reportPortError(error, comport);
-    m_heldPresses.release();
+    commlink::HeldPresses::releaseAll();
 }
 
 bool FormMain::holdPress(std::function<void()> press)

@@ -75,13 +75,18 @@ struct OpeningFault
 const OpeningFault kOpeningFaults[] = {
     {"held by another program in exclusive mode", kAlreadyOpen,
      [](WindowsOnFailedPortPty &t) { ASSERT_TRUE(t.holder.start(t.device)); },
-     [](WindowsOnFailedPortPty &t) { t.holder.release(); }},
+     [](WindowsOnFailedPortPty &t) {
+         t.holder.release();
+     }},
     {"link missing", kInvalidPort,
      [](WindowsOnFailedPortPty &t) { ASSERT_TRUE(QFile::remove(t.com1())); },
-     [](WindowsOnFailedPortPty &t) { t.relink(t.device); }},
-    {"link to /dev/null", kInvalidPort,
-     [](WindowsOnFailedPortPty &t) { t.relink(q("/dev/null")); },
-     [](WindowsOnFailedPortPty &t) { t.relink(t.device); }},
+     [](WindowsOnFailedPortPty &t) {
+         t.relink(t.device);
+     }},
+    {"link to /dev/null", kInvalidPort, [](WindowsOnFailedPortPty &t) { t.relink(q("/dev/null")); },
+     [](WindowsOnFailedPortPty &t) {
+         t.relink(t.device);
+     }},
 };
 
 // A K366 at F9 (checksums on) opened while its port fails, on a bus where a K366 at F8 was

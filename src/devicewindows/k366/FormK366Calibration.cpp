@@ -172,8 +172,8 @@ void FormK366Calibration::trans(const QString &str, bool CHKsum)
 {
     Instring.clear();
     const devicewindows::OwnPortReply result =
-        devicewindows::ownPortExchange(*MSComm1, m_exchanging, str, aa(), CHKsum,
-                                       kReplyTimeoutMs, [this] { return DialogActive; });
+        devicewindows::ownPortExchange(*MSComm1, m_exchanging, str, aa(), CHKsum, kReplyTimeoutMs,
+                                       [this] { return DialogActive; });
     if (result.portError)
         portFailed(result.portError);
     else
@@ -182,8 +182,8 @@ void FormK366Calibration::trans(const QString &str, bool CHKsum)
 
 bool FormK366Calibration::openPort()
 {
-    const int error = devicewindows::openOwnPort(
-        *MSComm1, protocol::NodeKey(DeviceStatus).port(), BBBB + QStringLiteral(",N,8,1"));
+    const int error = devicewindows::openOwnPort(*MSComm1, protocol::NodeKey(DeviceStatus).port(),
+                                                 BBBB + QStringLiteral(",N,8,1"));
     if (error == 0)
         return true;
     portFailed(error);

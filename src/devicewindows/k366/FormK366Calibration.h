@@ -108,5 +108,6 @@ private:
     bool m_exchanging = false;
     bool m_busy = false;
     bool m_portFailed = false;
-    commlink::HeldPresses m_heldPresses{this, [this] { return m_exchanging || m_busy; }};
+    bool portBusy() const { return m_exchanging || m_busy; }
+    commlink::HeldPresses m_heldPresses{this, &FormK366Calibration::portBusy};
 };

@@ -244,7 +244,7 @@ private:
     bool m_loading = false; // the timer starts when the load is done, not before
     bool m_loaded = false;  // the load ran to its end at this opening
     bool m_portFailed = false;
-    commlink::HeldPresses m_heldPresses{this, [this] { return pressesWait(); }};
+    commlink::HeldPresses m_heldPresses{this, &DedicatedWindow::pressesWait};
     // The checksum box as it stood when it last agreed with the module (after the load, after
     // an update that succeeded).
     bool m_checksumShown = false;

@@ -104,5 +104,5 @@ private:
     bool m_exchanging = false;
     bool m_executing = false;
     // Presses that come while the port is busy, carried out once it is free.
-    commlink::HeldPresses m_heldPresses{this, [this] { return portBusy(); }};
+    commlink::HeldPresses m_heldPresses{this, &FormCalibration::portBusy};
 };

@@ -203,6 +203,7 @@ void FormFull_Screen::Form_Load()
     OptionSel[0]->setChecked(true);
     OptionSel_MouseUp(0);
     TypedStart = 0;
+    m_heldPresses.drop();
 }
 
 int FormFull_Screen::captionPort() const
@@ -213,6 +214,7 @@ int FormFull_Screen::captionPort() const
 void FormFull_Screen::Form_Unload()
 {
     stopterminal = true;
+    m_heldPresses.drop();
     // The controls outlive the unload for a moment (they go later), and the window may go
     // before them: nothing of this load is put into a box or painted after it.
     delete m_painting;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HeldPresses.h"
 #include "platform/Form.h"
 
 #include <QStringList>
@@ -133,6 +134,9 @@ private:
     // False when no exchange of the terminal may start now: one is running already (here or in
     // the main window's trans), so a new one would send nothing.
     bool exchangeMayStart() const;
+    // An exchange runs (the terminal's own, or one of the main window): a press of the user's
+    // that comes now is held and carried out once it is over.
+    bool exchangeRunning() const;
     // True while the window is still the load that started a send.
     bool sameLoad(int load) const { return loaded() && loadCount() == load; }
     // The one idle state, after Stop and after a port error alike: the stop request set, Send
@@ -155,4 +159,6 @@ private:
     tools::PacedPainting *m_painting = nullptr; // of this load's controls
     QString m_pendingLog;                       // lines of a run not yet in the box
     qsizetype m_pendingLength = 0;              // their length as the box will hold it
+    // Presses that came while an exchange ran, carried out once it is over.
+    commlink::HeldPresses m_heldPresses{this, &FormFull_Screen::exchangeRunning};
 };

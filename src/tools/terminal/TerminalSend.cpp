@@ -21,6 +21,8 @@ namespace {
 // exchanges fail at once waits instead of burning the processor.
 constexpr int kIdleCycleMs = 10;
 
+constexpr int kEnterKey = 13;
+
 // The command with the checksum characters that trans will add to it, or nothing when the
 // characters' sum is too large to be taken.
 std::optional<QString> asSent(const QString &command, bool checksum)
@@ -47,9 +49,16 @@ bool FormFull_Screen::exchangeMayStart() const
     return loaded() && main && !Terminalstr && !main->transing;
 }
 
+bool FormFull_Screen::exchangeRunning() const
+{
+    const FormMain *main = FormMain::instance();
+    return Terminalstr || (main && main->transing);
+}
+
 void FormFull_Screen::endSend(int load)
 {
     Terminalstr = false;
+    m_heldPresses.release();
     if (!sameLoad(load))
         return; // the window closed meanwhile: nothing of it is left to update
     TypedStart = logLength();
@@ -162,7 +171,7 @@ bool FormFull_Screen::passOverFile()
 
 void FormFull_Screen::CmdSend_Click()
 {
-    if (!exchangeMayStart())
+    if (m_heldPresses.holdWhileBusy([this] { CmdSend_Click(); }) || !exchangeMayStart())
         return;
     ContinuousMode = false;
     if (ClearLogPending) {
@@ -183,7 +192,7 @@ void FormFull_Screen::CmdSend_Click()
 
 void FormFull_Screen::CmdContinueSend_Click()
 {
-    if (!exchangeMayStart())
+    if (m_heldPresses.holdWhileBusy([this] { CmdContinueSend_Click(); }) || !exchangeMayStart())
         return;
     clearLog();
     SendCounter = 0;
@@ -240,13 +249,16 @@ void FormFull_Screen::cmdExit_Click()
 
 void FormFull_Screen::TextCommand_KeyUp(int KeyCode)
 {
-    if (KeyCode == 13)
-        singleExchange();
+    if (KeyCode != kEnterKey ||
+        m_heldPresses.holdWhileBusy([this] { TextCommand_KeyUp(kEnterKey); }))
+        return;
+    singleExchange();
 }
 
 void FormFull_Screen::Text1_KeyDown(int KeyCode)
 {
-    if (KeyCode != 13 || !exchangeMayStart())
+    if (KeyCode != kEnterKey || m_heldPresses.holdWhileBusy([this] { Text1_KeyDown(kEnterKey); }) ||
+        !exchangeMayStart())
         return;
     FormMain *main = FormMain::instance();
     const int load = loadCount();
