@@ -97,9 +97,10 @@ public:
     // that returned at once (another exchange in progress, no port or time-out to use).
     quint32 exchangesMade() const { return m_exchangesMade; }
     // A press of the user's (a click, a key, a press through the accessibility bus) that comes
-    // while an exchange waits, where window messages run: it starts no second exchange on the
-    // port and is not lost either. True when it was held; `press` carries it out once the
-    // exchange is over, and the handler goes no further now.
+    // while an exchange waits, where window messages run, while a page is being built, or
+    // while a firmware download or a configuration file command runs: it starts no second
+    // exchange on the port, reads no half-built page and is not lost either. True when it was
+    // held; `press` carries it out once they are over, and the handler goes no further now.
     bool holdPress(std::function<void()> press);
     // For a port error (any error number but 0: a port that another program holds, or one
     // that cannot open, take its settings, read or write) on `port`: ends what waits on that
@@ -331,7 +332,13 @@ private:
     bool NodeClickBusy = false; // a left click is building its page, or a pop-up menu is open
     int m_portError = 0;        // of the last exchange
     quint32 m_exchangesMade = 0;
-    bool exchangeWaits() const { return transing; }
-    commlink::HeldPresses m_heldPresses{this, &FormMain::exchangeWaits};
+    // The user's presses wait while an exchange waits, a page is built, or a firmware
+    // download or configuration file command runs; node clicks also while a node's pop-up
+    // menu is open (whose own entries act at once).
+    bool pressesWait() const { return transing || SaveLoadtoSet || !m_pageInBuild.isEmpty(); }
+    bool nodeClicksWait() const { return pressesWait() || NodeClickBusy; }
+    QString m_pageInBuild; // the key of the page a left click is building
+    commlink::HeldPresses m_heldPresses{this, &FormMain::pressesWait};
+    commlink::HeldPresses m_heldNodeClicks{this, &FormMain::nodeClicksWait};
     bool m_ended = false;
 };

@@ -30,6 +30,7 @@ Session::~Session()
 {
     m_main.pinnedPort = m_pinnedBefore;
     m_main.SaveLoadtoSet = false;
+    commlink::HeldPresses::releaseAll();
     m_main.unsetCursor();
 }
 

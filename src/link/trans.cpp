@@ -111,9 +111,10 @@ void FormMain::trans(QString &str, bool CHKsum)
 
 bool FormMain::holdPress(std::function<void()> press)
 {
-    // The press belongs to the page it was made on: once another page is built, its controls
-    // and its module are gone, and the press has nothing left to act on.
-    const QString page = PageKey();
+    // The press belongs to the page it was made on (the one being built, while a click builds
+    // one): once another page is built, its controls and its module are gone, and the press
+    // has nothing left to act on.
+    const QString page = m_pageInBuild.isEmpty() ? PageKey() : m_pageInBuild;
     return m_heldPresses.holdWhileBusy([this, page, press = std::move(press)] {
         if (PageKey() == page)
             press();

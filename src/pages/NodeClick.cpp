@@ -104,13 +104,25 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
 {
     if (!Node)
         return;
+    // A click that comes while another builds its page, while an exchange waits, or while a
+    // firmware download or a configuration file command runs is carried out once they are
+    // over: built now, its page would be read inside them (at the port they keep to) and its
+    // loop would run inside their wait.
+    const QString clickedKey = Tree::key(Node);
+    const bool leftButton = LeftButton;
+    if (m_heldNodeClicks.holdWhileBusy([this, clickedKey, leftButton] {
+            QTreeWidgetItem *node = TreeView1->byKey(clickedKey);
+            if (!node)
+                return; // the node went meanwhile: there is nothing to show
+            TreeView1->setSelectedNode(node);
+            LeftButton = leftButton;
+            TreeView1_NodeClick(node);
+        }))
+        return;
     if (PollingActive && LeftButton)
         PageNodeIndex = TreeView1->indexOf(TreeView1->selectedNode());
     StopPolling = true;    // a running loop ends at its next check
     PollingPaused = false; // the page shown next shows its outputs as the device has them
-    WaitWhileBusy();
-    if (NodeClickBusy)
-        return; // another click is still building its page
     NodeClickBusy = true;
 
     const QString key = Tree::key(Node);
@@ -127,9 +139,12 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
         if (QTreeWidgetItem *pageNode = TreeView1->node(PageNodeIndex))
             TreeView1->setSelectedNode(pageNode);
         NodeClickBusy = false;
+        commlink::HeldPresses::releaseAll();
         StopPolling = false; // a loop that was running carries on with its page
         return;
     }
+    // The page being built is the one whose controls the user's presses meanwhile act on.
+    m_pageInBuild = key;
 
     PollingHalted = false; // the user acts again after a port error: the page may be polled
     setToolbar(*this, kind, key);
@@ -147,7 +162,9 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
         MODULESETUP(readKey);
     }
     setPageKey(key);
+    m_pageInBuild.clear();
     NodeClickBusy = false;
+    commlink::HeldPresses::releaseAll();
 
     // No live data on the PC, COM and main-unit pages.
     if (LeftButton && kind != pages::kPcKind && !kind.startsWith(QLatin1String("CO")) &&

@@ -382,8 +382,8 @@ TEST_F(ConfigLoadTest, TheSelectedNodesDevice)
 }
 
 // A click on another module's node while the load waits for an answer, on a page whose loop
-// was not running: the clicked page is built, but its live-data loop starts only once the load
-// has ended, not inside it.
+// was not running: the clicked page is built and polled once the load has ended, not inside
+// it (where its reads would go to the port the load keeps to).
 TEST_F(ConfigLoadTest, ANodeClickedDuringTheLoadIsPolledOnceItHasEnded)
 {
     addDevice(stateOf(q("K302"), 0), 1);
@@ -410,10 +410,11 @@ TEST_F(ConfigLoadTest, ANodeClickedDuringTheLoadIsPolledOnceItHasEnded)
     EXPECT_EQ(loopPasses, passesBefore) << "a live-data loop ran inside the load";
     for (const QString &command : wire)
         EXPECT_EQ(command.mid(1, 2), q("01")) << command.toStdString();
-    EXPECT_EQ(main->PageKey(), other);
+    EXPECT_NE(main->PageKey(), other) << "no page was built inside the load";
 
     pollCycles(1);
     EXPECT_TRUE(waitInEventLoop([&] { return loopPasses > passesBefore; }, 2000));
+    EXPECT_EQ(main->PageKey(), other);
     ASSERT_FALSE(polled().isEmpty());
     for (const QString &command : polled())
         EXPECT_EQ(command.mid(1, 2), q("02")) << command.toStdString();

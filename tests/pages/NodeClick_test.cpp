@@ -8,6 +8,7 @@
 #include "pages/PageSetup.h"
 
 #include <QAccessible>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 
 namespace {
@@ -209,32 +210,30 @@ TEST_F(NodeClickTest, ClickDuringPollingBuildsTheNewPageAndTheTimerRestartsPolli
     EXPECT_FALSE(main->PollingActive);
 }
 
-TEST_F(NodeClickTest, ClickWhileAPageIsBeingReadIsDropped)
+// A click that comes while another click's page is read is held: the page being read is built
+// whole, then the held click builds its own page and polls it.
+TEST_F(NodeClickTest, ClickWhileAPageIsBeingReadIsCarriedOutOnceItIsBuilt)
 {
     const QString k302 = addModule(q("K302"), 1);
     const QString k306 = addModule(q("K306"), 2);
-    QString keyAfterDroppedClick;
+    QString keyAfterHeldClick;
     // The second click arrives during the first exchange of the K302's read-back.
     QTimer::singleShot(0, main.get(), [&] {
         click(k306);
-        keyAfterDroppedClick = main->PageKey();
-        EXPECT_TRUE(main->StopPolling);
+        keyAfterHeldClick = main->PageKey();
     });
 
     click(k302);
 
-    EXPECT_EQ(keyAfterDroppedClick, q("")) << "the dropped click built nothing";
-    EXPECT_EQ(main->PageKey(), k302);
-    EXPECT_FALSE(sent().contains(q("$02F"))) << "the K306 was never read";
-    EXPECT_EQ(platform::TreeView::key(main->TreeView1->selectedNode()), k306)
-        << "the selection stays where the user clicked";
-    EXPECT_TRUE(shown(main->FrameASet)) << "the K302's page";
-
-    // The restart timer puts the selection back on the page's node and polls it.
-    const int passes = loopPasses;
-    main->Timer1_Timer();
-    EXPECT_EQ(platform::TreeView::key(main->TreeView1->selectedNode()), k302);
-    EXPECT_GT(loopPasses, passes);
+    EXPECT_EQ(keyAfterHeldClick, q("")) << "the held click built nothing inside the read-back";
+    EXPECT_EQ(main->PageKey(), k306);
+    EXPECT_EQ(platform::TreeView::key(main->TreeView1->selectedNode()), k306);
+    const QStringList lines = sent();
+    const qsizetype firstOfK306 = lines.indexOf(QRegularExpression(q("\\$02.*")));
+    ASSERT_GE(firstOfK306, 0) << "the K306 was read";
+    EXPECT_TRUE(lines.mid(firstOfK306).filter(QRegularExpression(q("^\\$01"))).isEmpty())
+        << "the K302's read-back ended before: " << qPrintable(lines.join(u' '));
+    EXPECT_TRUE(lines.contains(q("$01F")));
 }
 
 TEST_F(NodeClickTest, RightClicksShowTheNodesMenusAndLeavePollingRunning)

@@ -348,6 +348,24 @@ TEST_F(ModuleUpdate, ClicksDuringAnExchangeAreCarriedOutAfterIt)
     EXPECT_THAT(boxes(), ElementsAre(kSuccess, kSuccess));
 }
 
+// An Update pressed while the page is still being read acts on the page once it is built,
+// never on controls that the read-back has not filled yet.
+TEST_F(ModuleUpdate, ClickWhileThePageIsReadIsCarriedOutOnceItIsBuilt)
+{
+    const QString key = addModule(q("K302"), 1);
+    onceWhen([&] { return main->transing; }, [&] { main->CmdMUpdate->click(); });
+    expectBoxes(1);
+    const qsizetype from = mark();
+    click(key);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(onceRan());
+    const QStringList lines = linesSince(from);
+    const qsizetype update = lines.indexOf(q("%0101000600"));
+    ASSERT_GE(update, 0) << qPrintable(lines.join(u' '));
+    EXPECT_TRUE(lines.mid(0, update).contains(q("@01RL"))) << "the read-back came first";
+    EXPECT_THAT(boxes(), ElementsAre(kSuccess));
+}
+
 TEST_F(ModuleUpdate, CounterModulesGateFollowsTheInputMode)
 {
     struct Case

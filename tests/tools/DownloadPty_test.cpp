@@ -247,9 +247,9 @@ TEST_F(DownloadPty, EachPortFaultShowsOneBoxAndTheNextDownloadWorksOnceItIsGone)
 
 // The technician clicks a module's node while the download waits for the unit's first answer
 // (the unit is not at address 00 yet), reads the rate dialog a while and gives up there. The
-// module's page is built, but its live-data loop waits for the download's end: the download
-// ends without waiting on a loop, nothing polls the module while it runs, and the page is
-// polled once it has ended.
+// click waits for the download's end: the download ends without waiting on a loop, nothing
+// reads or polls the module while it runs, and the module's page is built and polled once it
+// has ended.
 TEST_F(DownloadPty, ANodeClickedDuringTheDownloadIsPolledOnceItHasEnded)
 {
     const QString wireLog = dir.filePath(q("wire.log"));
@@ -302,7 +302,7 @@ TEST_F(DownloadPty, ANodeClickedDuringTheDownloadIsPolledOnceItHasEnded)
 
     EXPECT_TRUE(clickedInAnExchange);
     EXPECT_FALSE(loopInsideTheDownload);
-    EXPECT_EQ(main->PageKey(), moduleKey);
+    EXPECT_NE(main->PageKey(), moduleKey) << "no page was built inside the download";
     const auto toTheModule = [](const QString &line) {
         return line.mid(1, 2) == q("01");
     };
@@ -317,6 +317,7 @@ TEST_F(DownloadPty, ANodeClickedDuringTheDownloadIsPolledOnceItHasEnded)
     });
     stopper.start(10);
     waitInEventLoop([&] { return wire().size() > duringTheDownload.size() + 2; }, 5000);
+    EXPECT_EQ(main->PageKey(), moduleKey);
     const QStringList afterItsEnd = wire().mid(duringTheDownload.size());
     EXPECT_GT(afterItsEnd.size(), 2);
     EXPECT_TRUE(std::all_of(afterItsEnd.begin(), afterItsEnd.end(), toTheModule))

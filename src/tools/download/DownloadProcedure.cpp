@@ -167,8 +167,9 @@ void FormMain::wireDownload()
 
 void FormMain::CmdDownLoadF_Click()
 {
-    // A click that arrives while an exchange waits would find the port taken.
-    if (transing)
+    // A press that comes while an exchange waits, or while a download runs, is carried out
+    // once they are over.
+    if (holdPress([this] { CmdDownLoadF_Click(); }))
         return;
     // The unit is the node whose page shows the button when it is pressed: its port and its
     // node serve the download to the end, whatever is clicked while it runs.
@@ -181,6 +182,7 @@ void FormMain::CmdDownLoadF_Click()
 
     auto leave = [this] {
         SaveLoadtoSet = false;
+        commlink::HeldPresses::releaseAll();
         unsetCursor();
     };
     // A port fault ends the download with the port's box; nothing more is sent.
@@ -201,6 +203,7 @@ void FormMain::CmdDownLoadF_Click()
         unsetCursor();
         CmbPBaudrate->setCurrentIndex(protocol::kHostEntry9600);
         SaveLoadtoSet = false;
+        commlink::HeldPresses::releaseAll();
         QTreeWidgetItem *unit = TreeView1->byKey(unitKey);
         if (!unit)
             return;
