@@ -326,6 +326,8 @@ private:
     void endProgram();
     // The COM port of the next exchange (the terminal's or the selected node's).
     int portOfExchange();
+    // True while the terminal sends what the user typed.
+    static bool terminalExchanging();
 
     static FormMain *s_instance;
     QString m_frame1Tag;

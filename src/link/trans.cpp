@@ -39,13 +39,17 @@ std::optional<int> FormMain::replyTimeout()
 
 // The port: the pinned one, else the terminal's while it exchanges, else that of the selected
 // node.
+bool FormMain::terminalExchanging()
+{
+    return FormFull_Screen::isLoaded() && FormFull_Screen::instance()->Terminalstr;
+}
+
 int FormMain::portOfExchange()
 {
     if (pinnedPort > 0)
         return pinnedPort;
-    FormFull_Screen *terminal = FormFull_Screen::isLoaded() ? FormFull_Screen::instance() : nullptr;
-    if (terminal && terminal->Terminalstr)
-        return terminal->captionPort();
+    if (terminalExchanging())
+        return FormFull_Screen::instance()->captionPort();
     platform::TreeView::Node *selected = TreeView1->selectedNode();
     platform::TreeView::Node *parent = platform::TreeView::parentOf(selected);
     if (!selected || !parent)
@@ -75,6 +79,10 @@ void FormMain::trans(QString &str, bool CHKsum)
         options.pumpMessages = [this] {
             return !PollingActive;
         };
+        // Every command the program builds goes to a module's address: two hexadecimal digits
+        // after its first character. Only the terminal sends what the user typed, as typed.
+        if (!terminalExchanging() && !protocol::isAddressText(QStringView(str).mid(1, 2)))
+            throw ExchangeFailed{};
 
         const std::optional<QByteArray> line =
             commlink::commandLine(str, CHKsum, TextPretix->text());

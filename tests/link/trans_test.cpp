@@ -254,4 +254,26 @@ TEST_F(TransTest, NestedExchangeIsRefusedAndLeavesNoStaleReply)
     EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$012")});
 }
 
+// A command the program built goes only to an address of two hexadecimal digits; the terminal
+// sends what the user typed as it stands.
+TEST_F(TransTest, OnlyTheTerminalSendsACommandWithoutAnAddress)
+{
+    select(QStringLiteral("_0001!!01K343"));
+    for (const char *command : {"$", "$1", "$ 12", "$0g2", "$6c0"}) {
+        SCOPED_TRACE(command);
+        main->Instring = QStringLiteral("!01stale");
+        EXPECT_EQ(exchange(QString::fromLatin1(command)), QString());
+    }
+    EXPECT_TRUE(bus.log().isEmpty()) << qPrintable(bus.log().join(u' '));
+
+    main->PopFormComPort = 1;
+    FormFull_Screen *terminal = FormFull_Screen::instance();
+    terminal->show();
+    terminal->Terminalstr = true;
+    exchange(QStringLiteral("$6"));
+    terminal->Terminalstr = false;
+    terminal->unload();
+    EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$6")});
+}
+
 } // namespace
