@@ -22,9 +22,7 @@ namespace {
 TEST(StartupPty, HeldPortIsListedMissingDeviceIsNot)
 {
     QTemporaryDir portDir;
-    usePortDirectory(portDir.path());
-    platform::setClock(nullptr);
-    platform::setLineProvider(nullptr);
+    useRealPorts(portDir.path());
     ScriptedDialogs dialogs;
 
     ModsimProcess free, held;
@@ -61,9 +59,7 @@ TEST(StartupPty, SystemPortsAreListedOnceAndADeviceGoneSinceIsAnInvalidPort)
 {
     // No port directory: COM1 and COM2 are the system's two serial ports.
     QTemporaryDir scratch;
-    usePortDirectory(scratch.filePath(QStringLiteral("no-port-directory")));
-    platform::setClock(nullptr);
-    platform::setLineProvider(nullptr);
+    useRealPorts(scratch.filePath(QStringLiteral("no-port-directory")));
     ScriptedDialogs dialogs;
     ModsimProcess first, second;
     const QStringList bus{QStringLiteral("--module"), QStringLiteral("K343@01")};

@@ -32,9 +32,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(portDir.isValid());
-        usePortDirectory(portDir.path());
-        platform::setClock(nullptr);
-        platform::setLineProvider(nullptr);
+        useRealPorts(portDir.path());
         startSimulator();
         main = std::make_unique<FormMain>();
         ASSERT_TRUE(main->Form_Load());

@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        usePortDirectory(dir.path());
-        platform::setClock(nullptr);
-        platform::setLineProvider(nullptr);
+        useRealPorts(dir.path());
         qApp->installEventFilter(&ticksHeld);
     }
     void TearDown() override

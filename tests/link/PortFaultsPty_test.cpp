@@ -82,9 +82,7 @@ public:
     {
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir().mkpath(ports()));
-        usePortDirectory(ports());
-        platform::setClock(nullptr);
-        platform::setLineProvider(nullptr);
+        useRealPorts(ports());
         qApp->installEventFilter(&ticksHeld);
         // The system's one serial port, which the port directory's map leaves out.
         ASSERT_TRUE(QDir().mkpath(dir.filePath(q("elsewhere"))));
@@ -172,6 +170,16 @@ public:
         EXPECT_TRUE(ran) << "the page was polled";
         EXPECT_FALSE(main->PollingActive);
         return !main->StopPolling;
+    }
+
+    // With the fault gone, the terminal's next send gets the module's answer, with no box.
+    void expectTerminalAnswered(FormFull_Screen *terminal)
+    {
+        dialogs.clear();
+        terminal->CmdSend_Click();
+        EXPECT_TRUE(dialogs.prompts().isEmpty());
+        EXPECT_TRUE(terminal->LabResponse->text().startsWith(q("!01")))
+            << qPrintable(terminal->LabResponse->text());
     }
 
     DedicatedWindow *openWindow()
@@ -390,11 +398,7 @@ TEST_P(PortFaultsPty, OneBoxNothingSentWorkStoppedNextExchangeWorks)
         EXPECT_EQ(wireLines(), wireAtFault);
 
         fault.remove(*this);
-        dialogs.clear();
-        terminal->CmdSend_Click();
-        EXPECT_TRUE(dialogs.prompts().isEmpty());
-        EXPECT_TRUE(terminal->LabResponse->text().startsWith(q("!01")))
-            << qPrintable(terminal->LabResponse->text());
+        expectTerminalAnswered(terminal);
         break;
     }
     case Place::Scope: {
@@ -495,11 +499,7 @@ TEST_P(PortFaultsPty, OneBoxNothingSentWorkStoppedNextExchangeWorks)
         EXPECT_EQ(wireLines(), wireAtFault);
 
         fault.remove(*this);
-        dialogs.clear();
-        terminal->CmdSend_Click();
-        EXPECT_TRUE(dialogs.prompts().isEmpty());
-        EXPECT_TRUE(terminal->LabResponse->text().startsWith(q("!01")))
-            << qPrintable(terminal->LabResponse->text());
+        expectTerminalAnswered(terminal);
         break;
     }
     }

@@ -23,9 +23,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(portDir.isValid());
-        usePortDirectory(portDir.path());
-        platform::setClock(nullptr);
-        platform::setLineProvider(nullptr);
+        useRealPorts(portDir.path());
         ASSERT_TRUE(startSimulator()) << qPrintable(modsim.error());
         main = std::make_unique<FormMain>();
         main->TreeView1->add(QString(), QStringLiteral("KeyPC"), QStringLiteral("PC"),

@@ -23,9 +23,7 @@ TEST(PollingPty, PolledPagesFollowTheDevicesValues)
 {
     QTemporaryDir portDir;
     ASSERT_TRUE(portDir.isValid());
-    usePortDirectory(portDir.path());
-    platform::setClock(nullptr);
-    platform::setLineProvider(nullptr);
+    useRealPorts(portDir.path());
     ModsimProcess modsim;
     ASSERT_TRUE(
         modsim.start(portDir.path(), 1,

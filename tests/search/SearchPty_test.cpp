@@ -21,9 +21,7 @@ TEST(SearchPty, FindsAModuleAndAMainUnitWithItsCards)
 {
     QTemporaryDir portDir;
     ASSERT_TRUE(portDir.isValid());
-    usePortDirectory(portDir.path());
-    platform::setClock(nullptr);
-    platform::setLineProvider(nullptr);
+    useRealPorts(portDir.path());
     const QString wireLog = portDir.filePath(q("wire.log"));
     ModsimProcess modsim;
     ASSERT_TRUE(modsim.start(

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/PortDirectory.h"
+#include "platform/SerialLine.h"
 
 #include <QString>
 
@@ -12,4 +14,13 @@ inline void usePortDirectory(const QString &path, platform::SystemPorts *systemP
 {
     qputenv("ZOLT_PORTS", path.toLocal8Bit());
     platform::setSystemPorts(systemPorts);
+}
+
+// The program a test starts on the real clock and the real serial lines, its COM numbers mapped
+// by the port directory at `path` (where a simulator makes its links).
+inline void useRealPorts(const QString &path)
+{
+    usePortDirectory(path);
+    platform::setClock(nullptr);
+    platform::setLineProvider(nullptr);
 }

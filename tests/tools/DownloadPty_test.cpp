@@ -65,9 +65,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        usePortDirectory(dir.path());
-        platform::setClock(nullptr);
-        platform::setLineProvider(nullptr);
+        useRealPorts(dir.path());
         platform::setProgramFolderForTest(dir.path());
     }
     void TearDown() override

@@ -40,9 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(portDir.isValid());
-        usePortDirectory(portDir.path());
-        platform::setClock(nullptr);
-        platform::setLineProvider(nullptr);
+        useRealPorts(portDir.path());
         ASSERT_TRUE(bus.start(portDir.path(), 1,
                               {QStringLiteral("--module"), QStringLiteral("K343@01"),
                                QStringLiteral("--module"), QStringLiteral("K302@07")}))
