@@ -5,7 +5,6 @@
 #include "app/FormMain.h"
 #include "datalogger/LoggerPage.h"
 #include "datalogger/MemoryWorkbook.h"
-#include "link/Module1.h"
 #include "pages/PageControls.h"
 #include "platform/Clock.h"
 #include "protocol/LoggerCommands.h"
@@ -98,7 +97,9 @@ void selectLoggingState(FormMain &m, int state)
 
 void FormMain::TabStrip1_Click()
 {
-    WaitWhileBusy();
+    // A tab chosen while an exchange waits reads the module once the exchange is over.
+    if (holdPress([this] { TabStrip1_Click(); }))
+        return;
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Tabs);
 
     std::optional<protocol::LoggerConfig> config;

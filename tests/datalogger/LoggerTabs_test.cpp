@@ -3,6 +3,7 @@
 #include "search/FormScan.h"
 
 #include <QPushButton>
+#include <QTimer>
 
 using platform::MsgIcon;
 
@@ -49,6 +50,23 @@ TEST_F(LoggerTabs, MemoryTabShowsTheStoredConfiguration)
         EXPECT_EQ(main->CmbDataStorage->currentText(), q("Standard mode"));
         bus.removeModule(logger());
     }
+}
+
+// A tab chosen while an exchange waits for its reply reads the module once that exchange is
+// over, instead of finding the port taken.
+TEST_F(LoggerTabs, TabChosenDuringAnExchangeReadsOnceItIsOver)
+{
+    openPage();
+    logger().setRead(q("@D"), q("83101003C"));
+    logger().injectFault(sim::Fault::late(50));
+    bus.clearLog();
+    QTimer::singleShot(0, main.get(), [this] { main->TabStrip1->setCurrentIndex(1); });
+    QString command = q("$052");
+    main->trans(command, false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(sent(), (QStringList{q("$052"), q("@05D")}));
+    EXPECT_EQ(main->TextSamplinginterval->text(), q("60"));
+    EXPECT_TRUE(shown(main->FrameMemory));
 }
 
 TEST_F(LoggerTabs, AlarmTabReadsEveryChannelAndLeavesNoChannelMarked)
