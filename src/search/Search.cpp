@@ -319,6 +319,10 @@ void BusSearch::finish()
 
 void FormMain::Search_Click()
 {
+    // Asked for while an exchange waits: the search starts once it is over, instead of finding
+    // the port taken at every address.
+    if (holdPress([this] { Search_Click(); }))
+        return;
     // The search belongs to a COM node: its key names the port that is searched.
     QTreeWidgetItem *com = TreeView1->selectedNode();
     const QString comKey = platform::TreeView::key(com);

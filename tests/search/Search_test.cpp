@@ -7,8 +7,10 @@
 #include "search/SearchAnimation.h"
 #include "support/Latin1Text.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QProgressBar>
+#include <QTimer>
 #include <algorithm>
 
 namespace {
@@ -146,6 +148,21 @@ TEST_F(SearchTest, StartAddress255AsksOnlyFFAndAnEmptyPortEndsInTheAdvice)
                                "Then execute the 'Search' function to repeat scan"));
     EXPECT_FALSE(main->TreeView1->isExpanded(node(q("KeyCOM001"))));
     EXPECT_TRUE(main->StopScan);
+}
+
+// A search asked for while an exchange waits for its reply starts once that exchange is over,
+// and asks every address itself, instead of finding the port taken at each.
+TEST_F(SearchTest, SearchAskedForDuringAnExchangeStartsOnceItIsOver)
+{
+    bus.addModule(q("K343"), 0xFF).injectFault(sim::Fault::late(20));
+    dialogs.answerInputBox(q("255"));
+    QTimer::singleShot(0, main.get(), [this] { main->Search_Click(); });
+    QString command = q("$FF2");
+    main->trans(command, false);
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << "nothing of the search ran inside the exchange";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(bus.log(), (QStringList{q("$FF2"), q("$FFM")}));
+    EXPECT_TRUE(main->TreeView1->byKey(q("_0001!!FFK343")));
 }
 
 TEST_F(SearchTest, StartAddressMustBeAWholeNumberFrom0To255)
