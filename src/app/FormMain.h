@@ -113,8 +113,8 @@ public:
     // (portErrorPrompt(lastPortError()), link/PortErrorBox.h). Whoever sets it clears it.
     bool portErrorBoxHeld = false;
 
-    // Not 0: the port of every exchange of trans, whatever the tree selects meanwhile (a
-    // configuration file command keeps to the device it started with).
+    // Not 0: the port of every exchange of trans but the terminal's, whatever the tree selects
+    // meanwhile (a configuration file command keeps to the device it started with).
     int pinnedPort = 0;
 
     // The key of the node whose page is shown (app/FormMain.cpp).

@@ -41,7 +41,6 @@ public:
     static void releaseAll();
     // The window closes: what it held is dropped with it.
     void drop() { m_presses.clear(); }
-    bool empty() const { return m_presses.isEmpty(); }
 
 private:
     void run();

@@ -37,19 +37,19 @@ std::optional<int> FormMain::replyTimeout()
     return int(rounded);
 }
 
-// The port: the pinned one, else the terminal's while it exchanges, else that of the selected
-// node.
 bool FormMain::terminalExchanging()
 {
     return FormFull_Screen::isLoaded() && FormFull_Screen::instance()->Terminalstr;
 }
 
+// The port: the terminal's while it exchanges (what the user typed goes to the port the
+// terminal names), else the pinned one, else that of the selected node.
 int FormMain::portOfExchange()
 {
-    if (pinnedPort > 0)
-        return pinnedPort;
     if (terminalExchanging())
         return FormFull_Screen::instance()->captionPort();
+    if (pinnedPort > 0)
+        return pinnedPort;
     platform::TreeView::Node *selected = TreeView1->selectedNode();
     platform::TreeView::Node *parent = platform::TreeView::parentOf(selected);
     if (!selected || !parent)

@@ -7,6 +7,7 @@
 #include "pageactions/BoxFilter.h"
 #include "pageactions/Wiring.h"
 #include "settings/SettingsRun.h"
+#include "widgets/KeyPressFilter.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -17,8 +18,6 @@
 namespace pageactions {
 
 namespace {
-
-constexpr int kEnter = 13;
 
 // The large step of the slider by output type; nullopt for a type of no row.
 std::optional<int> largeStep(const QString &type)
@@ -97,7 +96,7 @@ void wireAnalogOutput(FormMain &main)
         main.TextAnalogOut, [&main] { return analogOutRule(main); },
         [&main](int KeyAscii) {
             main.TextAnalogOut_KeyPress(KeyAscii);
-            return KeyAscii == kEnter;
+            return KeyAscii == widgets::kEnterKey;
         });
     installBoxFilter(
         main.TextAAOv,
@@ -109,14 +108,14 @@ void wireAnalogOutput(FormMain &main)
         },
         [&main](int KeyAscii) {
             main.TextAAOv_KeyPress(KeyAscii);
-            return KeyAscii == kEnter;
+            return KeyAscii == widgets::kEnterKey;
         });
     for (size_t j = 0; j < main.TextCH.size(); ++j) {
         installBoxFilter(
             main.TextCH[j], [&main, j] { return channelRule(main, j); },
             [&main, j](int KeyAscii) {
                 main.TextCH_KeyPress(int(j), KeyAscii);
-                return KeyAscii == kEnter;
+                return KeyAscii == widgets::kEnterKey;
             });
     }
 }
@@ -143,7 +142,7 @@ void FormMain::TextCH_KeyPress(int Index, int &KeyAscii)
     if (Index < 0 || Index >= int(TextCH.size()))
         return;
     QLineEdit *box = TextCH[size_t(Index)];
-    if (KeyAscii == pageactions::kEnter && !box->text().isEmpty()) {
+    if (KeyAscii == widgets::kEnterKey && !box->text().isEmpty()) {
         CmdSlotSendAO_Click();
         setControlTag(box, QString());
         return;

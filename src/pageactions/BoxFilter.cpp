@@ -2,6 +2,7 @@
 
 #include "platform/Beep.h"
 #include "protocol/Conversions.h"
+#include "widgets/KeyPressFilter.h"
 
 #include <QEvent>
 #include <QKeyEvent>
@@ -16,7 +17,6 @@ namespace pageactions {
 namespace {
 
 constexpr int kBackspace = 8;
-constexpr int kEnter = 13;
 
 bool isSign(QChar c)
 {
@@ -56,7 +56,7 @@ int characterOf(const QKeyEvent &key)
     if (key.key() == Qt::Key_Backspace)
         return kBackspace;
     if (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter)
-        return kEnter;
+        return widgets::kEnterKey;
     if (key.modifiers() & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
         return 0;
     const QString typed = key.text();
@@ -115,7 +115,7 @@ protected:
         if (!alive)
             return true;
         const BoxRule rule = m_rule();
-        if (KeyAscii == kEnter) {
+        if (KeyAscii == widgets::kEnterKey) {
             if (!rule.enter)
                 refuse(1);
             return true; // Enter inserts nothing in a single-line box

@@ -13,6 +13,7 @@
 #include "tools/calibration/FormCalibration.h"
 #include "tools/led/FormLED.h"
 #include "widgets/DIO.h"
+#include "widgets/KeyPressFilter.h"
 
 #include <QLineEdit>
 #include <QSlider>
@@ -61,11 +62,9 @@ std::optional<OutputScale> outputScale(const QString &type)
 
 // Enter in an output box that holds a value sends it, and the polling loop may show the
 // output again; any other key means the user is still typing, and the loop leaves the box.
-constexpr int kEnterKey = 13;
-
 bool enterSends(FormMain &main, int key, const QString &text)
 {
-    const bool sends = key == kEnterKey && !text.isEmpty();
+    const bool sends = key == widgets::kEnterKey && !text.isEmpty();
     main.PollingPaused = !sends;
     return sends;
 }
@@ -111,20 +110,20 @@ void FormMain::ADIO_Click(int Index)
 
 void FormMain::CmdAOsend_Click()
 {
-    int enter = kEnterKey;
+    int enter = widgets::kEnterKey;
     TextAAOv_KeyPress(enter);
 }
 
 void FormMain::CmdSendAO_Click()
 {
-    int enter = kEnterKey;
+    int enter = widgets::kEnterKey;
     TextAnalogOut_KeyPress(enter);
 }
 
 void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == kEnterKey && holdPress([this] {
-            int enter = kEnterKey;
+    if (KeyAscii == widgets::kEnterKey && holdPress([this] {
+            int enter = widgets::kEnterKey;
             TextAAOv_KeyPress(enter);
         }))
         return;
@@ -141,8 +140,8 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == kEnterKey && holdPress([this] {
-            int enter = kEnterKey;
+    if (KeyAscii == widgets::kEnterKey && holdPress([this] {
+            int enter = widgets::kEnterKey;
             TextAnalogOut_KeyPress(enter);
         }))
         return;

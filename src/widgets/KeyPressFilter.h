@@ -8,6 +8,9 @@ class QString;
 
 namespace widgets {
 
+// The character of the Enter key, as a KeyPress handler gets it.
+constexpr int kEnterKey = 13;
+
 // The character a key press types, as a box's KeyPress handler gets it: 8 for Backspace, 13
 // for Enter, else the printable character typed; 0 for a key that types none there (caret
 // movement, Tab, Delete, Escape, a key held with Ctrl).

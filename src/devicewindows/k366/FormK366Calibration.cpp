@@ -133,9 +133,9 @@ void FormK366Calibration::Form_Load()
     channel->setText(QStringLiteral("CH") + QString::number(ChannelValue + 1));
     const FormMain *main = FormMain::instance();
     DeviceStatus = main ? main->DeviceStatus : QString();
+    m_heldPresses.drop();
     // A port that does not open shows its one box; the dialog reads nothing back until the
     // user acts.
-    m_heldPresses.drop();
     m_portFailed = !openPort();
     DialogActive = true;
     value->setText(currentK366 ? QStringLiteral("20") : QStringLiteral("4"));

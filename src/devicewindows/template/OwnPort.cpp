@@ -21,8 +21,7 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
 {
     if (exchanging || !stillActive() || !port.portOpen())
         return {};
-    if (!protocol::isAddressText(address) ||
-        QStringView(command).mid(1, 2).compare(address, Qt::CaseInsensitive) != 0)
+    if (!protocol::isAddressText(address) || QStringView(command).mid(1, 2) != address)
         return {};
     commlink::ExchangeOptions options;
     options.timeoutMs = timeoutMs;

@@ -326,7 +326,6 @@ bool FormCalibration::exchange(const QString &command, bool byUser)
     m_exchanging = true;
     main->trans(str, chk());
     m_exchanging = false;
-    m_heldPresses.release();
     if (!loaded() || loadCount() != load)
         return false;
     if (main->lastExchangePortFailed()) {

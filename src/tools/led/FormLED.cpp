@@ -17,8 +17,6 @@
 
 namespace {
 
-constexpr int kEnter = 13;
-
 } // namespace
 
 FormLED::FormLED(QWidget *owner) : SingleForm(owner)
@@ -145,7 +143,6 @@ bool FormLED::send(const QString &body)
         m_handBackWhenFree = false;
         handDisplayBack();
     }
-    m_heldPresses.release();
     return loaded() && loadCount() == load;
 }
 
@@ -172,7 +169,7 @@ void FormLED::Text1_KeyPress(int &KeyAscii)
 {
     if (Text1->hasSelectedText())
         Text1->del();
-    if (KeyAscii == kEnter) {
+    if (KeyAscii == widgets::kEnterKey) {
         const int load = loadCount();
         ComSend_Click();
         if (!loaded() || loadCount() != load) {

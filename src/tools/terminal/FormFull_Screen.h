@@ -134,8 +134,9 @@ private:
     // False when no exchange of the terminal may start now: one is running already (here or in
     // the main window's trans), so a new one would send nothing.
     bool exchangeMayStart() const;
-    // An exchange runs (the terminal's own, or one of the main window): a press of the user's
-    // that comes now is held and carried out once it is over.
+    // An exchange runs (the terminal's own, or one of the main window), or a firmware download
+    // or configuration file command does: a press of the user's that comes now is held and
+    // carried out once it is over.
     bool exchangeRunning() const;
     // True while the window is still the load that started a send.
     bool sameLoad(int load) const { return loaded() && loadCount() == load; }

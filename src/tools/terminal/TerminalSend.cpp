@@ -52,7 +52,7 @@ bool FormFull_Screen::exchangeMayStart() const
 bool FormFull_Screen::exchangeRunning() const
 {
     const FormMain *main = FormMain::instance();
-    return Terminalstr || (main && main->transing);
+    return Terminalstr || (main && (main->transing || main->SaveLoadtoSet));
 }
 
 void FormFull_Screen::endSend(int load)
