@@ -157,20 +157,47 @@ private:
     unzFile m_zip = nullptr;
 };
 
+// The next token of a part. The format declares no document type, so a part with a
+// declaration is damaged: it is refused at the declaration, before any of its entities can be
+// used, however much text they would stand for.
+void readToken(QXmlStreamReader &xml)
+{
+    if (xml.readNext() == QXmlStreamReader::DTD)
+        xml.raiseError(QStringLiteral("a document type declaration"));
+}
+
+// Appends the text inside the current element, its children's included, to *text and leaves
+// the reader at the element's end. False as soon as *text would be longer than a cell may be:
+// the rest of it is neither read nor held.
+bool appendText(QXmlStreamReader &xml, QString *text)
+{
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        readToken(xml);
+        if (xml.isStartElement()) {
+            ++depth;
+        } else if (xml.isEndElement()) {
+            --depth;
+        } else if (xml.isCharacters()) {
+            if (text->size() + xml.text().size() > kMaxCellText)
+                return false;
+            text->append(xml.text());
+        }
+    }
+    return true;
+}
+
 // All text of the <t> elements inside the current element (a shared string or an inline one,
-// plain or in runs).
-QString textOfElement(QXmlStreamReader &xml)
+// plain or in runs); nothing when it is longer than a cell may be.
+std::optional<QString> textOfElement(QXmlStreamReader &xml)
 {
     QString text;
-    const QString end = xml.name().toString();
-    int depth = 1;
-    while (depth > 0 && !xml.atEnd()) {
-        xml.readNext();
+    for (int depth = 1; depth > 0 && !xml.atEnd();) {
+        readToken(xml);
         if (xml.isStartElement()) {
-            if (xml.name() == u"t")
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
-            else
+            if (xml.name() != u"t")
                 ++depth;
+            else if (!appendText(xml, &text))
+                return std::nullopt;
         } else if (xml.isEndElement()) {
             --depth;
         }
@@ -203,7 +230,7 @@ std::optional<QString> relationTarget(Package &zip, const QString &part,
         return std::nullopt;
     QXmlStreamReader xml(*bytes);
     while (!xml.atEnd()) {
-        xml.readNext();
+        readToken(xml);
         if (!xml.isStartElement() || xml.name() != u"Relationship")
             continue;
         const QXmlStreamAttributes a = xml.attributes();
@@ -305,7 +332,7 @@ std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const Q
     {
         QXmlStreamReader xml(*book);
         while (!xml.atEnd() && sheetId.isEmpty()) {
-            xml.readNext();
+            readToken(xml);
             if (!xml.isStartElement() || xml.name() != u"sheet" ||
                 xml.attributes().value(QLatin1StringView("name")) != sheet)
                 continue;
@@ -339,6 +366,10 @@ std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const Q
                                  .arg(sheet)
                                  .arg(bounds.rows)
                                  .arg(bounds.columns);
+    const QString tooLong =
+        QStringLiteral("a cell of the sheet \"%1\" holds more than %2 characters")
+            .arg(sheet)
+            .arg(kMaxCellText);
 
     // A cell that takes a text of the workbook's list: its place, and the text's number.
     struct SharedCell
@@ -353,7 +384,7 @@ std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const Q
     int row = -1;       // the row being read, 0-based
     int nextColumn = 0; // where a cell without its reference goes
     while (!xml.atEnd()) {
-        xml.readNext();
+        readToken(xml);
         if (!xml.isStartElement())
             continue;
         if (xml.name() == u"row") {
@@ -381,14 +412,21 @@ std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const Q
         nextColumn = column + 1;
         QString value, inlineText;
         bool hasInline = false;
+        // A cell's text is refused as soon as it is longer than a cell may be, before it is
+        // held whole.
         while (!xml.atEnd()) {
-            xml.readNext();
+            readToken(xml);
             if (xml.isEndElement() && xml.name() == u"c")
                 break;
-            if (xml.isStartElement() && xml.name() == u"v")
-                value = xml.readElementText();
-            else if (xml.isStartElement() && xml.name() == u"is") {
-                inlineText = textOfElement(xml);
+            if (xml.isStartElement() && xml.name() == u"v") {
+                value.clear();
+                if (!appendText(xml, &value))
+                    return fail(tooLong);
+            } else if (xml.isStartElement() && xml.name() == u"is") {
+                const std::optional<QString> text = textOfElement(xml);
+                if (!text)
+                    return fail(tooLong);
+                inlineText = *text;
                 hasInline = true;
             }
         }
@@ -436,15 +474,18 @@ std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const Q
         qsizetype next = 0;
         int index = 0;
         while (!texts.atEnd() && next < sharedCells.size()) {
-            texts.readNext();
+            readToken(texts);
             if (!texts.isStartElement() || texts.name() != u"si")
                 continue;
             if (sharedCells[next].index != index) {
                 texts.skipCurrentElement();
             } else {
-                const QString text = textOfElement(texts);
+                // Only the texts that cells take are measured: the others are not held.
+                const std::optional<QString> text = textOfElement(texts);
+                if (!text)
+                    return fail(tooLong);
                 for (; next < sharedCells.size() && sharedCells[next].index == index; ++next)
-                    rows[sharedCells[next].row][sharedCells[next].column] = text;
+                    rows[sharedCells[next].row][sharedCells[next].column] = *text;
             }
             ++index;
         }

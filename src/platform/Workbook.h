@@ -34,11 +34,19 @@ struct SheetBounds
     int columns;
 };
 
+// The longest text of a cell that the reader takes, in characters (UTF-16 units). A record's
+// cells are a few characters each (an index, a channel, a value with its sign and point, a
+// 32-bit event number, the headings); this leaves ample room for a note typed beside them in
+// an office program. A longer cell refuses its sheet, and no more of its text than this is
+// ever held, so that a few bytes of a file cannot fill the view with megabytes of text.
+constexpr qsizetype kMaxCellText = 256;
+
 // The cells of the sheet named `sheet` as texts, row 1 first, each row as long as its last
 // filled cell; the cells before it that hold nothing are empty texts. Numbers are given as
 // written in the file (whole numbers without a decimal part). Nothing, with the reason in
-// *error, when the file is not a regular file or cannot be read, is not such a workbook, has
-// no sheet of that name, or has a filled cell beyond the bounds.
+// *error, when the file is not a regular file or cannot be read, is not such a workbook (a
+// part with a document type declaration is damaged: the format has none), has no sheet of that
+// name, has a filled cell beyond the bounds, or has a cell longer than kMaxCellText.
 std::optional<QList<QStringList>> readWorkbookSheet(const QString &path, const QString &sheet,
                                                     const SheetBounds &bounds, QString *error);
 

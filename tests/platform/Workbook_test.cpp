@@ -1,5 +1,6 @@
 // The workbook reader: sheets found through the package's relations, rows and cells without
-// their numbers, and what a sheet asks for bounded before it is held.
+// their numbers, and what a sheet asks for (its cells, a cell's text) bounded before it is
+// held.
 
 #include "platform/Workbook.h"
 
@@ -7,6 +8,7 @@
 #include "support/QtPrinters.h"
 #include "support/UserFileFixtures.h"
 
+#include <QElapsedTimer>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +64,53 @@ TEST(WorkbookReader, ASheetBeyondItsBoundsIsRefusedBeforeItIsHeld)
                                  .arg(c.bounds.columns));
         }
     }
+}
+
+// Workbooks that no spreadsheet program writes: a document type declaration in a part the
+// reader parses (in the sheet, its entities would fill every cell with 240 KiB of text), and
+// cells longer than a cell may be (among them one text of 1 MiB that 800 cells take). Each is
+// refused as damaged, and at once.
+TEST(WorkbookReader, AHostileWorkbookIsRefusedAsDamagedAtOnce)
+{
+    static_assert(platform::kMaxCellText == 256, "the workbooks are made for this bound");
+    const QString tooLong = q("a cell of the sheet \"Standard\" holds more than 256 characters");
+    const struct
+    {
+        const char *file;
+        QString error;
+    } cases[] = {
+        {"doctype_sheet.xlsx", q("the sheet \"Standard\" is damaged")},
+        {"doctype_texts.xlsx", q("the workbook's texts are damaged")},
+        {"doctype_book.xlsx", q("the workbook's list of sheets is damaged")},
+        {"doctype_rels.xlsx", q("the file is not a workbook")},
+        {"long_shared.xlsx", tooLong},
+        {"long_inline.xlsx", tooLong},
+        {"long_value.xlsx", tooLong},
+        {"huge_shared.xlsx", tooLong},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.file);
+        QString error;
+        QElapsedTimer timer;
+        timer.start();
+        EXPECT_FALSE(
+            platform::readWorkbookSheet(testWorkbook(c.file), q("Standard"), kRoomy, &error));
+        EXPECT_LT(timer.elapsed(), 1000) << "ms";
+        EXPECT_EQ(error, c.error);
+    }
+}
+
+// The longest cells are read whole, counted in characters: a text of the workbook's list in
+// runs, an inline text of accented letters (two bytes each in the file), a formula's text.
+TEST(WorkbookReader, CellsAsLongAsACellMayBeAreRead)
+{
+    QString error;
+    const auto rows =
+        platform::readWorkbookSheet(testWorkbook("at_bound.xlsx"), q("Standard"), kRoomy, &error);
+    ASSERT_TRUE(rows) << error.toStdString();
+    const QList<QStringList> expected{
+        {QString(128, u'a') + QString(128, u'b'), QString(256, QChar(0xe9)), QString(256, u'd')}};
+    EXPECT_EQ(*rows, expected);
 }
 
 TEST(WorkbookReader, AFifoIsRefusedWithoutWaiting)
