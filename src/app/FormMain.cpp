@@ -3,6 +3,7 @@
 #include "app/ImageList1.h"
 #include "app/SplitterLabel.h"
 #include "platform/Form.h"
+#include "platform/MessageLevels.h"
 #include "protocol/CodeTables.h"
 
 #include <QApplication>
@@ -61,6 +62,8 @@ FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
     wirePageActions();
     wireDownload();
     wireLogger();
+    notePressPages();
+    platform::setProgramEnding(false);
 }
 
 FormMain::~FormMain()

@@ -96,12 +96,21 @@ public:
     // How many exchanges have reached a port so far: tells an exchange that was made from a call
     // that returned at once (another exchange in progress, no port or time-out to use).
     quint32 exchangesMade() const { return m_exchangesMade; }
-    // A press of the user's (a click, a key, a press through the accessibility bus) that comes
-    // while an exchange waits, where window messages run, while a page is being built, or
-    // while a firmware download or a configuration file command runs: it starts no second
-    // exchange on the port, reads no half-built page and is not lost either. True when it was
-    // held; `press` carries it out once they are over, and the handler goes no further now.
-    bool holdPress(std::function<void()> press);
+    // One action at a time (link/HeldPresses.h): a press of the user's on the page shown (a
+    // click, a key, a press through the accessibility bus) begins its action here. When the
+    // window is free it begins now. While an action, an exchange or a box of the window is
+    // under way it is held instead, with the page it was made on (a button's page when it went
+    // down, the page being built while a click builds one), and carried out from the event
+    // loop once the window is free: on that page, or not at all when a node click has replaced
+    // the page since. The handler goes no further when the Action is empty.
+    commlink::Action beginPress(std::function<void()> again);
+    // A press that acts on a node of the tree, given by its key, rather than on the page shown
+    // (a search of a COM node, a configuration file sent into a module): held, it is carried
+    // out on that node whatever page shows by then.
+    commlink::Action beginNodeCommand(const QString &key, std::function<void()> again);
+    // An action runs, an exchange waits, or a box stands over the window: presses wait, the
+    // restart timer's tick is skipped and armed again, and no live-data loop starts.
+    bool actionsBusy() const { return m_heldPresses.busy(); }
     // For a port error (any error number but 0: a port that another program holds, or one
     // that cannot open, take its settings, read or write) on `port`: ends what waits on that
     // port (the terminal's sending there, the progress dialog's operation there, the page's
@@ -213,6 +222,8 @@ public:
     // The counter modules.
     void CmdCounterSet_Click(int Index);
     void CheckFilter_Click(); // the user toggled the filter box (mouse or Space)
+    // The filter switched on or off as a click asked, `before` the state the box showed.
+    void setFilterAsClicked(bool on, Qt::CheckState before);
     void CheckPresetMode_Click();
     void CmbFC0Amode_Click() {}
     void CmdClear_Click(int Index);
@@ -259,6 +270,8 @@ public:
 
     // ---- The data logger's tabs, memory settings and records (datalogger/) ----
     void TabStrip1_Click();
+    // The tab chosen (the tab strip's index when it was chosen).
+    void chooseLoggerTab(int tab);
     void OptionMOmode_Click(int Index);
     void CmdMemConfig_Click();
     void CmdMAlarmUpdate_Click();
@@ -320,6 +333,12 @@ private:
     void wireDownload();
     void wireLogger();
 
+    // The search of the COM node of comKey (search/Search.cpp) and the configuration load into
+    // the module of key (configfile/ConfigLoad.cpp), which their commands take from the
+    // selection when they are asked for.
+    void searchComNode(const QString &comKey);
+    void loadConfiguration(const QString &key);
+
     void createControls();
     void createMenus();
     void createToolbar();
@@ -331,16 +350,15 @@ private:
 
     static FormMain *s_instance;
     QString m_frame1Tag;
-    bool NodeClickBusy = false; // a left click is building its page, or a pop-up menu is open
-    int m_portError = 0;        // of the last exchange
+    int m_portError = 0; // of the last exchange
     quint32 m_exchangesMade = 0;
-    // The user's presses wait while an exchange waits, a page is built, or a firmware
-    // download or configuration file command runs; node clicks also while a node's pop-up
-    // menu is open (whose own entries act at once).
-    bool pressesWait() const { return transing || SaveLoadtoSet || !m_pageInBuild.isEmpty(); }
-    bool nodeClicksWait() const { return pressesWait() || NodeClickBusy; }
+    // The page a press is made on: that of the button when it went down, else the page being
+    // built, else the page shown.
+    QString pageOfPress() const;
+    // Every button of the page notes the page it went down on.
+    void notePressPages();
+    bool exchanging() const { return transing; }
     QString m_pageInBuild; // the key of the page a left click is building
-    commlink::HeldPresses m_heldPresses{this, &FormMain::pressesWait};
-    commlink::HeldPresses m_heldNodeClicks{this, &FormMain::nodeClicksWait};
+    commlink::HeldPresses m_heldPresses{this, &FormMain::exchanging};
     bool m_ended = false;
 };

@@ -3,6 +3,8 @@
 #include "app/FormMain.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
+#include "platform/MessageLevels.h"
 #include "platform/PortDirectory.h"
 #include "platform/Twips.h"
 #include "protocol/NodeKey.h"
@@ -195,10 +197,20 @@ void FormMain::endProgram()
     if (m_ended)
         return;
     m_ended = true;
-    // Every window of the program closes with it; nothing is asked or saved.
-    for (QWidget *w : QApplication::topLevelWidgets())
-        if (w != this)
-            w->hide();
+    // Every loop of every window ends at its next check and nothing more is sent: the handlers
+    // that wait further down the call stack unwind, and the event loop returns.
+    platform::setProgramEnding(true);
+    StopPolling = true;
+    StopScan = true;
+    // Every window of the program closes with it, by its closing steps (its timers stopped,
+    // its port closed, its presses dropped); nothing is asked or saved.
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w == this)
+            continue;
+        if (auto *form = qobject_cast<platform::Form *>(w))
+            form->unload();
+        w->hide();
+    }
     hide();
     QCoreApplication::exit(0);
 }

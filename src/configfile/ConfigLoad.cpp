@@ -63,11 +63,18 @@ configfile::Result load(FormMain &main, const configfile::Device &device, const 
 
 void FormMain::ZOLTLoadSet_Click()
 {
-    if (!configfile::begin(*this, [this] { ZOLTLoadSet_Click(); }))
+    // The selected node: the module's own node, or the one whose pop-up menu was opened; a
+    // load held meanwhile goes into the module that was selected when it was asked for.
+    loadConfiguration(platform::TreeView::key(TreeView1->selectedNode()));
+}
+
+void FormMain::loadConfiguration(const QString &key)
+{
+    const commlink::Action action =
+        configfile::begin(*this, beginNodeCommand(key, [this, key] { loadConfiguration(key); }));
+    if (!action)
         return;
-    // The selected node: the module's own node, or the one whose pop-up menu was opened.
-    const configfile::Device device =
-        configfile::Device::ofKey(platform::TreeView::key(TreeView1->selectedNode()));
+    const configfile::Device device = configfile::Device::ofKey(key);
     const QString path =
         platform::openUserFile(kTitle, QStringLiteral("Load configuration file(*.txt)|*.txt"),
                                device.model + QStringLiteral(".txt"));

@@ -11,6 +11,7 @@
 #include "platform/Dialogs.h"
 #include "platform/UserFiles.h"
 #include "protocol/ConfigFile.h"
+#include "settings/SettingsRun.h"
 
 #include <QSaveFile>
 
@@ -69,7 +70,9 @@ configfile::Result save(FormMain &main, const configfile::Device &device, const 
 
 void FormMain::ZOLTSaveSet_Click()
 {
-    if (!configfile::begin(*this, [this] { ZOLTSaveSet_Click(); }))
+    const commlink::Action action =
+        configfile::begin(*this, beginPress([this] { ZOLTSaveSet_Click(); }));
+    if (!action)
         return;
     // Address, model, checksum use and port all come from the page shown, so the file holds
     // that device's settings even when another node is selected (a right click on it).
@@ -85,6 +88,5 @@ void FormMain::ZOLTSaveSet_Click()
                                QStringLiteral("Save Configuration file is fault !"),
                                QStringLiteral("Save Configuration file is successful !")))
         return;
-    LeftButton = true;
-    TreeView1_NodeClick(TreeView1->selectedNode());
+    settings::rebuildPage(*this);
 }

@@ -57,13 +57,13 @@ bool Session::set(const QString &command)
     return !m_portFailed;
 }
 
-bool begin(FormMain &main, std::function<void()> again)
+commlink::Action begin(FormMain &main, commlink::Action action)
 {
-    if (main.holdPress(std::move(again)))
-        return false;
+    if (!action)
+        return {};
     main.StopPolling = true;
     platform::clock().pumpMessages();
-    return true;
+    return action;
 }
 
 bool resultBox(const Result &result, const QString &faultPrompt, const QString &successPrompt)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/HeldPresses.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -65,11 +67,11 @@ struct Result
     QString detail;
 };
 
-// The start of a save or load: false, and nothing done now, while an exchange waits for its
-// reply (a second one on the port would start): `again` carries the command out once the
-// exchange is over. Otherwise the polling loop is asked to stop and window messages run once
-// so that it sees the request.
-bool begin(FormMain &main, std::function<void()> again);
+// The start of a save or load, the action of its press: empty, and nothing done now, while the
+// window is busy (`again` carries the command out once it is free). Otherwise the polling loop
+// is asked to stop and window messages run once so that it sees the request. `action` is the
+// press's own begin (on the page shown, or on a node of the tree).
+commlink::Action begin(FormMain &main, commlink::Action action);
 
 // The closing box of a save or load: the critical fault box or the information box, each
 // titled with its prompt without " !". A file's fault stands in the fault box as its detail:

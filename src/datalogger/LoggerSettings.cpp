@@ -64,7 +64,8 @@ void setLimitBoxes(FormMain &m, int from, int to, bool enabled)
 
 void FormMain::CmdMemConfig_Click()
 {
-    if (holdPress([this] { CmdMemConfig_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdMemConfig_Click(); });
+    if (!action)
         return;
     NowStatus(QStringLiteral("Now Memory Configuration is processing , Please wait moment...."));
     const std::optional<protocol::LoggerConfig> config = configOfFrame(*this);
@@ -95,7 +96,8 @@ void FormMain::CmdMemConfig_Click()
 
 void FormMain::CmdMAlarmUpdate_Click()
 {
-    if (holdPress([this] { CmdMAlarmUpdate_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdMAlarmUpdate_Click(); });
+    if (!action)
         return;
     NowStatus(QStringLiteral("Alarm Limit setting is processing , Please wait moment...."));
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);

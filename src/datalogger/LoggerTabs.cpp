@@ -97,9 +97,20 @@ void selectLoggingState(FormMain &m, int state)
 
 void FormMain::TabStrip1_Click()
 {
-    // A tab chosen while an exchange waits reads the module once the exchange is over.
-    if (holdPress([this] { TabStrip1_Click(); }))
+    chooseLoggerTab(TabStrip1->currentIndex());
+}
+
+void FormMain::chooseLoggerTab(int tab)
+{
+    // A tab chosen while the window is busy reads the module once it is free: the tab chosen
+    // then, whatever was chosen after it.
+    commlink::Action action = beginPress([this, tab] { chooseLoggerTab(tab); });
+    if (!action)
         return;
+    if (TabStrip1->currentIndex() != tab) {
+        const QSignalBlocker quiet(TabStrip1);
+        TabStrip1->setCurrentIndex(tab);
+    }
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Tabs);
 
     std::optional<protocol::LoggerConfig> config;
@@ -111,11 +122,12 @@ void FormMain::TabStrip1_Click()
             CmbDataStorage->setCurrentIndex(config->storage);
     }
 
-    const int tab = TabStrip1->currentIndex();
     switch (tab) {
     case datalogger::kModuleTab:
         setControlTag(TabStrip1, QString());
         datalogger::showTabFrames(*this, 0);
+        // The loop that keeps the module tab current is no part of the choice.
+        action.end();
         if (datalogger::isLoggerPage(*this) && !PollingActive) {
             StopPolling = false;
             QString key = PageKey();
@@ -170,7 +182,8 @@ void FormMain::TabStrip1_Click()
 
 void FormMain::OptionMOmode_Click(int Index)
 {
-    if (holdPress([this, Index] { OptionMOmode_Click(Index); }))
+    const commlink::Action action = beginPress([this, Index] { OptionMOmode_Click(Index); });
+    if (!action)
         return;
     ++s_loggingDepth;
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Tabs);
@@ -184,7 +197,7 @@ void FormMain::OptionMOmode_Click(int Index)
 
 void FormMain::wireLogger()
 {
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this] { TabStrip1_Click(); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int tab) { chooseLoggerTab(tab); });
     for (int i = 0; i < 2; ++i) {
         connect(OptionMOmode[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)

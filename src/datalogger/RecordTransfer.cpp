@@ -254,7 +254,8 @@ std::optional<QString> transferPhases(TransferReads &reads, int standardCount, i
 
 void FormMain::CmdTransferData_Click()
 {
-    if (holdPress([this] { CmdTransferData_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdTransferData_Click(); });
+    if (!action)
         return;
     NowStatus(QStringLiteral("Now Read Record Counter is processing , Please wait moment...."));
     setCursor(Qt::BusyCursor);

@@ -1,5 +1,7 @@
 #include "link/HeldPresses.h"
 
+#include "platform/MessageLevels.h"
+
 #include <QList>
 #include <QMetaObject>
 
@@ -15,9 +17,45 @@ QList<HeldPresses *> &everyHolder()
 
 } // namespace
 
-HeldPresses::HeldPresses(QObject *context, std::function<bool()> busy)
-    : m_context(context), m_busy(std::move(busy))
+Action::Action(Action &&other) noexcept : m_owner(other.m_owner), m_atEnd(std::move(other.m_atEnd))
 {
+    other.m_owner = nullptr;
+    other.m_atEnd = nullptr;
+}
+
+Action &Action::operator=(Action &&other) noexcept
+{
+    if (this != &other) {
+        end();
+        m_owner = other.m_owner;
+        m_atEnd = std::move(other.m_atEnd);
+        other.m_owner = nullptr;
+        other.m_atEnd = nullptr;
+    }
+    return *this;
+}
+
+void Action::end()
+{
+    if (!m_owner)
+        return;
+    HeldPresses *owner = m_owner;
+    m_owner = nullptr;
+    if (const std::function<void()> steps = std::move(m_atEnd))
+        steps();
+    owner->endAction();
+}
+
+HeldPresses::HeldPresses(QObject *window, std::function<bool()> talking,
+                         std::function<int()> modalBase)
+    : m_window(window), m_talking(std::move(talking)), m_modalBase(std::move(modalBase))
+{
+    // A box that closes may leave a window free.
+    static const bool hooked = [] {
+        platform::setModalClosedHook([] { HeldPresses::releaseAll(); });
+        return true;
+    }();
+    Q_UNUSED(hooked);
     everyHolder().append(this);
 }
 
@@ -26,29 +64,66 @@ HeldPresses::~HeldPresses()
     everyHolder().removeOne(this);
 }
 
+Action HeldPresses::begin(HeldPress press)
+{
+    if (platform::programEnding())
+        return {};
+    // A call from the running action's own code, not a press that came through a wait or a
+    // box of it: part of that action.
+    const bool ownCall = m_depth > 0 && platform::messageLevel() == m_actionLevel;
+    if (!ownCall) {
+        if (busy()) {
+            m_presses.append(std::move(press));
+            return {};
+        }
+        m_actionLevel = platform::messageLevel();
+    }
+    ++m_depth;
+    return Action(this);
+}
+
+void HeldPresses::endAction()
+{
+    if (m_depth > 0 && --m_depth == 0)
+        release();
+}
+
+bool HeldPresses::busy() const
+{
+    if (m_depth > 0 || (m_talking && m_talking()))
+        return true;
+    const int base = m_modalBase ? m_modalBase() : 0;
+    return platform::modalLevel() > base;
+}
+
 void HeldPresses::releaseAll()
 {
     for (HeldPresses *holder : everyHolder())
         holder->release();
 }
 
-bool HeldPresses::holdWhileBusy(std::function<void()> press)
+void HeldPresses::dropPort(int port)
 {
-    if (!m_busy())
-        return false;
-    m_presses.append(std::move(press));
-    return true;
+    for (HeldPresses *holder : everyHolder())
+        holder->dropOwnPort(port);
+}
+
+void HeldPresses::dropOwnPort(int port)
+{
+    if (port == 0)
+        return;
+    m_presses.removeIf([port](const HeldPress &press) { return press.port == port; });
 }
 
 void HeldPresses::release()
 {
-    if (m_presses.isEmpty() || m_releaseQueued || !m_context)
+    if (m_presses.isEmpty() || m_releaseQueued || !m_window)
         return;
     // From the event loop, not from here: the code that calls this is still on its way out of
-    // the handler or the exchange that made the window busy.
+    // the action or the exchange that made the window busy.
     m_releaseQueued = true;
     QMetaObject::invokeMethod(
-        m_context,
+        m_window,
         [this] {
             m_releaseQueued = false;
             run();
@@ -58,10 +133,16 @@ void HeldPresses::release()
 
 void HeldPresses::run()
 {
-    while (!m_presses.isEmpty() && !m_busy()) {
-        const std::function<void()> press = m_presses.takeFirst();
-        press();
+    while (!m_presses.isEmpty() && !busy() && !platform::programEnding()) {
+        const HeldPress press = m_presses.takeFirst();
+        // The press carried out is an action from its start, whatever its handler calls.
+        m_actionLevel = platform::messageLevel();
+        ++m_depth;
+        const Action action(this);
+        press.carryOut();
     }
+    if (platform::programEnding())
+        m_presses.clear();
 }
 
 } // namespace commlink

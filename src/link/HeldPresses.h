@@ -6,48 +6,114 @@
 
 #include <functional>
 
-// The user's presses that arrive while a window talks to a module. Window messages run inside
-// an exchange's wait, so a click, a key or a press through the accessibility bus can reach a
-// handler while the port is in use; such a press starts no second exchange on the port and is
-// not lost either: it is held here and carried out, in the order the presses came, as soon as
-// the window is free again.
+// One action at a time in each window. An action is the handler of one press of the user's (a
+// click, a key, a press through the accessibility bus, a node click), from its start to its
+// end, with every exchange, wait and box in it. Window messages run inside those waits and
+// boxes, so a press can reach a handler while another action of its window, or an exchange of
+// the window, is under way: such a press starts nothing then. It is held, with what it acts on
+// taken when it was made, and carried out from the event loop once the window is free, in the
+// order the presses came, never inside another action's wait or box.
+//
+// A handler tells a press from a call of its own window's code by where it runs: a press comes
+// through a nested run of window messages that began after the action did; a call from the
+// action's own code does not, and is part of that action.
 namespace commlink {
+
+class HeldPresses;
+
+// The action of one press, for as long as it lives (or until end()). Empty when the press was
+// held (or dropped) instead: the handler then goes no further.
+class Action
+{
+public:
+    Action() = default;
+    Action(Action &&other) noexcept;
+    Action &operator=(Action &&other) noexcept;
+    Action(const Action &) = delete;
+    Action &operator=(const Action &) = delete;
+    ~Action() { end(); }
+
+    explicit operator bool() const { return m_owner != nullptr; }
+    // The window's own closing steps of the action, run when it ends (a timer started again).
+    void atEnd(std::function<void()> steps) { m_atEnd = std::move(steps); }
+    // The action ends here, before the handler returns (what follows is no part of it).
+    void end();
+
+private:
+    friend class HeldPresses;
+    explicit Action(HeldPresses *owner) : m_owner(owner) {}
+    HeldPresses *m_owner = nullptr;
+    std::function<void()> m_atEnd;
+};
+
+// A press that waits: what carries it out, and the port it acts on (0 for none), with whose
+// fault it is dropped.
+struct HeldPress
+{
+    std::function<void()> carryOut;
+    int port = 0;
+};
 
 class HeldPresses
 {
 public:
-    // busy tells whether presses must wait now (an exchange, a poll, a handler under way).
-    // context is the window: the held presses go with it.
-    HeldPresses(QObject *context, std::function<bool()> busy);
-    // The window's own test of being busy.
+    // talking tells whether the window talks to a module now outside any action (an exchange,
+    // its poll). modalBase gives how many boxes and modal windows stand under the window (a
+    // box of its own is one more); empty: none.
+    HeldPresses(QObject *window, std::function<bool()> talking,
+                std::function<int()> modalBase = {});
+    // The window's own test of talking.
     template <typename Window>
-    HeldPresses(Window *window, bool (Window::*busy)() const)
-        : HeldPresses(window, [window, busy] { return (window->*busy)(); })
+    HeldPresses(Window *window, bool (Window::*talking)() const,
+                std::function<int()> modalBase = {})
+        : HeldPresses(
+              window, [window, talking] { return (window->*talking)(); }, std::move(modalBase))
     {
     }
     ~HeldPresses();
     HeldPresses(const HeldPresses &) = delete;
     HeldPresses &operator=(const HeldPresses &) = delete;
 
-    // Holds press when the window is busy and tells so; false when it is free and the caller
-    // may go on at once.
-    bool holdWhileBusy(std::function<void()> press);
+    // A press begins. When the window is free, its action begins now (a call of the running
+    // action's own code is part of that action); otherwise the press is held and the Action
+    // is empty. After the program was told to end, nothing begins and nothing is held.
+    Action begin(HeldPress press);
+    Action begin(std::function<void()> carryOut, int port = 0)
+    {
+        return begin(HeldPress{std::move(carryOut), port});
+    }
+    // An action runs, the window talks, or a box of the window is open: presses wait, ticks
+    // skip, no loop starts.
+    bool busy() const;
+    // An action of the window runs.
+    bool acting() const { return m_depth > 0; }
+    // Presses are held now.
+    bool holding() const { return !m_presses.isEmpty(); }
+
     // Where the window may have become free: the held presses run from the event loop, once
     // nothing of the window runs. A press that finds the window busy again waits for the next
     // release.
     void release();
-    // An exchange of the main window is over: every window that held presses because of it
-    // (its own exchanges all go through the main window's) may be free now.
+    // Every window's held presses: an exchange of the main window (through which most windows
+    // talk) has ended, or a box has closed.
     static void releaseAll();
     // The window closes: what it held is dropped with it.
     void drop() { m_presses.clear(); }
+    // A fault of `port` was reported: the presses held on it, in every window, go with it.
+    static void dropPort(int port);
+    void dropOwnPort(int port);
 
 private:
+    friend class Action;
+    void endAction();
     void run();
 
-    QPointer<QObject> m_context;
-    std::function<bool()> m_busy;
-    QList<std::function<void()>> m_presses;
+    QPointer<QObject> m_window;
+    std::function<bool()> m_talking;
+    std::function<int()> m_modalBase;
+    QList<HeldPress> m_presses;
+    int m_depth = 0;       // actions of the window under way, nested calls included
+    int m_actionLevel = 0; // the message level at which the outermost of them began
     bool m_releaseQueued = false;
 };
 

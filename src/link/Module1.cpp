@@ -2,6 +2,7 @@
 
 #include "app/FormMain.h"
 #include "platform/Clock.h"
+#include "platform/MessageLevels.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
 
@@ -10,7 +11,8 @@ void Delay(float seconds)
 {
     platform::Clock &c = platform::clock();
     const float start = c.secondsSinceMidnight();
-    while (!(platform::secondsSince(start, c.secondsSinceMidnight()) > seconds))
+    while (!(platform::secondsSince(start, c.secondsSinceMidnight()) > seconds) &&
+           !platform::programEnding())
         c.sleep(1);
 }
 
@@ -50,7 +52,7 @@ void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
             main->Instring.clear();
             return;
         }
-        if (main->transing) {
+        if (main->transing || platform::programEnding()) {
             main->Instring.clear();
             return;
         }

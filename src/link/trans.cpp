@@ -4,6 +4,7 @@
 #include "app/FormMain.h"
 #include "link/Exchange.h"
 #include "link/PortErrorBox.h"
+#include "platform/MessageLevels.h"
 #include "protocol/Checksum.h"
 #include "protocol/NodeKey.h"
 #include "protocol/Rounding.h"
@@ -43,26 +44,27 @@ bool FormMain::terminalExchanging()
 }
 
 // The port: the terminal's while it exchanges (what the user typed goes to the port the
-// terminal names), else the pinned one, else that of the selected node.
+// terminal names), else the pinned one, else that of the page's node (the page being built
+// while a click builds one). Never the tree's selection: a click held while an action runs
+// has moved it already.
 int FormMain::portOfExchange()
 {
     if (terminalExchanging())
         return FormFull_Screen::instance()->captionPort();
     if (pinnedPort > 0)
         return pinnedPort;
-    platform::TreeView::Node *selected = TreeView1->selectedNode();
-    platform::TreeView::Node *parent = platform::TreeView::parentOf(selected);
-    if (!selected || !parent)
+    const int port = protocol::NodeKey(m_pageInBuild.isEmpty() ? PageKey() : m_pageInBuild).port();
+    if (port <= 0)
         throw ExchangeFailed{};
-    // A COM node's port, or that of the module, slot or channel below it.
-    return protocol::NodeKey(platform::TreeView::key(selected)).port();
+    return port;
 }
 
 void FormMain::trans(QString &str, bool CHKsum)
 {
-    if (transing) {
-        // Another exchange is in progress further down the call stack; nothing is sent, and
-        // no earlier reply may pass for the answer to this command.
+    if (transing || platform::programEnding()) {
+        // Another exchange is in progress further down the call stack, or the program is
+        // ending; nothing is sent, and no earlier reply may pass for the answer to this
+        // command.
         Instring.clear();
         return;
     }
@@ -117,18 +119,6 @@ void FormMain::trans(QString &str, bool CHKsum)
     commlink::HeldPresses::releaseAll();
 }
 
-bool FormMain::holdPress(std::function<void()> press)
-{
-    // The press belongs to the page it was made on (the one being built, while a click builds
-    // one): once another page is built, its controls and its module are gone, and the press
-    // has nothing left to act on.
-    const QString page = m_pageInBuild.isEmpty() ? PageKey() : m_pageInBuild;
-    return m_heldPresses.holdWhileBusy([this, page, press = std::move(press)] {
-        if (PageKey() == page)
-            press();
-    });
-}
-
 void FormMain::reportPortError(int error, int port)
 {
     if (error == 0)
@@ -152,6 +142,10 @@ void FormMain::reportPortError(int error, int port)
         protocol::NodeKey(platform::TreeView::key(TreeView1->selectedNode())).port();
     if (port == selectedPort || port == protocol::NodeKey(PageKey()).port())
         PollingHalted = true;
+    // The presses held on the port go with its fault: they would only meet it again, each
+    // with a box of its own. So do those made while its box is up.
+    commlink::HeldPresses::dropPort(port);
     if (!portErrorBoxHeld)
         showPortErrorBox(error);
+    commlink::HeldPresses::dropPort(port);
 }

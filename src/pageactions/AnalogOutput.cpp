@@ -124,7 +124,8 @@ void wireAnalogOutput(FormMain &main)
 
 void FormMain::Comchang_Click(int Index)
 {
-    if (holdPress([this, Index] { Comchang_Click(Index); }))
+    const commlink::Action action = beginPress([this, Index] { Comchang_Click(Index); });
+    if (!action)
         return;
     if (const std::optional<int> step = pageactions::largeStep(AOtype)) {
         static constexpr std::array<int, 4> kSign{-1, -1, 1, 1};

@@ -127,7 +127,8 @@ void wireCounterUpdate(FormMain &main)
 
 void FormMain::ComCUpdata_Click()
 {
-    if (holdPress([this] { ComCUpdata_Click(); }))
+    const commlink::Action action = beginPress([this] { ComCUpdata_Click(); });
+    if (!action)
         return;
     NowStatus(QStringLiteral("Now Counter setting is processing , Please wait moment...."));
     const settings::Target target = settings::Target::ofPage(*this);
@@ -188,7 +189,8 @@ void FormMain::ComCUpdata_Click()
 
 void FormMain::ComFUpdata_Click()
 {
-    if (holdPress([this] { ComFUpdata_Click(); }))
+    const commlink::Action action = beginPress([this] { ComFUpdata_Click(); });
+    if (!action)
         return;
     NowStatus(QStringLiteral("Now Configuration is processing , Please wait moment...."));
     const settings::Target target = settings::Target::ofPage(*this);
@@ -214,7 +216,10 @@ void FormMain::ComFUpdata_Click()
 
 void FormMain::OptionFSel_Click(int Index)
 {
-    if (Index < 0 || Index > 1 || holdPress([this, Index] { OptionFSel_Click(Index); }))
+    if (Index < 0 || Index > 1)
+        return;
+    const commlink::Action action = beginPress([this, Index] { OptionFSel_Click(Index); });
+    if (!action)
         return;
     ++pageactions::inputTypeDepth;
     const auto leave = qScopeGuard([] { --pageactions::inputTypeDepth; });

@@ -25,9 +25,9 @@ void switchOutput(FormMain &main, DIO *lamp, int index, bool upperRow)
 {
     if (!lamp->Caption().startsWith(QLatin1String("DO")))
         return; // an input lamp
-    if (settings::holdLampClick(main, lamp, [&main, lamp, index, upperRow] {
-            switchOutput(main, lamp, index, upperRow);
-        }))
+    const commlink::Action action = settings::beginLampClick(
+        main, lamp, [&main, lamp, index, upperRow] { switchOutput(main, lamp, index, upperRow); });
+    if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(main);
     const protocol::ModelInfo *model = protocol::modelInfo(target.model);
@@ -137,7 +137,9 @@ void FormMain::CounterDO_Click(int Index)
     DIO *lamp = CounterDO[size_t(Index)];
     if (!lamp->Caption().startsWith(QLatin1String("DO")))
         return; // an alarm lamp
-    if (settings::holdLampClick(*this, lamp, [this, Index] { CounterDO_Click(Index); }))
+    const commlink::Action action =
+        settings::beginLampClick(*this, lamp, [this, Index] { CounterDO_Click(Index); });
+    if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const int byte = (CounterDO[0]->value() ? 1 : 0) | (CounterDO[1]->value() ? 2 : 0);
@@ -148,8 +150,10 @@ void FormMain::CounterDO_Click(int Index)
 
 void FormMain::OptionLED_Click(int Index)
 {
-    if (Index < 0 || Index >= int(OptionLED.size()) ||
-        holdPress([this, Index] { OptionLED_Click(Index); }))
+    if (Index < 0 || Index >= int(OptionLED.size()))
+        return;
+    const commlink::Action action = beginPress([this, Index] { OptionLED_Click(Index); });
+    if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run(*this, target)

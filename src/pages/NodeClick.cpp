@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
+#include <QScopeGuard>
 
 namespace {
 
@@ -104,26 +105,23 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
 {
     if (!Node)
         return;
-    // A click that comes while another builds its page, while an exchange waits, or while a
-    // firmware download or a configuration file command runs is carried out once they are
-    // over: built now, its page would be read inside them (at the port they keep to) and its
-    // loop would run inside their wait.
+    // A click that comes while an action of the window runs, an exchange waits or a box is up
+    // is carried out once they are over: built now, its page would be read inside them (and
+    // a press of theirs would act on it). It keeps its node, found again by its key.
     const QString clickedKey = Tree::key(Node);
     const bool leftButton = LeftButton;
-    if (m_heldNodeClicks.holdWhileBusy([this, clickedKey, leftButton] {
-            QTreeWidgetItem *node = TreeView1->byKey(clickedKey);
-            if (!node)
-                return; // the node went meanwhile: there is nothing to show
-            TreeView1->setSelectedNode(node);
-            LeftButton = leftButton;
-            TreeView1_NodeClick(node);
-        }))
+    commlink::Action click = beginNodeCommand(clickedKey, [this, clickedKey, leftButton] {
+        QTreeWidgetItem *node = TreeView1->byKey(clickedKey);
+        if (!node)
+            return; // the node went meanwhile: there is nothing to show
+        TreeView1->setSelectedNode(node);
+        LeftButton = leftButton;
+        TreeView1_NodeClick(node);
+    });
+    if (!click)
         return;
     if (PollingActive && LeftButton)
         PageNodeIndex = TreeView1->indexOf(TreeView1->selectedNode());
-    StopPolling = true;    // a running loop ends at its next check
-    PollingPaused = false; // the page shown next shows its outputs as the device has them
-    NodeClickBusy = true;
 
     const QString key = Tree::key(Node);
     const int index = TreeView1->indexOf(Node);
@@ -134,17 +132,21 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
     if (!LeftButton) {
         if (PageNodeIndex == 0)
             PageNodeIndex = 1;
+        // A loop that was running carries on with its page, unless the menu's command asked
+        // it to stop (a search, a page built anew).
         showNodeMenu(*this, Node);
         // The page's node is the selection again; the tree may have lost nodes meanwhile.
         if (QTreeWidgetItem *pageNode = TreeView1->node(PageNodeIndex))
             TreeView1->setSelectedNode(pageNode);
-        NodeClickBusy = false;
-        commlink::HeldPresses::releaseAll();
-        StopPolling = false; // a loop that was running carries on with its page
         return;
     }
-    // The page being built is the one whose controls the user's presses meanwhile act on.
+    StopPolling = true;    // a running loop ends at its next check
+    PollingPaused = false; // the page shown next shows its outputs as the device has them
+    // The page being built is the one whose controls the user's presses meanwhile act on, and
+    // whose port its reads go to.
+    const QString pageBefore = m_pageInBuild;
     m_pageInBuild = key;
+    const auto built = qScopeGuard([this, pageBefore] { m_pageInBuild = pageBefore; });
 
     PollingHalted = false; // the user acts again after a port error: the page may be polled
     setToolbar(*this, kind, key);
@@ -162,11 +164,11 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
         MODULESETUP(readKey);
     }
     setPageKey(key);
-    m_pageInBuild.clear();
-    NodeClickBusy = false;
-    commlink::HeldPresses::releaseAll();
-
-    // No live data on the PC, COM and main-unit pages.
+    m_pageInBuild = pageBefore;
+    // The click ends with its page: the live-data loop that keeps the page current is no part
+    // of it. It starts here when nothing else of the window runs (this click was not made by
+    // another action's own code), else at the restart timer's tick once the window is free.
+    click.end();
     if (LeftButton && kind != pages::kPcKind && !kind.startsWith(QLatin1String("CO")) &&
         !protocol::isMainUnit(kind)) {
         StopPolling = false;
@@ -180,6 +182,12 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
 // that was dropped leaves it elsewhere), and start the loop for the page when none runs.
 void FormMain::Timer1_Timer()
 {
+    // Not inside an action, an exchange or a box, nor before the presses held meanwhile: the
+    // tick comes again once they are over.
+    if (actionsBusy() || m_heldPresses.holding()) {
+        Timer1->start();
+        return;
+    }
     if (Tree::key(TreeView1->selectedNode()) != PageKey()) {
         if (QTreeWidgetItem *pageNode = TreeView1->node(PageNodeIndex))
             TreeView1->setSelectedNode(pageNode);

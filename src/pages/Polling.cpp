@@ -8,10 +8,12 @@
 #include "datalogger/LoggerPage.h"
 #include "pages/LivePolling.h"
 #include "platform/Clock.h"
+#include "platform/MessageLevels.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
 
 #include <QComboBox>
+#include <QScopeGuard>
 
 namespace pages {
 
@@ -21,7 +23,7 @@ void PollExchanges::exchanged()
         throw PollingStopped{}; // the user has seen the port's box: one is enough
     platform::clock().pumpMessages();
     // A port error met meanwhile by a command that ran here has been shown as well.
-    if (main().StopPolling || main().PollingHalted)
+    if (main().StopPolling || main().PollingHalted || platform::programEnding())
         throw PollingStopped{};
 }
 
@@ -33,28 +35,28 @@ void PollExchanges::exchanged()
 // so a loop starts only when nothing asked for a stop since.
 void FormMain::Polling(QString &key)
 {
-    if (PollingActive)
+    if (PollingActive) {
         StopPolling = true;
-    PollingActive = true;
-    const bool checksum = protocol::NodeKey(PageKey()).usesChecksum();
-    if (StopPolling)
+        return;
+    }
+    if (StopPolling || platform::programEnding())
         return;
     // After a port error no loop starts until the next node click; after the data logger's
     // Operation tab none until its module tab is chosen again (the restart timer's included).
-    if (PollingHalted || datalogger::pollingStoppedByTab(*this)) {
-        PollingActive = false;
+    if (PollingHalted || datalogger::pollingStoppedByTab(*this))
         return;
-    }
-    // Nor while a firmware download or a configuration file command runs (a click or a tick
-    // arrives wherever they let messages run: their exchanges' waits, their dialogs, their
-    // pauses): a loop started there would run inside them, its exchanges returning at once or
-    // crossing theirs, and they would wait until something stopped it. The restart timer starts
-    // it once they have ended.
-    if (SaveLoadtoSet) {
-        PollingActive = false;
+    // Nor inside an action of the window (a press, a click, a firmware download or a
+    // configuration file command), an exchange or a box, nor before the presses held
+    // meanwhile: a loop started there would run inside their waits, its exchanges returning at
+    // once or crossing theirs, and they would wait until something stopped it. The restart
+    // timer starts it once the window is free.
+    if (actionsBusy() || m_heldPresses.holding() || SaveLoadtoSet) {
         Timer1->start();
         return;
     }
+    PollingActive = true;
+    const auto ended = qScopeGuard([this] { PollingActive = false; });
+    const bool checksum = protocol::NodeKey(PageKey()).usesChecksum();
 
     // A cycle that put nothing on the line (a page without a list, or an exchange that could
     // not be made) waits this long before the next, so that the loop does not spin a core.
@@ -70,7 +72,8 @@ void FormMain::Polling(QString &key)
                       .arg(node.port())
                       .arg(CmbPBaudrate->currentText()));
         clock.pumpMessages();
-        if (StopPolling || PollingHalted || datalogger::pollingStoppedByTab(*this))
+        if (StopPolling || PollingHalted || platform::programEnding() ||
+            datalogger::pollingStoppedByTab(*this))
             break;
 
         const quint32 exchangesBefore = exchangesMade();
@@ -89,5 +92,4 @@ void FormMain::Polling(QString &key)
         if (exchangesMade() == exchangesBefore)
             clock.sleep(kIdleCycleMs);
     }
-    PollingActive = false;
 }

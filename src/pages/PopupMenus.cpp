@@ -1,7 +1,13 @@
 #include "pages/PopupMenus.h"
 
+#include "platform/MessageLevels.h"
+
+#include <QAction>
 #include <QCursor>
 #include <QMenu>
+#include <QSignalBlocker>
+
+#include <vector>
 
 namespace pages {
 
@@ -17,12 +23,19 @@ PopupPresenter &presenter()
 
 void showPopupMenu(QMenu &menu)
 {
-    if (presenter()) {
-        presenter()(menu);
-        return;
+    QAction *chosen = nullptr;
+    {
+        // The menu stands over the window while it is open. Its entries' commands wait until
+        // it has closed and run then, as part of the click that opened it: a command run
+        // from inside the menu would count as a press made while that click was under way.
+        const platform::NestedMessages open(platform::NestedMessages::Modal);
+        std::vector<std::unique_ptr<QSignalBlocker>> quiet;
+        for (QAction *entry : menu.actions())
+            quiet.push_back(std::make_unique<QSignalBlocker>(entry));
+        chosen = presenter() ? presenter()(menu) : menu.exec(QCursor::pos());
     }
-    // exec runs the chosen entry's command (its triggered signal) before it returns.
-    menu.exec(QCursor::pos());
+    if (chosen && chosen->isEnabled())
+        chosen->trigger();
 }
 
 void setPopupPresenter(PopupPresenter p)

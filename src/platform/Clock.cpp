@@ -1,5 +1,7 @@
 #include "platform/Clock.h"
 
+#include "platform/MessageLevels.h"
+
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QThread>
@@ -23,7 +25,11 @@ public:
         if (ms > 0)
             QThread::msleep(ulong(ms));
     }
-    void pumpMessages() override { QCoreApplication::processEvents(); }
+    void pumpMessages() override
+    {
+        const NestedMessages nested(NestedMessages::Pump);
+        QCoreApplication::processEvents();
+    }
 
 private:
     QElapsedTimer m_timer;
@@ -46,6 +52,7 @@ void setClock(Clock *c)
 
 void Clock::pumpRepaints()
 {
+    const NestedMessages nested(NestedMessages::Pump);
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -64,6 +71,7 @@ float TestClock::secondsSinceMidnight()
 
 void TestClock::pumpMessages()
 {
+    const NestedMessages nested(NestedMessages::Pump);
     QCoreApplication::processEvents();
 }
 

@@ -1,5 +1,6 @@
 #include "platform/Dialogs.h"
 
+#include "platform/MessageLevels.h"
 #include "platform/UserFiles.h"
 
 #include <QApplication>
@@ -159,12 +160,54 @@ public:
 
 Dialogs *g_installed = nullptr;
 
+Dialogs &service()
+{
+    static DesktopDialogs desktop;
+    return g_installed ? *g_installed : desktop;
+}
+
+// Every dialog, whoever shows it (the desktop's or a test's), is counted as a box open over
+// the windows while it is up: the presses made meanwhile wait until it has closed.
+class CountedDialogs : public Dialogs
+{
+public:
+    MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon, const QString &title,
+                     const QString &detail) override
+    {
+        const NestedMessages open(NestedMessages::Modal);
+        return service().msgBox(prompt, buttons, icon, title, detail);
+    }
+    QString inputBox(const QString &prompt, const QString &title,
+                     const QString &defaultText) override
+    {
+        const NestedMessages open(NestedMessages::Modal);
+        return service().inputBox(prompt, title, defaultText);
+    }
+    QString openFileName(const QString &title, const QString &filter,
+                         const QString &initialName) override
+    {
+        const NestedMessages open(NestedMessages::Modal);
+        return service().openFileName(title, filter, initialName);
+    }
+    QString saveFileName(const QString &title, const QString &filter,
+                         const QString &initialName) override
+    {
+        const NestedMessages open(NestedMessages::Modal);
+        return service().saveFileName(title, filter, initialName);
+    }
+    void showModal(QDialog &dialog) override
+    {
+        const NestedMessages open(NestedMessages::Modal);
+        service().showModal(dialog);
+    }
+};
+
 } // namespace
 
 Dialogs &dialogs()
 {
-    static DesktopDialogs desktop;
-    return g_installed ? *g_installed : desktop;
+    static CountedDialogs counted;
+    return counted;
 }
 
 void setDialogs(Dialogs *service)

@@ -1,6 +1,7 @@
 #include "platform/Form.h"
 
 #include "platform/Dialogs.h"
+#include "platform/MessageLevels.h"
 
 #include <QCloseEvent>
 #include <QVBoxLayout>
@@ -83,6 +84,8 @@ void Form::unload()
 void Form::showModal()
 {
     load();
+    // The window is itself one more modal level: its own boxes stand above it.
+    m_modalBase = modalLevel() + 1;
     dialogs().showModal(*this);
 }
 
@@ -90,6 +93,8 @@ void Form::setVisible(bool visible)
 {
     if (visible && !loaded())
         load();
+    if (visible && !isVisible() && !isModal())
+        m_modalBase = modalLevel();
     QDialog::setVisible(visible);
 }
 

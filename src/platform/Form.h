@@ -39,6 +39,10 @@ public:
     // closed (unloaded).
     void showModal();
 
+    // How many boxes and modal windows stood open under this window when it was last shown: a
+    // box of its own is one more.
+    int modalBase() const { return m_modalBase; }
+
     // The form's Tag: free text its callers hand over (a mode, a calibration), reset at every
     // load like the form's other properties.
     QString Tag;
@@ -74,6 +78,7 @@ private:
     QWidget *m_surface = nullptr;
     bool m_unloading = false;
     int m_loads = 0;
+    int m_modalBase = 0;
 };
 
 // A form the program refers to by its class name: one object per owner window, created when it

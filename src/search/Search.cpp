@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QProgressBar>
+#include <QScopedValueRollback>
 
 #include <optional>
 
@@ -96,15 +97,20 @@ private:
 void BusSearch::run(int startAddress)
 {
     prepare();
-    for (int address = startAddress; address <= kLastAddress; ++address) {
-        if (m_main.StopScan)
-            break;
-        showAddress(address);
-        if (address == 0) {
-            if (!searchAddressZero())
+    // Every exchange goes to the port searched, whatever page shows meanwhile; the pages that
+    // the search's end builds are read from their own ports.
+    {
+        const QScopedValueRollback pinned(m_main.pinnedPort, m_port);
+        for (int address = startAddress; address <= kLastAddress; ++address) {
+            if (m_main.StopScan)
                 break;
-        } else {
-            searchAddress(address);
+            showAddress(address);
+            if (address == 0) {
+                if (!searchAddressZero())
+                    break;
+            } else {
+                searchAddress(address);
+            }
         }
     }
     finish();
@@ -319,15 +325,22 @@ void BusSearch::finish()
 
 void FormMain::Search_Click()
 {
-    // Asked for while an exchange waits: the search starts once it is over, instead of finding
-    // the port taken at every address.
-    if (holdPress([this] { Search_Click(); }))
+    // The search belongs to a COM node: its key names the port that is searched. Asked for
+    // while the window is busy, the search of that node starts once it is free, instead of
+    // finding the port taken at every address.
+    searchComNode(platform::TreeView::key(TreeView1->selectedNode()));
+}
+
+void FormMain::searchComNode(const QString &comKey)
+{
+    const commlink::Action action =
+        beginNodeCommand(comKey, [this, comKey] { searchComNode(comKey); });
+    if (!action)
         return;
-    // The search belongs to a COM node: its key names the port that is searched.
-    QTreeWidgetItem *com = TreeView1->selectedNode();
-    const QString comKey = platform::TreeView::key(com);
+    QTreeWidgetItem *com = TreeView1->byKey(comKey);
     const auto port = protocol::comNodePort(comKey);
-    if (!port || platform::TreeView::key(platform::TreeView::parentOf(com)) != protocol::kPcNodeKey)
+    if (!com || !port ||
+        platform::TreeView::key(platform::TreeView::parentOf(com)) != protocol::kPcNodeKey)
         return;
 
     NowStatus(QStringLiteral("Searching module, Please wait moment...."));

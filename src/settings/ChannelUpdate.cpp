@@ -90,7 +90,8 @@ void sendAlarm(settings::Run &run, const QString &channelPrefix, const AlarmSett
 
 void FormMain::CmdChAlarmUpdate_Click()
 {
-    if (holdPress([this] { CmdChAlarmUpdate_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdChAlarmUpdate_Click(); });
+    if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const protocol::ModelInfo *card = protocol::modelInfo(target.model);
@@ -164,7 +165,8 @@ void FormMain::CmdChAlarmUpdate_Click()
 
 void FormMain::CmdClearChLatch_Click(int Index)
 {
-    if (holdPress([this, Index] { CmdClearChLatch_Click(Index); }))
+    const commlink::Action action = beginPress([this, Index] { CmdClearChLatch_Click(Index); });
+    if (!action)
         return;
     static constexpr std::array<const char *, 3> kClears{"CH", "CL", "6"};
     if (Index < 0 || Index >= int(kClears.size()))

@@ -123,7 +123,8 @@ Qt::CheckState stateBeforeClick(const QCheckBox &box)
 
 void FormMain::CmdCounterSet_Click(int Index)
 {
-    if (holdPress([this, Index] { CmdCounterSet_Click(Index); }))
+    const commlink::Action action = beginPress([this, Index] { CmdCounterSet_Click(Index); });
+    if (!action)
         return;
     if (Index != 0 && Index != 1)
         return;
@@ -161,7 +162,11 @@ void FormMain::CheckFilter_Click()
     // undecided (greyed). From greyed or off a click turns it on, from on it turns it off, so
     // every click sends the other state than the one before it.
     const Qt::CheckState before = stateBeforeClick(*CheckFilter);
-    const bool on = before != Qt::Checked;
+    setFilterAsClicked(before != Qt::Checked, before);
+}
+
+void FormMain::setFilterAsClicked(bool on, Qt::CheckState before)
+{
     const auto caption = [](bool enabled) {
         return enabled ? QStringLiteral("Enable") : QStringLiteral("Disable");
     };
@@ -172,7 +177,11 @@ void FormMain::CheckFilter_Click()
         CheckFilter->setCheckState(state);
         CheckFilter->setText(caption(state == Qt::Checked));
     };
-    if (holdPress([this] { CheckFilter->click(); })) {
+    // Held, the click is carried out as it was made: the state it asked for, whatever the
+    // box shows by then.
+    const commlink::Action action =
+        beginPress([this, on] { setFilterAsClicked(on, CheckFilter->checkState()); });
+    if (!action) {
         // The box shows the module's state until the click is carried out.
         show(before);
         return;
@@ -195,7 +204,8 @@ void FormMain::CheckFilter_Click()
 
 void FormMain::CmdClear_Click(int Index)
 {
-    if (holdPress([this, Index] { CmdClear_Click(Index); }))
+    const commlink::Action action = beginPress([this, Index] { CmdClear_Click(Index); });
+    if (!action)
         return;
     if (Index != 0 && Index != 1)
         return;
@@ -206,7 +216,8 @@ void FormMain::CmdClear_Click(int Index)
 
 void FormMain::OptionCch0S_Click(int Index)
 {
-    if (holdPress([this, Index] { OptionCch0S_Click(Index); }))
+    const commlink::Action action = beginPress([this, Index] { OptionCch0S_Click(Index); });
+    if (!action)
         return;
     const QString run = OptionCch0S[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     const settings::Target target = settings::Target::ofPage(*this);

@@ -74,11 +74,12 @@ void FormMain::CheckAI_MouseUp(int Index, Qt::CheckState before)
         return;
     QCheckBox *box = CheckAI[size_t(Index)];
     const Qt::CheckState after = box->checkState();
-    if (holdPress([this, Index, before, after] {
-            // The click carried out: the box as it left it, then its handler.
-            CheckAI[size_t(Index)]->setCheckState(after);
-            CheckAI_MouseUp(Index, before);
-        })) {
+    const commlink::Action action = beginPress([this, Index, before, after] {
+        // The click carried out: the box as it left it, then its handler.
+        CheckAI[size_t(Index)]->setCheckState(after);
+        CheckAI_MouseUp(Index, before);
+    });
+    if (!action) {
         box->setCheckState(before);
         return;
     }
@@ -107,7 +108,8 @@ void FormMain::CheckAI_MouseUp(int Index, Qt::CheckState before)
 
 void FormMain::CmdLinearUpdata_Click()
 {
-    if (holdPress([this] { CmdLinearUpdata_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdLinearUpdata_Click(); });
+    if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const QChar mapping = CheckLinearScaling->text() == QLatin1String("Disable") ? QLatin1Char('0')

@@ -15,7 +15,8 @@
 
 void FormMain::CmdAlarmUpdata_Click()
 {
-    if (holdPress([this] { CmdAlarmUpdata_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdAlarmUpdata_Click(); });
+    if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const std::optional<QString> mode =
@@ -72,7 +73,8 @@ namespace {
 // A clear: one command, its reply not looked at; polling shows the effect.
 void sendClear(FormMain &main, const char *command)
 {
-    if (main.holdPress([&main, command] { sendClear(main, command); }))
+    const commlink::Action action = main.beginPress([&main, command] { sendClear(main, command); });
+    if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(main);
     settings::Run(main, target).send(QLatin1Char('@') + target.address + QLatin1String(command));

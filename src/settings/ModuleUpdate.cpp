@@ -172,7 +172,8 @@ bool addressTaken(FormMain &main, const QString &pageKey, const QString &address
 
 void FormMain::CmdMUpdate_Click()
 {
-    if (holdPress([this] { CmdMUpdate_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdMUpdate_Click(); });
+    if (!action)
         return;
     // Everything the command needs is taken now: a click elsewhere while the module is
     // waited for must not change what is written, nor which node is re-keyed.

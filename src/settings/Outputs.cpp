@@ -95,7 +95,9 @@ void FormMain::ADIO_Click(int Index)
     DIO *lamp = ADIO[size_t(Index)];
     if (!lamp->Caption().startsWith(QLatin1String("DO")))
         return;
-    if (settings::holdLampClick(*this, lamp, [this, Index] { ADIO_Click(Index); }))
+    const commlink::Action action =
+        settings::beginLampClick(*this, lamp, [this, Index] { ADIO_Click(Index); });
+    if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const protocol::ModelInfo *model = protocol::modelInfo(target.model);
@@ -122,11 +124,15 @@ void FormMain::CmdSendAO_Click()
 
 void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == widgets::kEnterKey && holdPress([this] {
+    commlink::Action action;
+    if (KeyAscii == widgets::kEnterKey) {
+        action = beginPress([this] {
             int enter = widgets::kEnterKey;
             TextAAOv_KeyPress(enter);
-        }))
-        return;
+        });
+        if (!action)
+            return;
+    }
     const QString text = TextAAOv->text();
     if (!enterSends(*this, KeyAscii, text) || !protocol::isDecimalNumber(text))
         return;
@@ -140,11 +146,15 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii == widgets::kEnterKey && holdPress([this] {
+    commlink::Action action;
+    if (KeyAscii == widgets::kEnterKey) {
+        action = beginPress([this] {
             int enter = widgets::kEnterKey;
             TextAnalogOut_KeyPress(enter);
-        }))
-        return;
+        });
+        if (!action)
+            return;
+    }
     const QString text = TextAnalogOut->text();
     if (!enterSends(*this, KeyAscii, text))
         return;
@@ -169,7 +179,8 @@ void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 
 void FormMain::Slider1_Click()
 {
-    if (holdPress([this] { Slider1_Click(); }))
+    const commlink::Action action = beginPress([this] { Slider1_Click(); });
+    if (!action)
         return;
     const int position = Slider1->value();
     QString value;
@@ -196,7 +207,8 @@ void FormMain::Slider1_Click()
 
 void FormMain::CmdSlotSendAO_Click()
 {
-    if (holdPress([this] { CmdSlotSendAO_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdSlotSendAO_Click(); });
+    if (!action)
         return;
     settings::Run run(*this, settings::Target::ofPage(*this));
     const settings::Target &target = run.target();

@@ -93,18 +93,19 @@ void finishUpdate(Run &run, const QString &prompt, const QString &title)
     rebuildPage(run.main());
 }
 
-bool holdLampClick(FormMain &main, DIO *lamp, std::function<void()> handler)
+commlink::Action beginLampClick(FormMain &main, DIO *lamp, std::function<void()> handler)
 {
     const QPointer<DIO> clicked(lamp);
-    const bool held = main.holdPress([clicked, handler = std::move(handler)] {
+    const bool wanted = lamp->value();
+    commlink::Action action = main.beginPress([clicked, wanted, handler = std::move(handler)] {
         if (!clicked)
             return;
-        clicked->setValue(!clicked->value());
+        clicked->setValue(wanted);
         handler();
     });
-    if (held)
-        lamp->setValue(!lamp->value());
-    return held;
+    if (!action)
+        lamp->setValue(!wanted);
+    return action;
 }
 
 void beginUpdate(FormMain &main, const QString &status)
@@ -116,8 +117,13 @@ void beginUpdate(FormMain &main, const QString &status)
 
 void rebuildPage(FormMain &main)
 {
+    // The page's own node, found by its key: the selection may stand on a node whose click
+    // waits until this action is over.
+    QTreeWidgetItem *node = main.TreeView1->byKey(main.PageKey());
+    if (!node)
+        return;
     main.LeftButton = true;
-    main.TreeView1_NodeClick(main.TreeView1->selectedNode());
+    main.TreeView1_NodeClick(node);
 }
 
 void criticalBox(const QString &prompt, const QString &title)

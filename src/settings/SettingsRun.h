@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/HeldPresses.h"
 #include "protocol/NodeKey.h"
 #include "protocol/ReplyFields.h"
 
@@ -68,10 +69,11 @@ private:
 // icon) and the page built again; after a port error only the pointer.
 void finishUpdate(Run &run, const QString &prompt, const QString &title);
 
-// A lamp's click that comes while an exchange of the main window waits (it lets window
-// messages run): the lamp shows the output as it was, and the click is held and carried out
-// (the lamp toggled again, then `handler`) once the exchange is over. True when it was held.
-bool holdLampClick(FormMain &main, DIO *lamp, std::function<void()> handler);
+// The action of a lamp's click (the lamp has toggled already). Held while the window is busy:
+// the lamp shows the output as it was, and the click is carried out as it was made (the lamp
+// set to the state it was clicked to, whatever a poll showed meanwhile, then `handler`) once
+// the window is free. Empty when it was held.
+commlink::Action beginLampClick(FormMain &main, DIO *lamp, std::function<void()> handler);
 
 // The status text, a stop of the live-data loop and one pass of the window messages, with
 // which the Update buttons begin.

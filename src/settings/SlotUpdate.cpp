@@ -12,7 +12,8 @@
 
 void FormMain::CmdSUpdate_Click()
 {
-    if (holdPress([this] { CmdSUpdate_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdSUpdate_Click(); });
+    if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     protocol::CardSettings chosen;

@@ -77,6 +77,7 @@ TEST(StartupPty, SystemPortsAreListedOnceAndADeviceGoneSinceIsAnInvalidPort)
     ASSERT_TRUE(main.Form_Load());
     EXPECT_EQ(main.PortTable, (QStringList{QString(), QStringLiteral("31"), QStringLiteral("32")}));
     main.TreeView1->setSelectedNode(main.TreeView1->byKey(QStringLiteral("KeyCOM002")));
+    main.setPageKey(QStringLiteral("KeyCOM002"));
     QString command = QStringLiteral("$012");
     main.trans(command, false);
     EXPECT_TRUE(main.Instring.startsWith(QStringLiteral("!01")));

@@ -282,7 +282,7 @@ TEST_F(ConfigSaveTest, APortErrorEndsWithItsOwnBox)
 TEST_F(ConfigSaveTest, APortErrorFromThePopUpMenuOfAPolledPageHasOneBox)
 {
     const QString key = addModule(q("K343"));
-    pages::setPopupPresenter([this](QMenu &) { main->AZOLTSaveSet->trigger(); });
+    pages::setPopupPresenter([this](QMenu &) { return main->AZOLTSaveSet; });
     QTimer rightClick; // once the page is polled
     QObject::connect(&rightClick, &QTimer::timeout, main.get(), [&] {
         if (!main->PollingActive)

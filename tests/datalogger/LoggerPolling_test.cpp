@@ -89,6 +89,10 @@ TEST_F(LoggerPolling, TransferRunsWithoutTheLoopWhichStartsAfreshOnTheModuleTab)
     EXPECT_EQ(main->TabStrip1->currentIndex(), 0);
     EXPECT_TRUE(shown(main->FrameAIn));
     EXPECT_FALSE(shown(main->FrameMemOperation));
+    // The loop starts afresh once the transfer is over, at the restart timer's tick.
+    EXPECT_EQ(sent().mid(4), QStringList{q("@E1D")});
+    EXPECT_TRUE(main->Timer1->isActive());
+    main->Timer1_Timer();
     EXPECT_EQ(sent().mid(4), (QStringList{q("@E1D"), q("$E16"), q("#E10")}));
 }
 

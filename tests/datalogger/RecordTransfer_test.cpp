@@ -52,6 +52,7 @@ TEST_F(RecordTransfer, StandardRecordsBecomeRowsThatASpreadsheetReaderReads)
                      q("event: ('Index', 'Channel', 'Value', 'Event number')")}));
     EXPECT_TRUE(main->CmdMemoryDataRead->isEnabled());
     EXPECT_TRUE(main->isEnabled());
+    main->Timer1_Timer();             // the restart timer's tick once the transfer is over
     EXPECT_FALSE(polled().isEmpty()); // the live-data loop runs again
 
     main->OptionDataMode[0]->setChecked(true);

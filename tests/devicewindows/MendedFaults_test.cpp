@@ -210,7 +210,9 @@ public:
         ticker.stop();
         EXPECT_GT(ticks, 3) << "ticks came during the waits";
         EXPECT_EQ(deepest, 1);
-        EXPECT_EQ(t.sent(), (QStringList{q("$016"), q("$016"), q("$016")}));
+        // The Updates pressed during the first poll wait to be carried out from the event
+        // loop; the ticks after it skip until they have been.
+        EXPECT_EQ(t.sent(), QStringList{q("$016")});
     }
 
     // A relay read inside a slow one would find no reply and report the module as failed.

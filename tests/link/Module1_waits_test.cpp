@@ -14,7 +14,7 @@ protected:
         addPortNodes({1});
         main->CmbPBaudrate->setCurrentIndex(3);
         main->TextTimeOut->setText(QStringLiteral("80"));
-        select(QStringLiteral("KeyCOM001"));
+        selectPage(QStringLiteral("KeyCOM001"));
     }
 };
 

@@ -33,6 +33,7 @@ protected:
         main->TreeView1->add(QStringLiteral("KeyCOM001"), QStringLiteral("_0001!!01K343"),
                              QStringLiteral("(01) K343"), QStringLiteral("zoltKico"));
         main->TreeView1->setSelectedNode(main->TreeView1->byKey(QStringLiteral("_0001!!01K343")));
+        main->setPageKey(QStringLiteral("_0001!!01K343"));
         main->CmbPBaudrate->setCurrentIndex(3);
         main->TextTimeOut->setText(QStringLiteral("1000"));
     }

@@ -20,7 +20,7 @@ protected:
         module = &bus.addModule(QStringLiteral("K343"), 1);
         addNode(QStringLiteral("KeyCOM001"), QStringLiteral("_0001!!01K343"),
                 QStringLiteral("(01) K343"));
-        select(QStringLiteral("_0001!!01K343"));
+        selectPage(QStringLiteral("_0001!!01K343"));
     }
 
     sim::Module *module = nullptr;
@@ -87,12 +87,12 @@ TEST_F(TransTest, PortComesFromTheTerminalOrTheSelectedNode)
     addNode(QStringLiteral("KeyCOM003"), QStringLiteral("_0003!!01K343"),
             QStringLiteral("(01) K343"));
 
-    select(QStringLiteral("KeyCOM007"));
+    selectPage(QStringLiteral("KeyCOM007"));
     exchange(QStringLiteral("$012"));
     EXPECT_EQ(main->comport, 7);
     EXPECT_EQ(bus7.log().size(), 1);
 
-    select(QStringLiteral("_0003!!01K343"));
+    selectPage(QStringLiteral("_0003!!01K343"));
     exchange(QStringLiteral("$012"));
     EXPECT_EQ(main->comport, 3);
     EXPECT_EQ(bus3.log().size(), 1);
@@ -108,7 +108,7 @@ TEST_F(TransTest, PortComesFromTheTerminalOrTheSelectedNode)
     terminal->unload();
 
     // No node that names a port: the exchange just ends.
-    select(QStringLiteral("KeyPC"));
+    selectPage(QStringLiteral("KeyPC"));
     main->Instring = QStringLiteral("!01stale");
     EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
     EXPECT_FALSE(main->transing);
@@ -258,7 +258,7 @@ TEST_F(TransTest, NestedExchangeIsRefusedAndLeavesNoStaleReply)
 // sends what the user typed as it stands.
 TEST_F(TransTest, OnlyTheTerminalSendsACommandWithoutAnAddress)
 {
-    select(QStringLiteral("_0001!!01K343"));
+    selectPage(QStringLiteral("_0001!!01K343"));
     for (const char *command : {"$", "$1", "$ 12", "$0g2", "$6c0"}) {
         SCOPED_TRACE(command);
         main->Instring = QStringLiteral("!01stale");

@@ -224,6 +224,7 @@ TEST_F(NodeClickTest, ClickWhileAPageIsBeingReadIsCarriedOutOnceItIsBuilt)
     });
 
     click(k302);
+    QCoreApplication::processEvents(); // the event loop carries the held click out
 
     EXPECT_EQ(keyAfterHeldClick, q("")) << "the held click built nothing inside the read-back";
     EXPECT_EQ(main->PageKey(), k306);
@@ -283,11 +284,12 @@ TEST_F(NodeClickTest, ComMenuHidesTheSlotRowsWhileOpenAndRunsItsEntry)
     ASSERT_TRUE(shown(main->FrameSlotIO));
     click(last);
     main->FrameSlotIO->show(); // as a card page would have it
-    bool closingClickDropped = false;
-    onPopup = [&](QMenu &) {
-        // An entry whose command ends by rebuilding a page: that click is dropped.
+    bool clickWaited = false;
+    onPopup = [&](QMenu &) -> QAction * {
+        // A node clicked while the menu is open waits until the right click is over.
         click(q("KeyCOM001"));
-        closingClickDropped = main->PageKey() == last;
+        clickWaited = main->PageKey() == last;
+        return nullptr;
     };
 
     rightClick(q("KeyCOM001"));
@@ -295,10 +297,11 @@ TEST_F(NodeClickTest, ComMenuHidesTheSlotRowsWhileOpenAndRunsItsEntry)
     ASSERT_EQ(menus.size(), 1);
     EXPECT_TRUE(menus[0].slotRowsHidden);
     EXPECT_EQ(menus[0].enabled.at(q("CData_Scope")), true);
-    EXPECT_TRUE(closingClickDropped);
+    EXPECT_TRUE(clickWaited);
     EXPECT_TRUE(shown(main->FrameSlotIO)) << "shown again after the menu";
     EXPECT_EQ(main->TreeView1->selectedNode(), node(last));
-    EXPECT_FALSE(main->StopPolling);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(main->PageKey(), q("KeyCOM001")) << "carried out once the right click was over";
 }
 
 TEST_F(NodeClickTest, OwnWindowGetsTheHostRateAndKeyAndPollingIdlesAfterIt)

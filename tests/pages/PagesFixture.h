@@ -50,7 +50,7 @@ protected:
     // The menu recorder and the timer that passes through the live-data loops.
     void installHelpers()
     {
-        pages::setPopupPresenter([this](QMenu &menu) { popupShown(menu); });
+        pages::setPopupPresenter([this](QMenu &menu) { return popupShown(menu); });
 
         m_pass = new QTimer(main.get());
         m_pass->setInterval(0);
@@ -184,7 +184,8 @@ protected:
         bool slotRowsHidden = false;     // FrameSlotIO hidden while the menu was open
     };
     QList<MenuShown> menus;
-    std::function<void(QMenu &)> onPopup; // runs with the menu open, e.g. to choose an entry
+    // Runs with the menu open; gives the entry chosen (nullptr: none).
+    std::function<QAction *(QMenu &)> onPopup;
 
     // Scripts a device's replies by command (without the address): the data of its read, or
     // with a leading "=" the whole reply ("=?AA" a refusal, "=" silence); "AA" in a reply stands
@@ -312,14 +313,13 @@ private:
             main->StopPolling = true;
     }
 
-    void popupShown(QMenu &menu)
+    QAction *popupShown(QMenu &menu)
     {
         MenuShown shownMenu{menu.objectName(), {}, main->FrameSlotIO->isHidden()};
         for (QAction *entry : menu.actions())
             shownMenu.enabled[entry->objectName()] = entry->isEnabled();
         menus.append(shownMenu);
-        if (onPopup)
-            onPopup(menu);
+        return onPopup ? onPopup(menu) : nullptr;
     }
 
     static constexpr int kMaxPasses = 100000;

@@ -596,14 +596,17 @@ TEST_F(PollingTest, CyclesWithoutAnExchangeWait)
     EXPECT_GE(clock.nowMs() - start, 45);
     EXPECT_LE(clock.nowMs() - start, 100);
 
-    // Another exchange is under way further down: every exchange returns at once.
+    // Another exchange is under way further down: no loop starts inside it, whose exchanges
+    // would return at once; the restart timer starts it once the exchange is over.
     click(addModule(q("K302")));
+    main->Timer1->stop();
     main->transing = true;
-    start = clock.nowMs();
-    pollShownPage(8); // two cycles of four passes each
+    const int passes = loopPasses;
+    pollShownPage(8);
     main->transing = false;
-    EXPECT_TRUE(polled().isEmpty());
-    EXPECT_GE(clock.nowMs() - start, 5);
+    EXPECT_EQ(loopPasses, passes);
+    EXPECT_FALSE(main->PollingActive);
+    EXPECT_TRUE(main->Timer1->isActive());
 }
 
 } // namespace

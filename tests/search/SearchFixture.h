@@ -22,7 +22,7 @@ protected:
         main->CmbPBaudrate->setCurrentIndex(3);
         main->TextTimeOut->setText(QStringLiteral("10"));
         main->PortTable = {QString(), QStringLiteral("31"), QStringLiteral("33")};
-        select(QStringLiteral("KeyCOM001"));
+        selectPage(QStringLiteral("KeyCOM001"));
         // The module list's columns, as start-up creates them.
         main->ListView1->setHeaderLabels({QStringLiteral("Init State"),
                                           QStringLiteral("Address (Hex)"), QStringLiteral("Model"),

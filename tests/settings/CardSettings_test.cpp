@@ -367,6 +367,8 @@ TEST_F(CardSettings, ClickDuringTheWaitChangesNothingTheChannelUpdateSends)
         linesSince(from).filter(QRegularExpression(q("^\\$01S0(5..|C.A[HL].+)$")));
     EXPECT_EQ(writes, wire({"$01S05FF", "$01S0C0AHED", "$01S0C0AHU+55.00", "$01S0C0AHCS*C*",
                             "$01S0C0ALED", "$01S0C0ALU-100.00", "$01S0C0ALCS*C*"}));
+    EXPECT_EQ(main->PageKey(), key) << "the click waits until the Update is over";
+    QCoreApplication::processEvents();
     EXPECT_EQ(main->PageKey(), other);
 }
 

@@ -294,8 +294,9 @@ TEST_F(ModuleUpdate, GivesUpWaitingAfter30SecondsAndStillReportsSuccess)
     EXPECT_EQ(main->PageKey(), q("_0001!!03K306"));
 }
 
-// A click on another node while the module is waited for: the gate command and the re-key
-// are the Update's own, whatever the other page shows meanwhile.
+// A click on another node while the module is waited for waits until the Update is over: the
+// gate command, the re-key and the page built again are the Update's own, and the click is
+// carried out afterwards.
 TEST_F(ModuleUpdate, ClickDuringTheWaitChangesNothingItSends)
 {
     const QString other = addModule(q("K302"), 2);
@@ -316,9 +317,12 @@ TEST_F(ModuleUpdate, ClickDuringTheWaitChangesNothingItSends)
     EXPECT_TRUE(onceRan());
     const QStringList sent = linesSince(from);
     EXPECT_EQ(sent.filter(q("%")), wire({"%0103500600"}));
-    EXPECT_EQ(sent.filter(q("$03A")), wire({"$03A1"}));
+    EXPECT_EQ(sent.filter(q("$03A")), wire({"$03A1", "$03A"})) << "the gate, then its read-back";
+    EXPECT_TRUE(sent.filter(q("$02")).isEmpty()) << "nothing of the clicked page inside it";
     // The Update's own node took the new address; the clicked node and page are left alone.
     EXPECT_THAT(comChildren(), ElementsAre("_0001!!02K302|(02) K302", "_0001!!03K394|(03) K394"));
+    EXPECT_EQ(main->PageKey(), q("_0001!!03K394"));
+    QCoreApplication::processEvents();
     EXPECT_EQ(main->PageKey(), other);
     EXPECT_EQ(platform::TreeView::key(main->TreeView1->selectedNode()), other);
 }

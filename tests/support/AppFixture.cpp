@@ -56,6 +56,12 @@ void AppFixture::select(const QString &key)
     main->TreeView1->setSelectedNode(node(key));
 }
 
+void AppFixture::selectPage(const QString &key)
+{
+    select(key);
+    main->setPageKey(key);
+}
+
 QString AppFixture::exchange(QString command, bool checksum)
 {
     main->trans(command, checksum);

@@ -30,6 +30,9 @@ protected:
     // ends it), not in a crash that would end every test of the program after it.
     QTreeWidgetItem *node(const QString &key) const;
     void select(const QString &key);
+    // Selects the node and makes it the page's node without building its page, as a click
+    // would have: the main window's exchanges go to its port.
+    void selectPage(const QString &key);
     // A page build ends in the live-data loop, which runs until something stops it: from now
     // on it stops at its first pause.
     void stopPollingAtItsFirstPause();

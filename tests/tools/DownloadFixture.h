@@ -41,7 +41,7 @@ protected:
         addPortNodes({1});
         main->TreeView1->add(QStringLiteral("KeyCOM001"), QString::fromLatin1(kUnitKey),
                              QStringLiteral("(00 ) M500"), QStringLiteral("zoltMico"));
-        select(QString::fromLatin1(kUnitKey));
+        selectPage(QString::fromLatin1(kUnitKey));
     }
 
     void TearDown() override

@@ -237,7 +237,7 @@ TEST_F(ScopeTest, StartStopAndCloseWithThePortAndTheMainWindow)
     EXPECT_NE(lines.openLine(1), nullptr);
     // The port is the scope's while it listens: an exchange on it finds it taken.
     dialogs.answerMsgBox();
-    select(QStringLiteral("_0001!!01K343"));
+    selectPage(QStringLiteral("_0001!!01K343"));
     EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
     EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Port already open !")});
 

@@ -102,7 +102,8 @@ void CachedChannelWindow::cboChannel_Click()
 {
     const int c = cboChannel->currentIndex();
     bool held = false;
-    if (!beginHandler([this] { cboChannel_Click(); }, &held)) {
+    const HandlerRun run = beginHandler([this] { cboChannel_Click(); }, &held);
+    if (!run) {
         // A held choice stays shown until it is carried out.
         if (!held)
             restoreShownChannel();
@@ -132,7 +133,8 @@ void CachedChannelWindow::enableFirstBox(Calibration kind) const
 
 void CachedChannelWindow::calibrateChosen(Calibration kind)
 {
-    if (!beginHandler([this, kind] { calibrateChosen(kind); }))
+    const HandlerRun run = beginHandler([this, kind] { calibrateChosen(kind); });
+    if (!run)
         return;
     pumpOnce();
     if (halted())

@@ -215,7 +215,8 @@ void FlaggedChannelWindow::InitialChannel()
 void FlaggedChannelWindow::cboChannel_Click()
 {
     bool held = false;
-    if (!beginHandler([this] { cboChannel_Click(); }, &held)) {
+    const HandlerRun run = beginHandler([this] { cboChannel_Click(); }, &held);
+    if (!run) {
         // A held choice stays shown until it is carried out.
         if (!held)
             restoreShownChannel();
@@ -244,7 +245,8 @@ void FlaggedChannelWindow::showChosenChannel()
 
 void FlaggedChannelWindow::cmdChannelUpdate_Click()
 {
-    if (!beginHandler([this] { cmdChannelUpdate_Click(); }))
+    const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
+    if (!run)
         return;
     tmrTimer->stop();
     pumpOnce();
@@ -283,7 +285,8 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
 
 void FlaggedChannelWindow::calibrateChosen(Calibration kind)
 {
-    if (!beginHandler([this, kind] { calibrateChosen(kind); }))
+    const HandlerRun run = beginHandler([this, kind] { calibrateChosen(kind); });
+    if (!run)
         return;
     pumpOnce();
     if (halted())

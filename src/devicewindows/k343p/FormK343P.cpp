@@ -95,7 +95,8 @@ void FormK343P::InitialChannel()
 
 void FormK343P::cmdChannelUpdate_Click()
 {
-    if (!beginHandler([this] { cmdChannelUpdate_Click(); }))
+    const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
+    if (!run)
         return;
     eventPause();
     pumpOnce();

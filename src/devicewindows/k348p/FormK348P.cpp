@@ -294,7 +294,8 @@ void FormK348P::InitialChannel()
 
 void FormK348P::cmdChannelUpdate_Click()
 {
-    if (!beginHandler([this] { cmdChannelUpdate_Click(); }))
+    const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
+    if (!run)
         return;
     pumpOnce();
     Delay(kPollPause);

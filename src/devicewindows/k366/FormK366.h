@@ -135,14 +135,19 @@ private:
     // The start of every button of the window: while the window is busy the press is held and
     // `again` carries it out afterwards; otherwise the timer stops and window messages run.
     // False when the handler does not go on.
-    bool beginButton(std::function<void()> again);
+    HandlerRun beginButton(std::function<void()> again);
 
     void trimStart(bool twentyMilliamps);
     void clearTrim(bool twentyMilliamps);
     // The start of the trim frame's buttons: the chosen channel when it is set to 0 to 20 mA.
     // Otherwise the box that says so (blank: a blank before the number in its prompt), and
     // nullopt: the handler has ended.
-    std::optional<int> beginTrimButton(bool blank, std::function<void()> again);
+    struct TrimStart
+    {
+        HandlerRun run;
+        std::optional<int> channel;
+    };
+    TrimStart beginTrimButton(bool blank, std::function<void()> again);
 
     // The slew code of the last configuration read, kept for a module whose code has no entry.
     std::optional<int> m_readSlewCode;

@@ -128,7 +128,7 @@ void FormK366Calibration::Form_Load()
 {
     Timer1->stop();
     Instring.clear();
-    m_busy = false;
+    m_reading = false;
     CoeffientText->setText(cal);
     channel->setText(QStringLiteral("CH") + QString::number(ChannelValue + 1));
     const FormMain *main = FormMain::instance();
@@ -195,9 +195,12 @@ void FormK366Calibration::portFailed(int error)
     // The read-back and the button that met it end here; only the user starts them again.
     m_portFailed = true;
     Timer1->stop();
+    // The presses held on the port would only meet the fault again, each with a box of its
+    // own: they go with it, and so do those made while its box is up. The user's next press
+    // tries the port again.
+    m_heldPresses.drop();
     devicewindows::ownPortFailed(*MSComm1, error);
-    m_busy = false; // the button that met it has ended: the next click may try again
-    m_heldPresses.release();
+    m_heldPresses.drop();
 }
 
 QString FormK366Calibration::aa() const
@@ -234,11 +237,13 @@ void FormK366Calibration::sendForChannel(QChar letter, const QString &rest)
 
 void FormK366Calibration::Timer1_Timer()
 {
-    if (halted() || m_exchanging || m_busy)
+    // Not inside a button's action, an exchange or a box, nor before the presses held
+    // meanwhile: the next tick reads.
+    if (halted() || m_heldPresses.busy() || m_heldPresses.holding())
         return;
-    m_busy = true;
+    m_reading = true;
     ReadCalibrationOutput();
-    m_busy = false;
+    m_reading = false;
     m_heldPresses.release();
 }
 
@@ -251,24 +256,29 @@ void FormK366Calibration::ReadCalibrationOutput()
         value->setText(*shown);
 }
 
-bool FormK366Calibration::beginButton(std::function<void()> again)
+commlink::Action FormK366Calibration::beginButton(std::function<void()> again)
 {
-    if (!DialogActive || m_heldPresses.holdWhileBusy(std::move(again)))
-        return false;
+    if (!DialogActive)
+        return {};
+    commlink::Action action =
+        m_heldPresses.begin(std::move(again), protocol::NodeKey(DeviceStatus).port());
+    if (!action)
+        return {};
     // The user acts: a port that failed is tried again; one that still fails has shown its
     // box, and the button does nothing.
     if (!MSComm1->portOpen() && !openPort())
-        return false;
-    m_busy = true;
+        return {};
     m_portFailed = false;
     Timer1->stop();
+    action.atEnd([this] { endButton(); });
     devicewindows::messagePause(kPauseMs, [this] { return DialogActive; });
-    return DialogActive;
+    if (!DialogActive)
+        return {};
+    return action;
 }
 
 void FormK366Calibration::endButton()
 {
-    m_busy = false;
     if (DialogActive && !m_portFailed && MSComm1->portOpen())
         Timer1->start();
     m_heldPresses.release();
@@ -276,7 +286,8 @@ void FormK366Calibration::endButton()
 
 void FormK366Calibration::step(int delta)
 {
-    if (!beginButton([this, delta] { step(delta); }))
+    const commlink::Action run = beginButton([this, delta] { step(delta); });
+    if (!run)
         return;
     // The coefficient as shown; a text that is no number counts as 0, as the old Val() read it.
     const int shown = int(std::clamp(leadingValue(CoeffientText->text()), -1000.0, 1000.0));
@@ -300,7 +311,8 @@ void FormK366Calibration::step(int delta)
 
 void FormK366Calibration::Command1_Click()
 {
-    if (!beginButton([this] { Command1_Click(); }))
+    const commlink::Action run = beginButton([this] { Command1_Click(); });
+    if (!run)
         return;
     sendForChannel(currentK366 ? u'1' : u'0');
     if (halted())

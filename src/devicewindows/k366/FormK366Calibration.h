@@ -87,7 +87,7 @@ private:
     // A button that talks to the module begins: while an exchange, the read-back or another
     // button runs, the press is held and `again` carries it out afterwards; otherwise the
     // read-back stops and window messages run first.
-    bool beginButton(std::function<void()> again);
+    commlink::Action beginButton(std::function<void()> again);
     // ... and ends: the read-back starts again, and the presses held meanwhile are carried out.
     void endButton();
     // The address and checksum use of every command, and the channel digit from the channel
@@ -106,8 +106,10 @@ private:
 
     bool DialogActive = false;
     bool m_exchanging = false;
-    bool m_busy = false;
+    bool m_reading = false; // the timer's read-back runs
     bool m_portFailed = false;
-    bool portBusy() const { return m_exchanging || m_busy; }
-    commlink::HeldPresses m_heldPresses{this, &FormK366Calibration::portBusy};
+    bool portBusy() const { return m_exchanging || m_reading; }
+    commlink::HeldPresses m_heldPresses{this, &FormK366Calibration::portBusy, [this] {
+                                            return modalBase();
+                                        }};
 };

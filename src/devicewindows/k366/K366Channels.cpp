@@ -36,12 +36,15 @@ void box(const QString &prompt, platform::MsgIcon icon = platform::MsgIcon::None
 
 } // namespace
 
-bool FormK366::beginButton(std::function<void()> again)
+DedicatedWindow::HandlerRun FormK366::beginButton(std::function<void()> again)
 {
-    if (!beginHandler(std::move(again)))
-        return false;
+    HandlerRun run = beginHandler(std::move(again));
+    if (!run)
+        return {};
     eventPause();
-    return !halted();
+    if (halted())
+        return {};
+    return run;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,7 +126,8 @@ void FormK366::initsetting()
 
 void FormK366::Command6_Click()
 {
-    if (!beginButton([this] { Command6_Click(); }))
+    const HandlerRun run = beginButton([this] { Command6_Click(); });
+    if (!run)
         return;
     initsetting();
     if (halted())
@@ -160,7 +164,8 @@ void FormK366::HScroll1_Change()
 
 void FormK366::Command7_Click()
 {
-    if (!beginButton([this] { Command7_Click(); }))
+    const HandlerRun run = beginButton([this] { Command7_Click(); });
+    if (!run)
         return;
     bool success = true;
     for (int i = 0; i < kChannels; ++i) {
@@ -263,7 +268,8 @@ bool FormK366::sendChannelValues(int i, bool &success)
 
 void FormK366::Command2_Click()
 {
-    if (!beginButton([this] { Command2_Click(); }))
+    const HandlerRun run = beginButton([this] { Command2_Click(); });
+    if (!run)
         return;
 
     // Ends the handler after a box that refuses the value: nothing is sent.

@@ -41,28 +41,28 @@ void FormK366::Command5_Click()
     clearTrim(true);
 }
 
-std::optional<int> FormK366::beginTrimButton(bool blank, std::function<void()> again)
+FormK366::TrimStart FormK366::beginTrimButton(bool blank, std::function<void()> again)
 {
-    if (!beginButton(std::move(again)))
-        return std::nullopt;
+    HandlerRun run = beginButton(std::move(again));
+    if (!run)
+        return {};
     const int i = ChannelCal->currentIndex();
     if (i >= 0 && i < kChannels && protocol::sameText(ChannelType[i], protocol::kK366TrimmedType))
-        return i;
+        return {std::move(run), i};
     if (i >= 0 && i < kChannels) {
         platform::msgBox(QStringLiteral("Please set the Channel") +
                              (blank ? QStringLiteral(" ") : QString()) + QString::number(i + 1) +
                              QStringLiteral("  0~20mA first"),
                          platform::MsgIcon::None, QString());
         if (halted())
-            return std::nullopt;
+            return {};
     }
-    endHandler(); // no channel chosen, or not one to trim
-    return std::nullopt;
+    return {}; // no channel chosen, or not one to trim
 }
 
 void FormK366::trimStart(bool twentyMilliamps)
 {
-    const std::optional<int> channel =
+    const auto [run, channel] =
         beginTrimButton(true, [this, twentyMilliamps] { trimStart(twentyMilliamps); });
     if (!channel)
         return;
@@ -123,7 +123,7 @@ void FormK366::trimStart(bool twentyMilliamps)
 
 void FormK366::clearTrim(bool twentyMilliamps)
 {
-    const std::optional<int> channel =
+    const auto [run, channel] =
         beginTrimButton(false, [this, twentyMilliamps] { clearTrim(twentyMilliamps); });
     if (!channel)
         return;

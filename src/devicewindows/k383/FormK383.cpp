@@ -26,7 +26,8 @@ void FormK383::InitialDI()
 
 void FormK383::DIOH_Click(int i)
 {
-    if (!beginHandler([this, i] { DIOH_Click(i); }))
+    const HandlerRun run = beginHandler([this, i] { DIOH_Click(i); });
+    if (!run)
         return;
     if (!writeOutputs(DIOH, OutputBits, true))
         return; // the window closed meanwhile

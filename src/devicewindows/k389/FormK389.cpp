@@ -68,7 +68,8 @@ void FormK389::readRelays()
 
 void FormK389::DIOL_Click(int i)
 {
-    if (!beginHandler([this, i] { DIOL_Click(i); }))
+    const HandlerRun run = beginHandler([this, i] { DIOL_Click(i); });
+    if (!run)
         return;
     const std::optional<QString> sent = writeOutputs(DIOL, OutputBits, false);
     if (!sent)

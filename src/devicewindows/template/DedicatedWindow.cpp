@@ -301,11 +301,13 @@ void DedicatedWindow::portFailed(int error)
     // window is marked before the box shows: a tick during the box sends nothing.
     m_portFailed = true;
     tmrTimer->stop();
+    m_heldPresses.drop();
     ownPortFailed(*MSComm, error);
-    // The handler that met the fault sends nothing more on its way out: the presses held
-    // meanwhile may run, and each tries the port again.
+    // The handler that met the fault sends nothing more on its way out. The presses held on
+    // the port would only meet the fault again, each with a box of its own: they go with it,
+    // and so do those made while its box is up. The user's next press tries the port again.
     Busy = false;
-    m_heldPresses.release();
+    m_heldPresses.drop();
 }
 
 bool DedicatedWindow::isInit() const
@@ -343,7 +345,9 @@ void DedicatedWindow::pumpOnce()
 
 void DedicatedWindow::tmrTimer_Timer()
 {
-    if (!bool_ || !m_loaded || portInUse() || m_portFailed)
+    // Skipped inside an action of the window, an exchange, a poll or a box, and while presses
+    // wait to be carried out: the next tick polls.
+    if (!bool_ || !m_loaded || m_portFailed || m_heldPresses.busy() || m_heldPresses.holding())
         return;
     if (m_row.gate == PollGate::BusyTest && Busy)
         return;
@@ -358,28 +362,32 @@ void DedicatedWindow::runPoll()
     m_heldPresses.release();
 }
 
-bool DedicatedWindow::beginHandler(std::function<void()> again, bool *held)
+DedicatedWindow::HandlerRun DedicatedWindow::beginHandler(std::function<void()> again, bool *held)
 {
     if (held)
         *held = false;
     if (!bool_)
-        return false;
-    if (m_heldPresses.holdWhileBusy(std::move(again))) {
+        return {};
+    commlink::Action action = m_heldPresses.begin(std::move(again), commPort());
+    if (!action) {
         if (held)
-            *held = true;
-        return false;
+            *held = m_heldPresses.holding();
+        return {};
     }
     // The user acts: a port that failed is tried again; one that still fails has shown its
     // box, and the handler does nothing.
     if (!MSComm->portOpen() && !openPort())
-        return false;
+        return {};
     m_portFailed = false;
     if (!m_loaded) {
         // The port failed at opening: the press loads the window, as the opening would have.
         runLoad();
-        return false;
+        return {};
     }
-    return beginLoadStep();
+    if (!beginLoadStep())
+        return {};
+    action.atEnd([this] { endHandler(); });
+    return action;
 }
 
 bool DedicatedWindow::beginLoadStep()
@@ -609,7 +617,8 @@ void DedicatedWindow::restoreChecksumBox()
 
 void DedicatedWindow::cmdGeneralUpdate_Click()
 {
-    if (!beginHandler([this] { cmdGeneralUpdate_Click(); }))
+    const HandlerRun run = beginHandler([this] { cmdGeneralUpdate_Click(); });
+    if (!run)
         return;
     Outcome outcome = Outcome::NotSent;
     if (m_row.update.when == UpdateWhen::Always || GeneralChanged) {

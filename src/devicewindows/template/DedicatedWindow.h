@@ -161,18 +161,22 @@ protected:
     // The window closed, or the port failed and the user was told: the running handler or
     // poll ends without sending anything more.
     bool halted() const { return !bool_ || m_portFailed; }
+    // The run of a handler that the user's press runs, for as long as it lives: the window's
+    // action (link/HeldPresses.h). Its end (at the latest when it goes out of scope) is the
+    // handler's end (endHandler). Empty when the press was held or does nothing.
+    using HandlerRun = commlink::Action;
     // A handler that the user's press runs, and that talks to the module, begins. While the
-    // window is busy (its load, an exchange, a poll, another handler) the press is held: false
-    // comes back, *held is set, and `again` carries the press out once the window is free. A
-    // port that failed is opened again; one that still fails has shown its box. A window whose
-    // load has not run loads now instead: the press does nothing else. Otherwise Busy is set
-    // and, where the row says so, the timer stopped, and true comes back.
-    bool beginHandler(std::function<void()> again, bool *held = nullptr);
+    // window is busy (its load, an exchange, a poll, another handler, a box) the press is held:
+    // the run is empty, *held is set, and `again` carries the press out once the window is
+    // free. A port that failed is opened again; one that still fails has shown its box. A
+    // window whose load has not run loads now instead: the press does nothing else. Otherwise
+    // Busy is set and, where the row says so, the timer stopped.
+    HandlerRun beginHandler(std::function<void()> again, bool *held = nullptr);
     // A step of the load that talks like a handler: Busy set, the timer stopped where the row
     // says so.
     bool beginLoadStep();
     // ... and ends: Busy cleared, the timer started again where the handler stopped it, and
-    // the presses held meanwhile carried out.
+    // the presses held meanwhile carried out (a handler's run does it at its end too).
     void endHandler();
     // The configuration command's fields as the General Setting frame gives them.
     struct ConfigFields
@@ -218,8 +222,8 @@ private:
     void runLoad();
     // One command to `address` (which must be the command's own address field).
     void transTo(const QString &address, const QString &str, bool CHKsum);
-    // Busy with the module: presses wait.
-    bool pressesWait() const { return portInUse() || Busy || m_loading; }
+    // Talking to the module outside a press's action: presses wait.
+    bool pressesWait() const { return portInUse() || m_loading; }
     void runLoadStep(devicewindows::LoadStep step);
     // One poll, during which ticks and clicks do nothing.
     void runPoll();
@@ -244,7 +248,9 @@ private:
     bool m_loading = false; // the timer starts when the load is done, not before
     bool m_loaded = false;  // the load ran to its end at this opening
     bool m_portFailed = false;
-    commlink::HeldPresses m_heldPresses{this, &DedicatedWindow::pressesWait};
+    commlink::HeldPresses m_heldPresses{this, &DedicatedWindow::pressesWait, [this] {
+                                            return modalBase();
+                                        }};
     // The checksum box as it stood when it last agreed with the module (after the load, after
     // an update that succeeded).
     bool m_checksumShown = false;

@@ -315,7 +315,13 @@ bool FormCalibration::chk() const
 bool FormCalibration::portBusy() const
 {
     const FormMain *main = FormMain::instance();
-    return m_exchanging || m_executing || !main || main->transing;
+    return m_exchanging || !main || main->transing;
+}
+
+int FormCalibration::port() const
+{
+    const FormMain *main = FormMain::instance();
+    return main ? protocol::NodeKey(main->PageKey()).port() : 0;
 }
 
 bool FormCalibration::exchange(const QString &command, bool byUser)
@@ -343,7 +349,10 @@ bool FormCalibration::exchange(const QString &command, bool byUser)
 
 void FormCalibration::ComZero_Click()
 {
-    if (!loaded() || m_heldPresses.holdWhileBusy([this] { ComZero_Click(); }))
+    if (!loaded())
+        return;
+    const commlink::Action action = m_heldPresses.begin([this] { ComZero_Click(); }, port());
+    if (!action)
         return;
     m_executing = true;
     setButtonsEnabled(false);
@@ -447,8 +456,11 @@ void FormCalibration::printValue(bool span)
 
 void FormCalibration::ComCTrim_Click(int Index)
 {
-    if (!loaded() || (Index != 0 && Index != 1) ||
-        m_heldPresses.holdWhileBusy([this, Index] { ComCTrim_Click(Index); }))
+    if (!loaded() || (Index != 0 && Index != 1))
+        return;
+    const commlink::Action action =
+        m_heldPresses.begin([this, Index] { ComCTrim_Click(Index); }, port());
+    if (!action)
         return;
     const bool up = Index == 0;
     const CalibrationMode m = mode();
@@ -467,7 +479,8 @@ void FormCalibration::ComCTrim_Click(int Index)
 
 void FormCalibration::Timer1_Timer()
 {
-    if (!loaded() || portBusy())
+    // A tick inside a press of the window, an exchange or a box: the next one reads.
+    if (!loaded() || m_heldPresses.busy())
         return;
     if (CJCActive && !readInto(LabCJCv, protocol::cjcReadCommand(node()), u'>', 2))
         return;

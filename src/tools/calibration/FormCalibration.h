@@ -103,6 +103,10 @@ private:
     bool m_setUp = false;
     bool m_exchanging = false;
     bool m_executing = false;
-    // Presses that come while the port is busy, carried out once it is free.
-    commlink::HeldPresses m_heldPresses{this, &FormCalibration::portBusy};
+    // The port of the page the window was opened from.
+    int port() const;
+    // Presses that come while the window is busy, carried out once it is free.
+    commlink::HeldPresses m_heldPresses{this, &FormCalibration::portBusy, [this] {
+                                            return modalBase();
+                                        }};
 };

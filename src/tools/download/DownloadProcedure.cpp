@@ -169,11 +169,12 @@ void FormMain::CmdDownLoadF_Click()
 {
     // A press that comes while an exchange waits, or while a download runs, is carried out
     // once they are over.
-    if (holdPress([this] { CmdDownLoadF_Click(); }))
+    const commlink::Action action = beginPress([this] { CmdDownLoadF_Click(); });
+    if (!action)
         return;
     // The unit is the node whose page shows the button when it is pressed: its port and its
     // node serve the download to the end, whatever is clicked while it runs.
-    const QString unitKey = Tree::key(TreeView1->selectedNode());
+    const QString unitKey = PageKey();
     const int port = protocol::NodeKey(unitKey).port();
     const QScopedValueRollback unitPort(g_unitPort, port);
     StopPolling = true;

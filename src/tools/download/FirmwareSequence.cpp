@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 #include "link/PortErrorBox.h"
 #include "platform/Clock.h"
+#include "platform/MessageLevels.h"
 
 #include <QScopedValueRollback>
 
@@ -102,7 +103,7 @@ Outcome Sequence::run()
 bool Sequence::exchangeUntilAccepted(const QString &command, int tries, Match match)
 {
     platform::Clock &clock = platform::clock();
-    for (int i = 0; i < tries; ++i) {
+    for (int i = 0; i < tries && !platform::programEnding(); ++i) {
         {
             // A port fault ends what waits on the port without a box of its own: the
             // download's failure box, which follows, carries it as its detail, so that the user
@@ -171,6 +172,11 @@ bool Sequence::downlowfile(const QByteArray &image, int blocks)
     if (!openPort())
         return false;
     for (int n = 0; n < blocks; ++n) {
+        // The program is ending: nothing more goes to the unit.
+        if (platform::programEnding()) {
+            closePort();
+            return false;
+        }
         setProgress(blocks == protocol::kFirmwareBlocks ? n + 241 : n + 20);
 
         Wait ready = Wait::TimedOut;
@@ -271,7 +277,8 @@ bool Sequence::recover()
         const float now = reading();
         if (exchangeUntilAccepted(QStringLiteral("&00D"), 1, Match::Prefix))
             return true;
-        if (m_portFailed || platform::secondsSince(start, now) > m_limits.recoveryS)
+        if (m_portFailed || platform::programEnding() ||
+            platform::secondsSince(start, now) > m_limits.recoveryS)
             return false;
     }
 }
@@ -323,7 +330,7 @@ void Sequence::waitSeconds(float seconds)
 {
     platform::Clock &clock = platform::clock();
     const float start = reading();
-    while (elapsedSince(start) <= seconds) {
+    while (elapsedSince(start) <= seconds && !platform::programEnding()) {
         clock.sleep(std::min(blockMs(start, seconds), 50));
         clock.pumpRepaints();
     }

@@ -155,8 +155,11 @@ bool FormLED::portBusy() const
 void FormLED::ComSend_Click()
 {
     const FormMain *main = FormMain::instance();
-    if (!loaded() || !main || m_display == protocol::LedDisplay::None ||
-        m_heldPresses.holdWhileBusy([this] { ComSend_Click(); }))
+    if (!loaded() || !main || m_display == protocol::LedDisplay::None)
+        return;
+    const commlink::Action action =
+        m_heldPresses.begin([this] { ComSend_Click(); }, protocol::NodeKey(main->PageKey()).port());
+    if (!action)
         return;
     const QString value = protocol::ledValue(m_display, Text1->text());
     if (!send(QLatin1Char('9') + value))

@@ -64,7 +64,9 @@ private:
     protocol::LedPositions m_shown{};
     bool m_exchanging = false;
     // Presses that come while an exchange waits, carried out once it is over.
-    commlink::HeldPresses m_heldPresses{this, &FormLED::portBusy};
+    commlink::HeldPresses m_heldPresses{this, &FormLED::portBusy, [this] {
+                                            return modalBase();
+                                        }};
     bool portBusy() const;
     // The window closed while one of its exchanges ran: the display is handed back after it.
     bool m_handBackWhenFree = false;

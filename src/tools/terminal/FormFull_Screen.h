@@ -161,5 +161,7 @@ private:
     QString m_pendingLog;                       // lines of a run not yet in the box
     qsizetype m_pendingLength = 0;              // their length as the box will hold it
     // Presses that came while an exchange ran, carried out once it is over.
-    commlink::HeldPresses m_heldPresses{this, &FormFull_Screen::exchangeRunning};
+    commlink::HeldPresses m_heldPresses{this, &FormFull_Screen::exchangeRunning, [this] {
+                                            return modalBase();
+                                        }};
 };

@@ -7,6 +7,7 @@
 #include "tools/BoxFile.h"
 #include "tools/terminal/FormFull_Screen.h"
 #include "tools/terminal/TerminalLog.h"
+#include "widgets/KeyPressFilter.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -20,8 +21,6 @@ namespace {
 // before the next, so that a run with nothing to send (an empty command file) or whose
 // exchanges fail at once waits instead of burning the processor.
 constexpr int kIdleCycleMs = 10;
-
-constexpr int kEnterKey = 13;
 
 // The command with the checksum characters that trans will add to it, or nothing when the
 // characters' sum is too large to be taken.
@@ -52,7 +51,7 @@ bool FormFull_Screen::exchangeMayStart() const
 bool FormFull_Screen::exchangeRunning() const
 {
     const FormMain *main = FormMain::instance();
-    return Terminalstr || (main && (main->transing || main->SaveLoadtoSet));
+    return main && (main->transing || main->SaveLoadtoSet);
 }
 
 void FormFull_Screen::endSend(int load)
@@ -171,7 +170,8 @@ bool FormFull_Screen::passOverFile()
 
 void FormFull_Screen::CmdSend_Click()
 {
-    if (m_heldPresses.holdWhileBusy([this] { CmdSend_Click(); }) || !exchangeMayStart())
+    const commlink::Action action = m_heldPresses.begin([this] { CmdSend_Click(); }, captionPort());
+    if (!action || !exchangeMayStart())
         return;
     ContinuousMode = false;
     if (ClearLogPending) {
@@ -192,7 +192,9 @@ void FormFull_Screen::CmdSend_Click()
 
 void FormFull_Screen::CmdContinueSend_Click()
 {
-    if (m_heldPresses.holdWhileBusy([this] { CmdContinueSend_Click(); }) || !exchangeMayStart())
+    const commlink::Action action =
+        m_heldPresses.begin([this] { CmdContinueSend_Click(); }, captionPort());
+    if (!action || !exchangeMayStart())
         return;
     clearLog();
     SendCounter = 0;
@@ -249,16 +251,22 @@ void FormFull_Screen::cmdExit_Click()
 
 void FormFull_Screen::TextCommand_KeyUp(int KeyCode)
 {
-    if (KeyCode != kEnterKey ||
-        m_heldPresses.holdWhileBusy([this] { TextCommand_KeyUp(kEnterKey); }))
+    if (KeyCode != widgets::kEnterKey)
+        return;
+    const commlink::Action action =
+        m_heldPresses.begin([this] { TextCommand_KeyUp(widgets::kEnterKey); }, captionPort());
+    if (!action)
         return;
     singleExchange();
 }
 
 void FormFull_Screen::Text1_KeyDown(int KeyCode)
 {
-    if (KeyCode != kEnterKey || m_heldPresses.holdWhileBusy([this] { Text1_KeyDown(kEnterKey); }) ||
-        !exchangeMayStart())
+    if (KeyCode != widgets::kEnterKey)
+        return;
+    const commlink::Action action =
+        m_heldPresses.begin([this] { Text1_KeyDown(widgets::kEnterKey); }, captionPort());
+    if (!action || !exchangeMayStart())
         return;
     FormMain *main = FormMain::instance();
     const int load = loadCount();
