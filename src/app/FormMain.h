@@ -111,6 +111,10 @@ public:
     // An action runs, an exchange waits, or a box stands over the window: presses wait, the
     // restart timer's tick is skipped and armed again, and no live-data loop starts.
     bool actionsBusy() const { return m_heldPresses.busy(); }
+    // Presses wait to be carried out.
+    bool pressesHeld() const { return m_heldPresses.holding(); }
+    // The number of the window's action under way, 0 while none is (link/HeldPresses.h).
+    quint64 runningAction() const { return m_heldPresses.runningAction(); }
     // For a port error (any error number but 0: a port that another program holds, or one
     // that cannot open, take its settings, read or write) on `port`: ends what waits on that
     // port (the terminal's sending there, the progress dialog's operation there, the page's
@@ -129,6 +133,8 @@ public:
     // The key of the node whose page is shown (app/FormMain.cpp).
     QString PageKey() const;
     void setPageKey(const QString &key);
+    // The page the user has before them: the one a click is building, else the one shown.
+    QString pageInView() const { return m_pageInBuild.isEmpty() ? PageKey() : m_pageInBuild; }
 
     // ---- Layout (app/Layout.cpp) ----
     void Form_Resize();

@@ -77,6 +77,7 @@ Action HeldPresses::begin(HeldPress press)
             return {};
         }
         m_actionLevel = platform::messageLevel();
+        ++m_actions;
     }
     ++m_depth;
     return Action(this);
@@ -137,6 +138,7 @@ void HeldPresses::run()
         const HeldPress press = m_presses.takeFirst();
         // The press carried out is an action from its start, whatever its handler calls.
         m_actionLevel = platform::messageLevel();
+        ++m_actions;
         ++m_depth;
         const Action action(this);
         press.carryOut();

@@ -89,6 +89,9 @@ public:
     bool acting() const { return m_depth > 0; }
     // Presses are held now.
     bool holding() const { return !m_presses.isEmpty(); }
+    // The number of the window's action under way (each outermost action has its own, from
+    // 1 on); 0 while none is.
+    quint64 runningAction() const { return m_depth > 0 ? m_actions : 0; }
 
     // Where the window may have become free: the held presses run from the event loop, once
     // nothing of the window runs. A press that finds the window busy again waits for the next
@@ -114,6 +117,7 @@ private:
     QList<HeldPress> m_presses;
     int m_depth = 0;       // actions of the window under way, nested calls included
     int m_actionLevel = 0; // the message level at which the outermost of them began
+    quint64 m_actions = 0; // outermost actions begun so far
     bool m_releaseQueued = false;
 };
 

@@ -5,6 +5,9 @@
 #include "protocol/NodeKey.h"
 
 #include <QAbstractButton>
+#include <QStringList>
+
+#include <algorithm>
 
 namespace {
 
@@ -17,21 +20,29 @@ void FormMain::notePressPages()
 {
     // A button clicks when it comes up, which for a press through the accessibility bus is a
     // tenth of a second after it went down: a node click in between must not give it the page
-    // that click builds.
+    // that click builds. A mouse click can come and go on the same button meanwhile, so each
+    // click takes the page of the latest press still down.
     for (QAbstractButton *button : Frame1->findChildren<QAbstractButton *>())
         connect(button, &QAbstractButton::pressed, this, [this, button] {
-            button->setProperty(kPressPage, m_pageInBuild.isEmpty() ? PageKey() : m_pageInBuild);
+            QStringList down = button->property(kPressPage).toStringList();
+            down.append(pageInView());
+            // A press let go outside the button never clicks: a few are plenty to keep.
+            constexpr qsizetype kKept = 4;
+            button->setProperty(kPressPage, down.mid(std::max<qsizetype>(0, down.size() - kKept)));
         });
 }
 
 QString FormMain::pageOfPress() const
 {
-    if (const auto *button = qobject_cast<const QAbstractButton *>(sender())) {
-        const QVariant page = button->property(kPressPage);
-        if (page.isValid())
-            return page.toString();
+    if (auto *button = qobject_cast<QAbstractButton *>(sender())) {
+        QStringList down = button->property(kPressPage).toStringList();
+        if (!down.isEmpty()) {
+            const QString page = down.takeLast();
+            button->setProperty(kPressPage, down);
+            return page;
+        }
     }
-    return m_pageInBuild.isEmpty() ? PageKey() : m_pageInBuild;
+    return pageInView();
 }
 
 commlink::Action FormMain::beginPress(std::function<void()> again)
@@ -45,7 +56,7 @@ commlink::Action FormMain::beginPress(std::function<void()> again)
                 again();
         },
         protocol::NodeKey(page).port());
-    if (action && (m_pageInBuild.isEmpty() ? PageKey() : m_pageInBuild) != page)
+    if (action && pageInView() != page)
         return {}; // a button that went down on a page replaced before it came up
     return action;
 }

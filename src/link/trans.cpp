@@ -53,7 +53,7 @@ int FormMain::portOfExchange()
         return FormFull_Screen::instance()->captionPort();
     if (pinnedPort > 0)
         return pinnedPort;
-    const int port = protocol::NodeKey(m_pageInBuild.isEmpty() ? PageKey() : m_pageInBuild).port();
+    const int port = protocol::NodeKey(pageInView()).port();
     if (port <= 0)
         throw ExchangeFailed{};
     return port;

@@ -1,0 +1,496 @@
+// One action at a time in the main window, tried with random mixes of what a technician does:
+// presses (Update, alarm clear, output lamps, accessible presses that come up a tenth of a
+// second after they went down), data-logger tab choices, node clicks on two ports, restart
+// ticks and a port that fails, each at a random point of the exchanges, the boxes and the
+// live-data loop. Every run is seeded; a failing run names its seed.
+//
+// After each run:
+// - every command went to a module of the port it was sent on, and every write to a module
+//   answers a press made on that module's page (the page shown or being built when the press
+//   went down);
+// - no command of one action came between two of another's, nor of the live-data loop
+//   between two of an action's, and no write came from outside an action;
+// - nothing is left held, the window is idle, and a node click polls its page again.
+
+#include "app/FormMain.h"
+#include "platform/Dialogs.h"
+#include "protocol/NodeKey.h"
+#include "support/AppFixture.h"
+#include "widgets/DIO.h"
+
+#include <QAbstractButton>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTimer>
+
+#include <map>
+#include <random>
+#include <set>
+
+namespace {
+
+QString q(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+// Answers every box with OK, and file and input dialogs with nothing, after letting window
+// messages run once: a press can reach the window under a box, as under a real one.
+class AnsweringDialogs : public platform::Dialogs
+{
+public:
+    platform::MsgResult msgBox(const QString &prompt, platform::MsgButtons, platform::MsgIcon,
+                               const QString &, const QString &) override
+    {
+        prompts << prompt;
+        owners.push_back(owner ? owner() : 0);
+        QCoreApplication::processEvents();
+        owners.pop_back();
+        return platform::MsgResult::Ok;
+    }
+    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    void showModal(QDialog &) override {}
+
+    QStringList prompts;
+    // The action under way, and the action (0: none) under which each open box came up.
+    std::function<quint64()> owner;
+    std::vector<quint64> owners;
+};
+
+struct Module
+{
+    int port;
+    int address;
+    const char *model;
+
+    QString key() const
+    {
+        return QStringLiteral("_000%1!!%2%3")
+            .arg(port)
+            .arg(address, 2, 16, QLatin1Char('0'))
+            .toUpper()
+            .arg(QString::fromLatin1(model));
+    }
+    QString address2() const
+    {
+        return QStringLiteral("%1").arg(address, 2, 16, QLatin1Char('0')).toUpper();
+    }
+};
+
+// Two K343s on COM1, as the faults were found, a digital module with output lamps beside them,
+// and on COM2 a module with alarms and a data logger: no address is on both ports, so a command
+// on the wrong port names a module that is not there.
+const Module kModules[] = {
+    {1, 0xF0, "K343"}, {1, 0xF1, "K343"}, {1, 0xF2, "K372"}, {2, 0x01, "K302"}, {2, 0x0F, "K348M"},
+};
+
+// What a write on the line answers: the press that made it.
+enum class Write { None, Update, Clear, Lamp };
+
+Write writeOf(const QString &line)
+{
+    if (line.startsWith(u'%'))
+        return Write::Update;
+    if (line.size() == 5 && line.startsWith(u'@') && line.mid(3) == QLatin1String("CA"))
+        return Write::Clear;
+    if (line.size() == 7 && line.startsWith(u'#') && line.at(3) == u'1')
+        return Write::Lamp;
+    return Write::None;
+}
+
+struct SentLine
+{
+    int port;
+    QString text;
+    quint64 action; // the main window's action that sent it; 0: the live-data loop
+};
+
+class ActionInterleaving : public AppFixture
+{
+protected:
+    enum class Kind { NodeClick, Press, PressDown, PressUp, Lamp, Tab, Tick, Fault, Mend };
+    struct Event
+    {
+        int trigger; // fired once the buses have received this many lines (or all is quiet)
+        Kind kind;
+        int pick;
+    };
+
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        platform::setDialogs(&answering);
+    }
+    void TearDown() override
+    {
+        main.reset();
+        platform::setDialogs(&dialogs);
+        AppFixture::TearDown();
+    }
+
+    // One run of the seed: false, with what went wrong in `failure`, when a rule was broken.
+    bool run(unsigned seed, QString *failure)
+    {
+        std::mt19937 random(seed);
+        const auto below = [&random](int n) {
+            return int(random() % unsigned(n));
+        };
+        startWindow();
+
+        std::vector<Event> events;
+        const int count = 6 + below(12);
+        for (int i = 0; i < count; ++i) {
+            const int r = below(100);
+            const Kind kind = r < 28   ? Kind::NodeClick
+                              : r < 48 ? Kind::Press
+                              : r < 58 ? Kind::PressDown
+                              : r < 70 ? Kind::Lamp
+                              : r < 80 ? Kind::Tab
+                              : r < 92 ? Kind::Tick
+                                       : Kind::Fault;
+            events.push_back({below(160), kind, below(1000)});
+            if (kind == Kind::PressDown)
+                events.push_back({events.back().trigger + 1 + below(40), Kind::PressUp, 0});
+            if (kind == Kind::Fault)
+                events.push_back({events.back().trigger + below(80), Kind::Mend, 0});
+        }
+        std::stable_sort(events.begin(), events.end(),
+                         [](const Event &a, const Event &b) { return a.trigger < b.trigger; });
+
+        // The events come from the event loop, wherever window messages run: inside an
+        // exchange's wait, a box, the live-data loop's pause, or the idle window.
+        size_t next = 0;
+        size_t linesAtLastTick = size_t(-1);
+        int idleTicks = 0;
+        m_stopping = false;
+        QTimer driver;
+        driver.setInterval(0);
+        QObject::connect(&driver, &QTimer::timeout, main.get(), [&] {
+            observe();
+            idleTicks = m_sent.size() == linesAtLastTick ? idleTicks + 1 : 0;
+            linesAtLastTick = m_sent.size();
+            // Stop the live-data loop once everything has happened (it would run forever), or
+            // when a run has gone out of hand.
+            if (next == events.size() || m_sent.size() > kRunaway) {
+                m_stopping = true;
+                if (main->PollingActive)
+                    main->StopPolling = true;
+                return;
+            }
+            if (size_t(events[next].trigger) > m_sent.size() && idleTicks < 3)
+                return;
+            // Each event from the event loop on its own: one that runs a loop inside it must
+            // not keep the next ones from coming.
+            QMetaObject::invokeMethod(
+                main.get(), [this, e = events[next++]] { fire(e); }, Qt::QueuedConnection);
+        });
+        driver.start();
+
+        click(kModules[below(int(std::size(kModules)))].key());
+        for (int pass = 0; pass < 20000 && !(m_stopping && quiet()); ++pass)
+            QCoreApplication::processEvents();
+        driver.stop();
+        lines.unplug(1, false);
+        lines.unplug(2, false);
+        main->Timer1->stop();
+
+        QStringList broken;
+        if (m_sent.size() > kRunaway)
+            broken << QStringLiteral("the run went on and on");
+        if (!quiet())
+            broken << QStringLiteral("the window is not idle: busy %1, held %2, polling %3")
+                          .arg(main->actionsBusy())
+                          .arg(main->pressesHeld())
+                          .arg(main->PollingActive);
+        if (!m_underBox.isEmpty())
+            broken << m_underBox;
+        if (m_loopInsideAction != 0)
+            broken
+                << QStringLiteral("a live-data loop ran inside action %1").arg(m_loopInsideAction);
+        checkLines(&broken);
+        checkPollsAgain(&broken);
+        if (broken.isEmpty())
+            return true;
+        QStringList wire;
+        for (const SentLine &line : m_sent)
+            wire << QStringLiteral("COM%1:%2@%3").arg(line.port).arg(line.text).arg(line.action);
+        *failure = broken.join(u'\n') + QStringLiteral("\nwire: ") + wire.join(u' ');
+        return false;
+    }
+
+private:
+    void startWindow()
+    {
+        main = std::make_unique<FormMain>();
+        m_buses.clear();
+        m_sent.clear();
+        m_presses.clear();
+        m_loopAtStart.clear();
+        m_loopInsideAction = 0;
+        m_underBox.clear();
+        answering.owners.clear();
+        answering.owner = [this] {
+            return main->runningAction();
+        };
+        answering.prompts.clear();
+        for (int port : {1, 2}) {
+            m_buses[port] = std::make_unique<sim::Bus>();
+            sim::Bus *bus = m_buses[port].get();
+            lines.attach(port, bus);
+            lines.unplug(port, false);
+            // Every line the bus receives, with the action under way when it was sent.
+            bus->setByteTap([this, port](const QByteArray &waiting, qint64, int,
+                                         std::vector<sim::Output> &) -> std::optional<qsizetype> {
+                const qsizetype end = waiting.indexOf('\r');
+                if (end >= 0)
+                    m_sent.push_back(
+                        {port, QString::fromLatin1(waiting.left(end)), main->runningAction()});
+                observe();
+                return std::nullopt;
+            });
+        }
+        addPortNodes({1, 2});
+        for (const Module &m : kModules) {
+            m_buses[m.port]->addModule(q(m.model), m.address);
+            addNode(protocol::comNodeKey(m.port), m.key(),
+                    QStringLiteral("(%1) %2").arg(m.address2(), q(m.model)));
+        }
+        main->TextTimeOut->setText(q("20"));
+        main->CmbPBaudrate->setCurrentIndex(3);
+    }
+
+    // A live-data loop may run an action inside its pause, never the other way round: an
+    // action that began with no loop running sees none start before it ends.
+    void observe()
+    {
+        const quint64 action = main->runningAction();
+        // Nothing but the box's own action runs while a box is up.
+        if (!answering.owners.empty() && action != answering.owners.back())
+            m_underBox = QStringLiteral("action %1 ran under a box of action %2")
+                             .arg(action)
+                             .arg(answering.owners.back());
+        if (action == 0)
+            return;
+        const auto [seen, first] = m_loopAtStart.emplace(action, main->PollingActive);
+        if (!first && !seen->second && main->PollingActive)
+            m_loopInsideAction = action;
+    }
+
+    void click(const QString &key)
+    {
+        main->TreeView1->setSelectedNode(node(key));
+        main->LeftButton = true;
+        main->TreeView1_NodeClick(node(key));
+    }
+
+    bool quiet() const
+    {
+        return !main->actionsBusy() && !main->pressesHeld() && !main->PollingActive &&
+               !main->transing;
+    }
+
+    // The page's buttons that a technician may press now.
+    QList<QAbstractButton *> pressable() const
+    {
+        QList<QAbstractButton *> out;
+        for (const char *name : {"CmdMUpdate", "CmdClearLatch"}) {
+            auto *button = main->Frame1->findChild<QAbstractButton *>(q(name));
+            if (button && button->isVisibleTo(main.get()) && button->isEnabled())
+                out << button;
+        }
+        return out;
+    }
+
+    void notePress(Write write) { ++m_presses[{write, main->pageInView()}]; }
+
+    static Write writeOfButton(const QAbstractButton *button)
+    {
+        return button->objectName() == QLatin1String("CmdMUpdate") ? Write::Update : Write::Clear;
+    }
+
+    void fire(const Event &e)
+    {
+        if (qEnvironmentVariableIsSet("ZOLT_INTERLEAVING_TRACE"))
+            qInfo("event %d pick %d at line %d, page %s, action %d, busy %d", int(e.kind), e.pick,
+                  int(m_sent.size()), qPrintable(main->pageInView()), int(main->runningAction()),
+                  int(main->actionsBusy()));
+        switch (e.kind) {
+        case Kind::NodeClick: {
+            // The modules, and now and then a COM node.
+            const int n = int(std::size(kModules));
+            const int pick = e.pick % (n + 2);
+            const QString key =
+                pick < n ? kModules[pick].key() : protocol::comNodeKey(pick - n + 1);
+            click(key);
+            break;
+        }
+        case Kind::Press: {
+            const QList<QAbstractButton *> buttons = pressable();
+            if (buttons.isEmpty())
+                break;
+            QAbstractButton *button = buttons[e.pick % buttons.size()];
+            notePress(writeOfButton(button));
+            button->click();
+            break;
+        }
+        case Kind::PressDown: {
+            // A press through the accessibility bus: down now, up a little later.
+            const QList<QAbstractButton *> buttons = pressable();
+            if (buttons.isEmpty())
+                break;
+            m_down = buttons[e.pick % buttons.size()];
+            notePress(writeOfButton(m_down));
+            QMetaObject::invokeMethod(m_down, "pressed");
+            break;
+        }
+        case Kind::PressUp:
+            if (QAbstractButton *up = std::exchange(m_down, nullptr); up && up->isEnabled())
+                QMetaObject::invokeMethod(up, "clicked", Q_ARG(bool, false));
+            break;
+        case Kind::Lamp: {
+            QList<DIO *> lamps;
+            for (DIO *lamp : main->DIOL)
+                if (lamp->isVisibleTo(main.get()) && lamp->isEnabled() &&
+                    lamp->Caption().startsWith(QLatin1String("DO")))
+                    lamps << lamp;
+            if (lamps.isEmpty())
+                break;
+            DIO *lamp = lamps[e.pick % lamps.size()];
+            notePress(Write::Lamp);
+            const QPointF centre = QRectF(lamp->rect()).center();
+            QMouseEvent press(QEvent::MouseButtonPress, centre, lamp->mapToGlobal(centre),
+                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, centre, lamp->mapToGlobal(centre),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(lamp, &press);
+            QCoreApplication::sendEvent(lamp, &release);
+            break;
+        }
+        case Kind::Tab:
+            if (main->TabStrip1->isVisibleTo(main.get()) && main->TabStrip1->isEnabled())
+                main->TabStrip1->setCurrentIndex(e.pick % main->TabStrip1->count());
+            break;
+        case Kind::Tick:
+            main->Timer1_Timer();
+            break;
+        case Kind::Fault:
+            lines.unplug(1 + e.pick % 2);
+            break;
+        case Kind::Mend:
+            lines.unplug(1, false);
+            lines.unplug(2, false);
+            break;
+        }
+    }
+
+    void checkLines(QStringList *broken) const
+    {
+        std::map<std::pair<Write, QString>, int> writes;
+        std::set<quint64> ended;
+        for (size_t i = 0; i < m_sent.size(); ++i) {
+            const SentLine &line = m_sent[i];
+            const QString address = line.text.mid(1, 2);
+            const auto module =
+                std::find_if(std::begin(kModules), std::end(kModules), [&](const Module &m) {
+                    return m.port == line.port && m.address2() == address;
+                });
+            if (module == std::end(kModules)) {
+                *broken << QStringLiteral("%1 went to COM%2, where no module has that address")
+                               .arg(line.text)
+                               .arg(line.port);
+                continue;
+            }
+            const Write write = writeOf(line.text);
+            if (write != Write::None) {
+                if (line.action == 0)
+                    *broken << line.text + QStringLiteral(" was written outside any action");
+                const int made = m_presses.count({write, module->key()})
+                                     ? m_presses.at({write, module->key()})
+                                     : 0;
+                if (++writes[{write, module->key()}] > made)
+                    *broken << QStringLiteral("%1 on COM%2 answers no press made on its page")
+                                   .arg(line.text)
+                                   .arg(line.port);
+            }
+            // An action's lines come together: once another's line (or the loop's) has come
+            // after one of them, none of them comes again.
+            if (i > 0 && m_sent[i - 1].action != line.action)
+                ended.insert(m_sent[i - 1].action);
+            if (line.action != 0 && ended.count(line.action))
+                *broken << QStringLiteral("%1 of action %2 came after another action's")
+                               .arg(line.text)
+                               .arg(line.action);
+        }
+    }
+
+    void checkPollsAgain(QStringList *broken)
+    {
+        const Module &m = kModules[0];
+        const size_t before = m_sent.size();
+        bool polled = false;
+        QTimer stopper;
+        stopper.setInterval(0);
+        QObject::connect(&stopper, &QTimer::timeout, main.get(), [&] {
+            for (size_t i = before; i < m_sent.size(); ++i)
+                polled = polled || m_sent[i].action == 0;
+            if (main->PollingActive && (polled || m_sent.size() > before + 200))
+                main->StopPolling = true;
+        });
+        stopper.start();
+        click(m.key());
+        stopper.stop();
+        if (!polled)
+            *broken << QStringLiteral("a node click after the run polled nothing");
+        if (main->PollingActive)
+            *broken << QStringLiteral("the loop did not end");
+    }
+
+    static constexpr size_t kRunaway = 20000; // lines: far more than a run's events cause
+    AnsweringDialogs answering;
+    std::map<int, std::unique_ptr<sim::Bus>> m_buses;
+    std::vector<SentLine> m_sent;
+    std::map<std::pair<Write, QString>, int> m_presses;
+    QPointer<QAbstractButton> m_down;
+    std::map<quint64, bool> m_loopAtStart; // whether a loop ran when each action began
+    quint64 m_loopInsideAction = 0;
+    QString m_underBox;
+    bool m_stopping = false;
+};
+
+int runsToMake()
+{
+    bool ok = false;
+    const int asked = qEnvironmentVariableIntValue("ZOLT_INTERLEAVING_RUNS", &ok);
+    if (ok && asked > 0)
+        return asked;
+#if defined(__SANITIZE_ADDRESS__)
+    return 60; // the sanitizer build runs several times slower; the normal build does the many
+#else
+    return 300;
+#endif
+}
+
+TEST_F(ActionInterleaving, RandomMixesKeepOneActionAtATimeOnItsOwnNode)
+{
+    bool ok = false;
+    const unsigned first = unsigned(qEnvironmentVariableIntValue("ZOLT_INTERLEAVING_SEED", &ok));
+    const unsigned base = ok ? first : 1;
+    const int runs = runsToMake();
+    for (int i = 0; i < runs; ++i) {
+        const unsigned seed = base + unsigned(i);
+        QString failure;
+        if (!run(seed, &failure)) {
+            ADD_FAILURE() << "seed " << seed << " (ZOLT_INTERLEAVING_SEED=" << seed
+                          << " ZOLT_INTERLEAVING_RUNS=1 repeats it):\n"
+                          << failure.toStdString();
+            return;
+        }
+    }
+}
+
+} // namespace
