@@ -167,38 +167,68 @@ Dialogs &service()
 }
 
 // Every dialog, whoever shows it (the desktop's or a test's), is counted as a box open over
-// the windows while it is up: the presses made meanwhile wait until it has closed.
+// the windows while it is up: the presses made meanwhile wait until it has closed. Once the
+// program has been told to end, none shows: what a handler on its way out would ask is
+// answered as if the user cancelled, and what it would tell goes untold.
 class CountedDialogs : public Dialogs
 {
 public:
     MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon, const QString &title,
                      const QString &detail) override
     {
+        if (programEnding())
+            return unanswered(buttons);
         const NestedMessages open(NestedMessages::Modal);
         return service().msgBox(prompt, buttons, icon, title, detail);
     }
     QString inputBox(const QString &prompt, const QString &title,
                      const QString &defaultText) override
     {
+        if (programEnding())
+            return {};
         const NestedMessages open(NestedMessages::Modal);
         return service().inputBox(prompt, title, defaultText);
     }
     QString openFileName(const QString &title, const QString &filter,
                          const QString &initialName) override
     {
+        if (programEnding())
+            return {};
         const NestedMessages open(NestedMessages::Modal);
         return service().openFileName(title, filter, initialName);
     }
     QString saveFileName(const QString &title, const QString &filter,
                          const QString &initialName) override
     {
+        if (programEnding())
+            return {};
         const NestedMessages open(NestedMessages::Modal);
         return service().saveFileName(title, filter, initialName);
     }
     void showModal(QDialog &dialog) override
     {
+        if (programEnding())
+            return;
         const NestedMessages open(NestedMessages::Modal);
         service().showModal(dialog);
+    }
+
+private:
+    static MsgResult unanswered(MsgButtons buttons)
+    {
+        switch (buttons) {
+        case MsgButtons::OkCancel:
+        case MsgButtons::YesNoCancel:
+        case MsgButtons::RetryCancel:
+            return MsgResult::Cancel;
+        case MsgButtons::YesNo:
+            return MsgResult::No;
+        case MsgButtons::AbortRetryIgnore:
+            return MsgResult::Abort;
+        case MsgButtons::Ok:
+            break;
+        }
+        return MsgResult::Ok;
     }
 };
 

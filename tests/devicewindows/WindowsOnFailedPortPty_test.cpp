@@ -26,25 +26,10 @@ class WindowsOnFailedPortPty : public WindowsPtyFixture
 public:
     void startBus(const QStringList &modules, const QStringList &options = {})
     {
-        startModsim(modules, QStringList{q("--log"), wireLog()} + options);
+        startLoggedBus(modules, options);
         device = modsim.devicePath();
     }
-    QString wireLog() const { return dir.filePath(q("wire.log")); }
     QString com1() const { return dir.filePath(q("COM1")); }
-    // The commands the simulator received, from the index'th on.
-    QStringList wireFrom(qsizetype index) const
-    {
-        QFile log(wireLog());
-        if (!log.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines;
-        for (const QByteArray &line : log.readAll().split('\n')) {
-            if (!line.trimmed().isEmpty())
-                lines << QString::fromLatin1(line.trimmed());
-        }
-        return lines.mid(index);
-    }
-    qsizetype wireCount() const { return wireFrom(0).size(); }
     // The address field of each command (its characters 1 and 2).
     static QStringList addressesOf(const QStringList &commands)
     {

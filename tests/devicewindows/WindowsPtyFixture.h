@@ -10,6 +10,7 @@
 #include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,27 @@ protected:
         main = std::make_unique<FormMain>();
         main->TextTimeOut->setText(q("200"));
     }
+
+    // The simulator as startModsim starts it, logging every command it receives.
+    void startLoggedBus(const QStringList &modules, const QStringList &options = {})
+    {
+        startModsim(modules, QStringList{q("--log"), wireLog()} + options);
+    }
+    QString wireLog() const { return dir.filePath(q("wire.log")); }
+    // The commands the simulator received, from the index'th on.
+    QStringList wireFrom(qsizetype index) const
+    {
+        QFile log(wireLog());
+        if (!log.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines;
+        for (const QByteArray &line : log.readAll().split('\n')) {
+            if (!line.trimmed().isEmpty())
+                lines << QString::fromLatin1(line.trimmed());
+        }
+        return lines.mid(index);
+    }
+    qsizetype wireCount() const { return wireFrom(0).size(); }
 
     template <typename W> W *open(const char *key)
     {

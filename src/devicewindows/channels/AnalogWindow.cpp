@@ -243,8 +243,13 @@ std::optional<QString> AnalogWindow::dataField(int width) const
 
 void AnalogWindow::restoreShownChannel()
 {
+    showChannelChoice(m_shownChannel);
+}
+
+void AnalogWindow::showChannelChoice(int c)
+{
     const QSignalBlocker blocker(cboChannel);
-    cboChannel->setCurrentIndex(m_shownChannel);
+    cboChannel->setCurrentIndex(c);
 }
 
 // ---------------------------------------------------------------------------------------------

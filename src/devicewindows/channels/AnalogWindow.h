@@ -138,6 +138,10 @@ protected:
     // the list back to it.
     int m_shownChannel = -1;
     void restoreShownChannel();
+    // The list shows entry c, as the window shows a choice (no choice of the user's): a choice
+    // carried out after the window was busy shows the channel chosen then, whatever the user
+    // chose after it.
+    void showChannelChoice(int c);
 
 private:
     void createChannelFrame(QWidget *parent);

@@ -100,15 +100,20 @@ const RangeEntry *CachedChannelWindow::rangeOfText(const QString &text) const
 
 void CachedChannelWindow::cboChannel_Click()
 {
-    const int c = cboChannel->currentIndex();
+    chooseChannel(cboChannel->currentIndex());
+}
+
+void CachedChannelWindow::chooseChannel(int c)
+{
     bool held = false;
-    const HandlerRun run = beginHandler([this] { cboChannel_Click(); }, &held);
+    const HandlerRun run = beginHandler([this, c] { chooseChannel(c); }, &held);
     if (!run) {
         // A held choice stays shown until it is carried out.
         if (!held)
             restoreShownChannel();
         return;
     }
+    showChannelChoice(c);
     m_shownChannel = c;
     pumpOnce();
     if (halted())
@@ -116,7 +121,6 @@ void CachedChannelWindow::cboChannel_Click()
     // Before the load has read the channels there is nothing to show.
     if (LoadDone && c >= 0)
         showCachedChannel(c);
-    endHandler();
 }
 
 void CachedChannelWindow::chkEnable_Click(int)
@@ -144,13 +148,9 @@ void CachedChannelWindow::calibrateChosen(Calibration kind)
         calibrationResultBox(kind, false);
     } else if (!txtvalue[*c]->isEnabled()) {
         enableFirstBox(kind);
-        if (halted())
-            return;
     } else {
         // The reference is the one of the range that the channel's range box shows.
         const RangeEntry *entry = rangeOfText(txtRange[*c]->text());
-        if (calibrate(kind, *c, calibrationReference(kind, entry)) == Outcome::Stopped)
-            return;
+        calibrate(kind, *c, calibrationReference(kind, entry));
     }
-    endHandler();
 }

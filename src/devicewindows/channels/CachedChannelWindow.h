@@ -62,5 +62,7 @@ protected:
     void enableFirstBox(Calibration kind) const;
 
 private:
+    // The choice of channel c, as the user made it.
+    void chooseChannel(int c);
     void calibrateChosen(Calibration kind);
 };

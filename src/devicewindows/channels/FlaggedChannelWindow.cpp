@@ -197,8 +197,10 @@ void FlaggedChannelWindow::InitialChannel()
         const QSignalBlocker blocker(cboChannel);
         cboChannel->setCurrentIndex(0);
     }
-    if (beginLoadStep())
+    if (beginLoadStep()) {
         showChosenChannel();
+        endHandler();
+    }
     if (halted())
         return;
     send(u'$', QStringLiteral("8C0"));
@@ -214,14 +216,20 @@ void FlaggedChannelWindow::InitialChannel()
 
 void FlaggedChannelWindow::cboChannel_Click()
 {
+    chooseChannel(cboChannel->currentIndex());
+}
+
+void FlaggedChannelWindow::chooseChannel(int i)
+{
     bool held = false;
-    const HandlerRun run = beginHandler([this] { cboChannel_Click(); }, &held);
+    const HandlerRun run = beginHandler([this, i] { chooseChannel(i); }, &held);
     if (!run) {
         // A held choice stays shown until it is carried out.
         if (!held)
             restoreShownChannel();
         return;
     }
+    showChannelChoice(i);
     showChosenChannel();
 }
 
@@ -240,7 +248,6 @@ void FlaggedChannelWindow::showChosenChannel()
             cboRange->setCurrentIndex(std::max(indexOfCode(channels().ranges, *code), 0));
         chkChannel->setChecked(enabledInMask(i));
     }
-    endHandler();
 }
 
 void FlaggedChannelWindow::cmdChannelUpdate_Click()
@@ -280,7 +287,6 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
     }
     if (success)
         successBox(QStringLiteral("Channel Setting is successful!"));
-    endHandler();
 }
 
 void FlaggedChannelWindow::calibrateChosen(Calibration kind)
@@ -298,9 +304,8 @@ void FlaggedChannelWindow::calibrateChosen(Calibration kind)
     const std::optional<int> i = selectedChannel();
     if (!i)
         calibrationResultBox(kind, false);
-    else if (calibrate(kind, *i, calibrationReference(kind, entry)) == Outcome::Stopped)
-        return;
-    endHandler();
+    else
+        calibrate(kind, *i, calibrationReference(kind, entry));
 }
 
 void FlaggedChannelWindow::cmdExit_Click()

@@ -82,6 +82,8 @@ protected:
     virtual Outcome cjcStep() { return Outcome::NotSent; }
 
 private:
+    // The choice of channel i, as the user made it.
+    void chooseChannel(int i);
     void calibrateChosen(Calibration kind);
     void showLamp(int channel, devicewindows::pictures::Lamp lamp);
 

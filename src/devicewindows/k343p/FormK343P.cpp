@@ -109,7 +109,6 @@ void FormK343P::cmdChannelUpdate_Click()
         return;
     if (!ranged.value_or(false)) {
         failureBox(QStringLiteral("Configuration is invalid!"));
-        endHandler();
         return;
     }
     txtRange[*c]->setText(cboRange->currentText());
@@ -129,7 +128,6 @@ void FormK343P::cmdChannelUpdate_Click()
                 showEnableOption(!*enable);
                 EnableChanged = false;
             }
-            endHandler();
             return;
         }
         EnableState[*c] = *enable;
@@ -137,5 +135,4 @@ void FormK343P::cmdChannelUpdate_Click()
     }
     EnableChanged = false;
     successBox(QStringLiteral("Channel Setting is successful!"));
-    endHandler();
 }

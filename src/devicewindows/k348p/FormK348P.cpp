@@ -304,7 +304,6 @@ void FormK348P::cmdChannelUpdate_Click()
     const std::optional<int> ch = selectedChannel();
     if (!ch) {
         failureBox(QStringLiteral("Configuration is invalid!"));
-        endHandler();
         return;
     }
     const std::optional<bool> enable = enableOption();
@@ -322,7 +321,6 @@ void FormK348P::cmdChannelUpdate_Click()
                 showEnableOption(!*enable);
                 EnableChanged = false;
             }
-            endHandler();
             return;
         }
         EnableState[*ch] = *enable;
@@ -331,7 +329,6 @@ void FormK348P::cmdChannelUpdate_Click()
         if (!EnableState[*ch]) {
             platform::msgBox(QStringLiteral("Please enable channel first!"),
                              platform::MsgIcon::None, QStringLiteral("Notice"));
-            endHandler();
             return;
         }
         const std::optional<bool> accepted = sendRange(*ch);
@@ -339,7 +336,6 @@ void FormK348P::cmdChannelUpdate_Click()
             return;
         if (!accepted.value_or(false)) {
             failureBox(QStringLiteral("Configuration is invalid!"));
-            endHandler();
             return;
         }
         txtRange[*ch]->setText(cboRange->currentText());
@@ -347,7 +343,6 @@ void FormK348P::cmdChannelUpdate_Click()
     }
     EnableChanged = false;
     successBox(QStringLiteral("Channel Setting is successful!"));
-    endHandler();
 }
 
 QString FormK348P::calibrationReference(Calibration kind, const RangeEntry *entry) const

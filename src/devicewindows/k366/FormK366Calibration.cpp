@@ -260,8 +260,15 @@ commlink::Action FormK366Calibration::beginButton(std::function<void()> again)
 {
     if (!DialogActive)
         return {};
-    commlink::Action action =
-        m_heldPresses.begin(std::move(again), protocol::NodeKey(DeviceStatus).port());
+    const int loads = loadCount();
+    commlink::Action action = m_heldPresses.begin(
+        [this, loads, again = std::move(again)] {
+            // A close request made while the press waited goes first: it drops the press.
+            devicewindows::takeWaitingInput();
+            if (DialogActive && loadCount() == loads)
+                again();
+        },
+        protocol::NodeKey(DeviceStatus).port());
     if (!action)
         return {};
     // The user acts: a port that failed is tried again; one that still fails has shown its
@@ -293,20 +300,16 @@ void FormK366Calibration::step(int delta)
     const int shown = int(std::clamp(leadingValue(CoeffientText->text()), -1000.0, 1000.0));
     const int next = shown + delta;
     if (next > protocol::kTrimCoefficientLimit || next < -protocol::kTrimCoefficientLimit)
-        return endButton(); // beyond the coefficient's range: nothing is sent
+        return; // beyond the coefficient's range: nothing is sent
     sendForChannel(
         u'3',
         QStringLiteral("%1").arg(protocol::trimByte(delta), 2, 16, QLatin1Char('0')).toUpper());
     if (halted())
         return;
-    if (protocol::Reply(Instring).isAccepted()) {
+    if (protocol::Reply(Instring).isAccepted())
         CoeffientText->setText(protocol::trimCoefficientText(next));
-    } else {
+    else
         box(QStringLiteral("Calibration Error"));
-        if (halted())
-            return;
-    }
-    endButton();
 }
 
 void FormK366Calibration::Command1_Click()
@@ -323,7 +326,4 @@ void FormK366Calibration::Command1_Click()
         QStringLiteral("mA Calibration for Channel ") + number +
         (protocol::Reply(Instring).isAccepted() ? QStringLiteral(" Successfully")
                                                 : QStringLiteral(" Failed")));
-    if (halted())
-        return;
-    endButton();
 }

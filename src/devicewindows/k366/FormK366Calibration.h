@@ -85,8 +85,9 @@ private:
     // A trim step: the coefficient moved by delta unless it would leave -127 to 127.
     void step(int delta);
     // A button that talks to the module begins: while an exchange, the read-back or another
-    // button runs, the press is held and `again` carries it out afterwards; otherwise the
-    // read-back stops and window messages run first.
+    // button runs, the press is held and `again` carries it out afterwards (unless a close
+    // request made meanwhile closed the dialog first); otherwise the read-back stops and window
+    // messages run first. The button's action ends with endButton.
     commlink::Action beginButton(std::function<void()> again);
     // ... and ends: the read-back starts again, and the presses held meanwhile are carried out.
     void endButton();

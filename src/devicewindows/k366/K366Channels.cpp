@@ -130,9 +130,6 @@ void FormK366::Command6_Click()
     if (!run)
         return;
     initsetting();
-    if (halted())
-        return;
-    endHandler();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -172,12 +169,8 @@ void FormK366::Command7_Click()
         if (!setChannel(i, success))
             return;
     }
-    if (success) {
+    if (success)
         box(QStringLiteral("Setup out put type successfully"));
-        if (halted())
-            return;
-    }
-    endHandler();
 }
 
 bool FormK366::setChannel(int i, bool &success)
@@ -272,11 +265,9 @@ void FormK366::Command2_Click()
     if (!run)
         return;
 
-    // Ends the handler after a box that refuses the value: nothing is sent.
-    const auto refuse = [this](const char *prompt) {
+    // The box that refuses the value ends the handler: nothing is sent.
+    const auto refuse = [](const char *prompt) {
         box(QLatin1String(prompt), platform::MsgIcon::Question);
-        if (!halted())
-            endHandler();
     };
     const int ch = ChannelOut->currentIndex();
     const std::optional<protocol::TypedNumber> number =
@@ -315,6 +306,5 @@ void FormK366::Command2_Click()
     ReadOutput();
     if (halted())
         return;
-    endHandler();
     ChannelOut_Click();
 }

@@ -74,23 +74,17 @@ void FormK366::trimStart(bool twentyMilliamps)
                        "%2, and check if output value equal %1mA.")
             .arg(point, n),
         platform::MsgButtons::OkCancel, platform::MsgIcon::None, QString());
-    if (halted())
+    if (halted() || answer != platform::MsgResult::Ok)
         return;
-    if (answer != platform::MsgResult::Ok)
-        return endHandler();
 
     // Calibration start, then the output to the trim point; a refusal ends the trim quietly.
     send(u'$', QStringLiteral("G"));
-    if (halted())
+    if (halted() || !reply().isAccepted())
         return;
-    if (!reply().isAccepted())
-        return endHandler();
     send(u'#', QLatin1Char('C') + i +
                    (twentyMilliamps ? QStringLiteral("+20.000") : QStringLiteral("+04.000")));
-    if (halted())
+    if (halted() || !reply().isAccepted())
         return;
-    if (!reply().isAccepted())
-        return endHandler();
     send(u'$', (twentyMilliamps ? QStringLiteral("OC") : QStringLiteral("NC")) + i);
     if (halted())
         return;
@@ -118,7 +112,6 @@ void FormK366::trimStart(bool twentyMilliamps)
         MSComm->setPortOpen(false);
     // A port that does not open again has shown its box: no poll until the user acts.
     openPort();
-    endHandler();
 }
 
 void FormK366::clearTrim(bool twentyMilliamps)
@@ -136,7 +129,4 @@ void FormK366::clearTrim(bool twentyMilliamps)
             QString::number(*channel + 1) +
             (reply().isAccepted() ? QStringLiteral(" Successfully") : QStringLiteral(" Failed")),
         platform::MsgIcon::None, QString());
-    if (halted())
-        return;
-    endHandler();
 }

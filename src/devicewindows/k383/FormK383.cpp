@@ -26,10 +26,8 @@ void FormK383::InitialDI()
 
 void FormK383::DIOH_Click(int i)
 {
-    const HandlerRun run = beginHandler([this, i] { DIOH_Click(i); });
+    const HandlerRun run = beginLampClick(DIOH[size_t(i)], [this, i] { DIOH_Click(i); });
     if (!run)
         return;
-    if (!writeOutputs(DIOH, OutputBits, true))
-        return; // the window closed meanwhile
-    endHandler();
+    writeOutputs(DIOH, OutputBits, true);
 }

@@ -68,14 +68,12 @@ void FormK389::readRelays()
 
 void FormK389::DIOL_Click(int i)
 {
-    const HandlerRun run = beginHandler([this, i] { DIOL_Click(i); });
+    const HandlerRun run = beginLampClick(DIOL[size_t(i)], [this, i] { DIOL_Click(i); });
     if (!run)
         return;
-    const std::optional<QString> sent = writeOutputs(DIOL, OutputBits, false);
-    if (!sent)
-        return;             // the window closed meanwhile
-    LabDLv->setText(*sent); // what was sent, also after a failure: the next poll corrects it
-    endHandler();
+    // What was sent, also after a failure: the next poll corrects it.
+    if (const std::optional<QString> sent = writeOutputs(DIOL, OutputBits, false))
+        LabDLv->setText(*sent);
 }
 
 // The watchdog step of the Update: the new value, asked about when it is small, then read back.
@@ -97,10 +95,8 @@ DedicatedWindow::Outcome FormK389::afterConfiguration(Outcome outcome)
             platform::MsgButtons::OkCancel, platform::MsgIcon::None, QStringLiteral("Waring"));
         if (halted())
             return Outcome::Stopped;
-        if (answer == platform::MsgResult::Cancel) {
-            endHandler();
+        if (answer == platform::MsgResult::Cancel)
             return Outcome::Stopped;
-        }
     }
     return writeWatchdog(typed.rightJustified(4, u'0'), true);
 }

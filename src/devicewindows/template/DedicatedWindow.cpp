@@ -277,6 +277,7 @@ void DedicatedWindow::transTo(const QString &address, const QString &str, bool C
 {
     // No earlier reply may pass for this command's, whatever happens below.
     Instring.clear();
+    m_sent = false;
     if (!bool_ || m_exchanging || !MSComm->portOpen())
         return;
     int timeoutMs = kReplyTimeoutMs;
@@ -289,6 +290,7 @@ void DedicatedWindow::transTo(const QString &address, const QString &str, bool C
     }
     const OwnPortReply result = ownPortExchange(*MSComm, m_exchanging, str, address, CHKsum,
                                                 timeoutMs, [this] { return bool_; });
+    m_sent = result.sent;
     if (result.portError)
         portFailed(result.portError);
     else
@@ -368,7 +370,15 @@ DedicatedWindow::HandlerRun DedicatedWindow::beginHandler(std::function<void()> 
         *held = false;
     if (!bool_)
         return {};
-    commlink::Action action = m_heldPresses.begin(std::move(again), commPort());
+    const int loads = loadCount();
+    commlink::Action action = m_heldPresses.begin(
+        [this, loads, again = std::move(again)] {
+            // A close request made while the press waited goes first: it drops the press.
+            devicewindows::takeWaitingInput();
+            if (bool_ && loadCount() == loads)
+                again();
+        },
+        commPort());
     if (!action) {
         if (held)
             *held = m_heldPresses.holding();
@@ -633,7 +643,6 @@ void DedicatedWindow::cmdGeneralUpdate_Click()
         successBox(QStringLiteral("Configuration is successful!"));
     if (outcome != Outcome::Failure)
         GeneralChanged = false;
-    endHandler();
 }
 
 // The configuration command and its read-back, tried again as the row says. Stopped when the
@@ -666,7 +675,6 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
                 continue;
             failureBox(text(update.commandFailure));
             restoreChecksumBox();
-            endHandler();
             return Outcome::Stopped;
         }
         QString adopted = isInit() ? initAddress : fields->oldAddress;
@@ -732,7 +740,6 @@ DedicatedWindow::Outcome DedicatedWindow::unsendableConfiguration()
     case ReadBack::AfterAccepted:
         failureBox(text(m_row.update.commandFailure));
         restoreChecksumBox();
-        endHandler();
         return Outcome::Stopped;
     case ReadBack::Always:
         failureBox(text(m_row.update.commandFailure));

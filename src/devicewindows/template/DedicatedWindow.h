@@ -96,6 +96,10 @@ public:
 
     // True while an exchange or a poll of the window runs: a tick does nothing then.
     bool portInUse() const { return m_exchanging || m_polling; }
+    // The last exchange put its command on the line (a reply came or not). A command that the
+    // window could not send (the window closed, its port lost, an exchange under way, no
+    // time-out to wait with) never reached the module: it is no failed try.
+    bool lastCommandSent() const { return m_sent; }
     // The load has run to its end at this opening: until then the window sends nothing but its
     // load.
     bool loadRan() const { return m_loaded; }
@@ -162,21 +166,24 @@ protected:
     // poll ends without sending anything more.
     bool halted() const { return !bool_ || m_portFailed; }
     // The run of a handler that the user's press runs, for as long as it lives: the window's
-    // action (link/HeldPresses.h). Its end (at the latest when it goes out of scope) is the
-    // handler's end (endHandler). Empty when the press was held or does nothing.
+    // action (link/HeldPresses.h). A handler keeps it in a local for its whole body; its end,
+    // when it goes out of scope, is the handler's end (endHandler), whichever way the handler
+    // returns. Empty when the press was held or does nothing.
     using HandlerRun = commlink::Action;
     // A handler that the user's press runs, and that talks to the module, begins. While the
     // window is busy (its load, an exchange, a poll, another handler, a box) the press is held:
     // the run is empty, *held is set, and `again` carries the press out once the window is
-    // free. A port that failed is opened again; one that still fails has shown its box. A
-    // window whose load has not run loads now instead: the press does nothing else. Otherwise
-    // Busy is set and, where the row says so, the timer stopped.
+    // free (what it acts on is taken when the press was made: `again` holds it). A close
+    // request made while the press waited is carried out first and drops it. A port that failed is
+    // opened again; one that still fails has shown its box. A window whose load has not run loads
+    // now instead: the press does nothing else. Otherwise Busy is set and, where the row says so,
+    // the timer stopped.
     HandlerRun beginHandler(std::function<void()> again, bool *held = nullptr);
     // A step of the load that talks like a handler: Busy set, the timer stopped where the row
-    // says so.
+    // says so. The step ends with endHandler; it is no press and has no run.
     bool beginLoadStep();
-    // ... and ends: Busy cleared, the timer started again where the handler stopped it, and
-    // the presses held meanwhile carried out (a handler's run does it at its end too).
+    // A handler's run or a load step ends: Busy cleared, the timer started again where the
+    // handler stopped it, and the presses held meanwhile carried out.
     void endHandler();
     // The configuration command's fields as the General Setting frame gives them.
     struct ConfigFields
@@ -248,6 +255,7 @@ private:
     bool m_loading = false; // the timer starts when the load is done, not before
     bool m_loaded = false;  // the load ran to its end at this opening
     bool m_portFailed = false;
+    bool m_sent = false; // the last exchange sent its command
     commlink::HeldPresses m_heldPresses{this, &DedicatedWindow::pressesWait, [this] {
                                             return modalBase();
                                         }};

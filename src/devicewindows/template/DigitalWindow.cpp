@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -107,6 +108,25 @@ void DigitalWindow::setupInvalidBox()
                      QString());
 }
 
+DedicatedWindow::HandlerRun DigitalWindow::beginLampClick(DIO *lamp, std::function<void()> handler)
+{
+    const QPointer<DIO> clicked(lamp);
+    const bool wanted = lamp->value();
+    // Until the click is carried out the lamp shows the output as the module has it (a poll
+    // meanwhile shows it anew); carried out, the click sets the lamp to the state it was
+    // clicked to, whatever the lamp showed by then.
+    lamp->setValue(!wanted);
+    HandlerRun run = beginHandler([clicked, wanted, handler = std::move(handler)] {
+        if (!clicked)
+            return;
+        clicked->setValue(wanted);
+        handler();
+    });
+    if (run)
+        lamp->setValue(wanted);
+    return run;
+}
+
 std::optional<QString> DigitalWindow::writeOutputs(const LampRow &lamps, QString &OutputBits,
                                                    bool pauseFirst)
 {
@@ -118,11 +138,13 @@ std::optional<QString> DigitalWindow::writeOutputs(const LampRow &lamps, QString
                 return std::nullopt;
         }
         // The byte is built from the lamps themselves, so it always has its eight bits.
-        OutputBits = lampBits(lamps);
-        QString bits = OutputBits;
+        const QString lampStates = lampBits(lamps);
+        QString bits = lampStates;
         byte = BinToHex(bits);
         send(u'#', QStringLiteral("00") + byte);
-        if (halted())
+        if (lastCommandSent())
+            OutputBits = lampStates;
+        if (halted() || !lastCommandSent())
             return std::nullopt;
         if (reply().isData())
             return byte;

@@ -55,10 +55,18 @@ protected:
     // The lamps' states as eight "0"/"1" characters, lamp 7 first.
     static QString lampBits(const LampRow &lamps);
 
+    // The action of a click on an output lamp (the lamp has toggled already). While the window
+    // is busy the click is held: the lamp shows the output as the module has it (a poll may
+    // show it anew), and the click is carried out as it was made once the window is free: the
+    // lamp set to the state it was clicked to, then `handler`. Empty when it was held.
+    HandlerRun beginLampClick(DIO *lamp, std::function<void()> handler);
+
     // Writes the state of all eight lamps in one command, "#" AA "00" and the byte, until the
     // module answers ">" (at most four tries, each after the event pause when pauseFirst), and
     // after the fourth failure shows "Setup is invalid, please try again". OutputBits keeps the
-    // lamps' states as sent. The byte last sent, or nullopt when the window closed meanwhile.
+    // lamps' states as sent. The byte last sent; nullopt when the window closed meanwhile, or
+    // when the command could not be sent at all (nothing reached the module, so no try failed
+    // and no box shows).
     std::optional<QString> writeOutputs(const LampRow &lamps, QString &OutputBits, bool pauseFirst);
 
     // The box of a failed read or write of the lamps: no icon, the program's own title.

@@ -40,8 +40,8 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
     const commlink::ExchangeResult result = commlink::exchange(port, *line, options);
     exchanging = false;
     if (result.end == commlink::ExchangeEnd::PortFailed)
-        return {QString(), result.portError};
-    return {stillActive() ? result.reply : QString(), 0};
+        return {QString(), result.portError, true};
+    return {stillActive() ? result.reply : QString(), 0, true};
 }
 
 int openOwnPort(platform::CommPort &port, int number, const QString &settings)
@@ -61,6 +61,11 @@ void ownPortFailed(platform::CommPort &port, int error)
     if (port.portOpen())
         port.setPortOpen(false);
     showPortErrorBox(error != 0 ? error : platform::kCommInvalidPort);
+}
+
+void takeWaitingInput()
+{
+    platform::clock().pumpMessages();
 }
 
 void messagePause(int ms, const std::function<bool()> &stillActive)

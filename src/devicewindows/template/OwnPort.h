@@ -17,6 +17,7 @@ struct OwnPortReply
 {
     QString reply;     // without its carriage return; empty when none came
     int portError = 0; // the port control's error number when it failed, else 0
+    bool sent = false; // the command went to the port (a reply came or not)
 };
 
 // One command on the window's open port: the checksum goes on the line (command itself is not
@@ -42,6 +43,12 @@ int openOwnPort(platform::CommPort &port, int number, const QString &settings);
 // acts. The port is closed, so that a device that hung up or went away is let go at once (the
 // user's next action opens it anew), and the error's one box is shown.
 void ownPortFailed(platform::CommPort &port, int error);
+
+// A press that waited while its window talked is carried out from the event loop. What the
+// user did meanwhile and the window's waits left for later (a click, a key, the close box) is
+// let in first: a close request made while the press waited closes the window before the press
+// begins, instead of finding a box of the press over the window and being lost under it.
+void takeWaitingInput();
 
 // Lets window messages run for ms milliseconds, sleeping in short slices between passes (clicks
 // and keys stay queued for later); ends early once stillActive() is false.

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QEvent>
+#include <QString>
+#include <QWindow>
+
+#include <dlfcn.h>
+
+// Input as the window system hands it to the program: queued, and delivered only by a run of
+// window messages that takes user input. The windows' waits leave it for later, as they leave
+// clicks and keys, so that it reaches the window only once the wait is over. Qt queues such
+// input through its platform interface, which has no public header; its exported entry points
+// are looked up at run time. Each call is false when they cannot be found.
+namespace windowsystem {
+
+// The window's close box.
+inline bool queueCloseRequest(QWindow *window)
+{
+    using Handler = bool (*)(QWindow *);
+    static const auto handler = reinterpret_cast<Handler>(dlsym(
+        RTLD_DEFAULT,
+        "_ZN22QWindowSystemInterface16handleCloseEventINS_20AsynchronousDeliveryEEEbP7QWindow"));
+    if (!handler || !window)
+        return false;
+    handler(window);
+    return true;
+}
+
+// A key pressed and released.
+inline bool queueKey(QWindow *window, int key)
+{
+    using Handler = bool (*)(QWindow *, QEvent::Type, int, Qt::KeyboardModifiers, const QString &,
+                             bool, ushort);
+    static const auto handler = reinterpret_cast<Handler>(
+        dlsym(RTLD_DEFAULT, "_ZN22QWindowSystemInterface14handleKeyEventINS_20AsynchronousDeliver"
+                            "yEEEbP7QWindowN6QEvent4TypeEi6QFlagsIN2Qt16KeyboardModifierEERK7QS"
+                            "tringbt"));
+    if (!handler || !window)
+        return false;
+    handler(window, QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1);
+    handler(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(), false, 1);
+    return true;
+}
+
+} // namespace windowsystem
