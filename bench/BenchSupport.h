@@ -4,6 +4,7 @@
 // and a main function that runs the benchmarks inside an application object.
 
 #include "platform/Dialogs.h"
+#include "platform/PortDirectory.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -48,13 +49,15 @@ public:
 };
 
 // zolt-modsim with the given bus, linked as COM1 in a port directory of its own, which the
-// program is pointed at.
+// program is pointed at: its map of COM numbers is chosen anew, as at a start of the program
+// (it keeps the map it chose for the whole of a run otherwise).
 class Simulator
 {
 public:
     explicit Simulator(const QStringList &busArguments)
     {
         qputenv("ZOLT_PORTS", m_portDir.path().toLocal8Bit());
+        platform::setSystemPorts(nullptr);
         m_process.start(QStringLiteral(ZOLT_MODSIM_PATH),
                         busArguments + QStringList{QStringLiteral("--port-dir"), m_portDir.path(),
                                                    QStringLiteral("--com"), QStringLiteral("1")});

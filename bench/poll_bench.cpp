@@ -68,10 +68,13 @@ struct Rig
         platform::setDialogs(nullptr);
     }
 
+    // The page of key, as a click leaves it: a halt of the loop after a port error (the run
+    // before may have left one as its simulator went away) is over.
     void showPage(const QString &key)
     {
         main->TreeView1->setSelectedNode(main->TreeView1->byKey(key));
         main->setPageKey(key);
+        main->PollingHalted = false;
     }
 
     // The mean time of each exchange of the cycle, made alone as the loop makes them (no
