@@ -16,6 +16,7 @@
 #include "platform/Dialogs.h"
 #include "protocol/NodeKey.h"
 #include "support/AppFixture.h"
+#include "support/WidgetClicks.h"
 #include "widgets/DIO.h"
 
 #include <QAbstractButton>
@@ -362,13 +363,7 @@ private:
                 break;
             DIO *lamp = lamps[e.pick % lamps.size()];
             notePress(Write::Lamp);
-            const QPointF centre = QRectF(lamp->rect()).center();
-            QMouseEvent press(QEvent::MouseButtonPress, centre, lamp->mapToGlobal(centre),
-                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QMouseEvent release(QEvent::MouseButtonRelease, centre, lamp->mapToGlobal(centre),
-                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            QCoreApplication::sendEvent(lamp, &press);
-            QCoreApplication::sendEvent(lamp, &release);
+            clickWidget(lamp);
             break;
         }
         case Kind::Tab:

@@ -14,6 +14,7 @@
 #include "devicewindows/k383/FormK383.h"
 #include "devicewindows/k389/FormK389.h"
 #include "support/EventWaits.h"
+#include "support/WidgetClicks.h"
 #include "widgets/DIO.h"
 
 #include <QComboBox>
@@ -47,16 +48,7 @@ protected:
     }
 
     // A left click on a lamp, as the user gives it.
-    static void clickLamp(DIO *lamp)
-    {
-        const QPointF centre = QRectF(lamp->rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, lamp->mapToGlobal(centre),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, lamp->mapToGlobal(centre),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(lamp, &press);
-        QApplication::sendEvent(lamp, &release);
-    }
+    static void clickLamp(DIO *lamp) { clickWidget(lamp); }
 
     // The user picks an entry of a list.
     static void choose(QComboBox *box, int index)

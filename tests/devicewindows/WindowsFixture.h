@@ -7,6 +7,7 @@
 #include "support/AppFixture.h"
 #include "support/Latin1Text.h"
 #include "support/TimerTicksHeld.h"
+#include "support/WidgetClicks.h"
 #include "widgets/DIO.h"
 
 #include <QApplication>
@@ -83,16 +84,7 @@ protected:
     QStringList sent() const { return bus.log(); }
 
     // A left click on a lamp, as the user gives it.
-    static void click(DIO *lamp)
-    {
-        const QPointF centre = QRectF(lamp->rect()).center();
-        QMouseEvent press(QEvent::MouseButtonPress, centre, lamp->mapToGlobal(centre),
-                          Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QMouseEvent release(QEvent::MouseButtonRelease, centre, lamp->mapToGlobal(centre),
-                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-        QApplication::sendEvent(lamp, &press);
-        QApplication::sendEvent(lamp, &release);
-    }
+    static void click(DIO *lamp) { clickWidget(lamp); }
 
     // Runs action while the next exchange waits for its reply (inside the window's messages);
     // never after the test, should no exchange wait.

@@ -2,6 +2,7 @@
 
 #include "pages/PagesFixture.h"
 #include "simulator/engine/Protocol.h"
+#include "support/WidgetClicks.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -96,18 +97,6 @@ inline void typeKey(QWidget *widget, Qt::Key key, const QString &text = QString(
     QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
     QApplication::sendEvent(widget, &press);
     QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
-    QApplication::sendEvent(widget, &release);
-}
-
-// A mouse button pressed and released in the middle of a widget.
-inline void clickWidget(QWidget *widget, Qt::MouseButton button = Qt::LeftButton)
-{
-    const QPointF at = QRectF(widget->rect()).center();
-    const QPointF global = widget->mapToGlobal(at);
-    QMouseEvent press(QEvent::MouseButtonPress, at, global, button, button, Qt::NoModifier);
-    QApplication::sendEvent(widget, &press);
-    QMouseEvent release(QEvent::MouseButtonRelease, at, global, button, Qt::NoButton,
-                        Qt::NoModifier);
     QApplication::sendEvent(widget, &release);
 }
 
