@@ -3,6 +3,7 @@
 #include "link/HeldPresses.h"
 #include "pages/PageControls.h"
 #include "platform/CommPort.h"
+#include "platform/MessageLevels.h"
 #include "platform/TreeView.h"
 
 #include <QAction>
@@ -78,7 +79,7 @@ public:
     void exit_Click();
     bool checkcomm(int i);
     // True once the program was told to end (the window is closed and the event loop quits).
-    bool programEnded() const { return m_ended; }
+    bool programEnded() const { return platform::programEnding(); }
 
     // ---- Procedures: the status text (app/FormMain.cpp), the exchange and its port errors
     // (link/trans.cpp) ----
@@ -366,5 +367,4 @@ private:
     bool exchanging() const { return transing; }
     QString m_pageInBuild; // the key of the page a left click is building
     commlink::HeldPresses m_heldPresses{this, &FormMain::exchanging};
-    bool m_ended = false;
 };

@@ -194,9 +194,8 @@ void FormMain::exit_Click()
 
 void FormMain::endProgram()
 {
-    if (m_ended)
+    if (programEnded())
         return;
-    m_ended = true;
     // Every loop of every window ends at its next check and nothing more is sent: the handlers
     // that wait further down the call stack unwind, and the event loop returns.
     platform::setProgramEnding(true);

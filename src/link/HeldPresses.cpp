@@ -76,9 +76,16 @@ Action HeldPresses::begin(HeldPress press)
             m_presses.append(std::move(press));
             return {};
         }
-        m_actionLevel = platform::messageLevel();
-        ++m_actions;
+        return startAction();
     }
+    ++m_depth;
+    return Action(this);
+}
+
+Action HeldPresses::startAction()
+{
+    m_actionLevel = platform::messageLevel();
+    ++m_actions;
     ++m_depth;
     return Action(this);
 }
@@ -137,10 +144,7 @@ void HeldPresses::run()
     while (!m_presses.isEmpty() && !busy() && !platform::programEnding()) {
         const HeldPress press = m_presses.takeFirst();
         // The press carried out is an action from its start, whatever its handler calls.
-        m_actionLevel = platform::messageLevel();
-        ++m_actions;
-        ++m_depth;
-        const Action action(this);
+        const Action action = startAction();
         press.carryOut();
     }
     if (platform::programEnding())

@@ -85,8 +85,6 @@ public:
     // An action runs, the window talks, or a box of the window is open: presses wait, ticks
     // skip, no loop starts.
     bool busy() const;
-    // An action of the window runs.
-    bool acting() const { return m_depth > 0; }
     // Presses are held now.
     bool holding() const { return !m_presses.isEmpty(); }
     // The number of the window's action under way (each outermost action has its own, from
@@ -104,11 +102,13 @@ public:
     void drop() { m_presses.clear(); }
     // A fault of `port` was reported: the presses held on it, in every window, go with it.
     static void dropPort(int port);
-    void dropOwnPort(int port);
 
 private:
     friend class Action;
+    // The window's outermost action begins, at the message level where it runs.
+    Action startAction();
     void endAction();
+    void dropOwnPort(int port);
     void run();
 
     QPointer<QObject> m_window;
@@ -120,5 +120,26 @@ private:
     quint64 m_actions = 0; // outermost actions begun so far
     bool m_releaseQueued = false;
 };
+
+// The action of a click on a lamp that has toggled already. `begin` begins the press's action
+// in its window, given what carries the press out. While the press is held the lamp shows the
+// state it had (the module's, which a poll may show anew); carried out, the click sets the lamp
+// to the state it was clicked to, whatever the lamp shows by then, and runs `handler`.
+template <typename Lamp, typename Begin>
+Action beginLampClick(Lamp *lamp, Begin &&begin, std::function<void()> handler)
+{
+    const QPointer<Lamp> clicked(lamp);
+    const bool wanted = lamp->value();
+    lamp->setValue(!wanted);
+    Action action = begin([clicked, wanted, handler = std::move(handler)] {
+        if (!clicked)
+            return;
+        clicked->setValue(wanted);
+        handler();
+    });
+    if (action)
+        lamp->setValue(wanted);
+    return action;
+}
 
 } // namespace commlink

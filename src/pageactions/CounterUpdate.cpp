@@ -226,7 +226,9 @@ void FormMain::OptionFSel_Click(int Index)
     const settings::Target target = settings::Target::ofPage(*this);
     const QString dollar = QLatin1Char('$') + target.address + QLatin1Char('B');
     settings::Run run(*this, target);
-    run.send(dollar + (OptionFSel[1]->isChecked() ? QLatin1Char('1') : QLatin1Char('0')));
+    // The option chosen (a choice carried out after the window was busy is the one made then,
+    // whatever the options show by now).
+    run.send(dollar + (Index == 1 ? QLatin1Char('1') : QLatin1Char('0')));
 
     // The type the module took selects its option; that selection runs this handler once
     // more, unless this run is already such a nested one.

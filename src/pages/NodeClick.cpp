@@ -20,7 +20,7 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QMenu>
-#include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -144,27 +144,25 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
     PollingPaused = false; // the page shown next shows its outputs as the device has them
     // The page being built is the one whose controls the user's presses meanwhile act on, and
     // whose port its reads go to.
-    const QString pageBefore = m_pageInBuild;
-    m_pageInBuild = key;
-    const auto built = qScopeGuard([this, pageBefore] { m_pageInBuild = pageBefore; });
+    {
+        const QScopedValueRollback building(m_pageInBuild, key);
+        PollingHalted = false; // the user acts again after a port error: the page may be polled
+        setToolbar(*this, kind, key);
+        widgets::setFrameTitle(Frame1, pages::frameCaption(kind, key));
+        PageNodeIndex = index;
+        ArrangePages();
+        pages::resetPageControls(*this);
+        pages::composePage(*this, Node, kind); // Node is not used after this: it may be gone
+        repaint(); // the page is drawn before its values are read, which takes a while
 
-    PollingHalted = false; // the user acts again after a port error: the page may be polled
-    setToolbar(*this, kind, key);
-    widgets::setFrameTitle(Frame1, pages::frameCaption(kind, key));
-    PageNodeIndex = index;
-    ArrangePages();
-    pages::resetPageControls(*this);
-    pages::composePage(*this, Node, kind); // Node is not used after this: it may be gone
-    repaint(); // the page is drawn before its values are read, which takes a while
-
-    const protocol::ModelInfo *model = protocol::modelInfo(kind);
-    const bool ownWindow = model && model->hasOwnWindow();
-    if (index > 1 && parentIndex != 1 && !ownWindow) {
-        QString readKey = key;
-        MODULESETUP(readKey);
+        const protocol::ModelInfo *model = protocol::modelInfo(kind);
+        const bool ownWindow = model && model->hasOwnWindow();
+        if (index > 1 && parentIndex != 1 && !ownWindow) {
+            QString readKey = key;
+            MODULESETUP(readKey);
+        }
+        setPageKey(key);
     }
-    setPageKey(key);
-    m_pageInBuild = pageBefore;
     // The click ends with its page: the live-data loop that keeps the page current is no part
     // of it. It starts here when nothing else of the window runs (this click was not made by
     // another action's own code), else at the restart timer's tick once the window is free.

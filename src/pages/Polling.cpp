@@ -50,7 +50,7 @@ void FormMain::Polling(QString &key)
     // meanwhile: a loop started there would run inside their waits, its exchanges returning at
     // once or crossing theirs, and they would wait until something stopped it. The restart
     // timer starts it once the window is free.
-    if (actionsBusy() || m_heldPresses.holding() || SaveLoadtoSet) {
+    if (actionsBusy() || m_heldPresses.holding()) {
         Timer1->start();
         return;
     }

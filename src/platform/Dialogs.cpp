@@ -176,44 +176,43 @@ public:
     MsgResult msgBox(const QString &prompt, MsgButtons buttons, MsgIcon icon, const QString &title,
                      const QString &detail) override
     {
-        if (programEnding())
-            return unanswered(buttons);
-        const NestedMessages open(NestedMessages::Modal);
-        return service().msgBox(prompt, buttons, icon, title, detail);
+        return shown(unanswered(buttons),
+                     [&] { return service().msgBox(prompt, buttons, icon, title, detail); });
     }
     QString inputBox(const QString &prompt, const QString &title,
                      const QString &defaultText) override
     {
-        if (programEnding())
-            return {};
-        const NestedMessages open(NestedMessages::Modal);
-        return service().inputBox(prompt, title, defaultText);
+        return shown(QString(), [&] { return service().inputBox(prompt, title, defaultText); });
     }
     QString openFileName(const QString &title, const QString &filter,
                          const QString &initialName) override
     {
-        if (programEnding())
-            return {};
-        const NestedMessages open(NestedMessages::Modal);
-        return service().openFileName(title, filter, initialName);
+        return shown(QString(), [&] { return service().openFileName(title, filter, initialName); });
     }
     QString saveFileName(const QString &title, const QString &filter,
                          const QString &initialName) override
     {
-        if (programEnding())
-            return {};
-        const NestedMessages open(NestedMessages::Modal);
-        return service().saveFileName(title, filter, initialName);
+        return shown(QString(), [&] { return service().saveFileName(title, filter, initialName); });
     }
     void showModal(QDialog &dialog) override
     {
-        if (programEnding())
-            return;
-        const NestedMessages open(NestedMessages::Modal);
-        service().showModal(dialog);
+        shown(true, [&] {
+            service().showModal(dialog);
+            return true;
+        });
     }
 
 private:
+    // The dialog shows, counted as open while it is up; once the program is ending it does not,
+    // and `ifEnding` stands for its answer.
+    template <typename Answer, typename Show> static Answer shown(Answer ifEnding, Show show)
+    {
+        if (programEnding())
+            return ifEnding;
+        const NestedMessages open(NestedMessages::Modal);
+        return show();
+    }
+
     static MsgResult unanswered(MsgButtons buttons)
     {
         switch (buttons) {

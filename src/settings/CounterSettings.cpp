@@ -219,7 +219,9 @@ void FormMain::OptionCch0S_Click(int Index)
     const commlink::Action action = beginPress([this, Index] { OptionCch0S_Click(Index); });
     if (!action)
         return;
-    const QString run = OptionCch0S[1]->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    // The option chosen (a choice carried out after the window was busy is the one made then,
+    // whatever the options show by now).
+    const QString run = Index == 1 ? QStringLiteral("1") : QStringLiteral("0");
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run exchanges(*this, target);
     const QString n = FrameFC->title().right(1);

@@ -8,7 +8,6 @@
 #include "widgets/DIO.h"
 
 #include <QCursor>
-#include <QPointer>
 #include <QScopeGuard>
 
 namespace settings {
@@ -95,17 +94,9 @@ void finishUpdate(Run &run, const QString &prompt, const QString &title)
 
 commlink::Action beginLampClick(FormMain &main, DIO *lamp, std::function<void()> handler)
 {
-    const QPointer<DIO> clicked(lamp);
-    const bool wanted = lamp->value();
-    commlink::Action action = main.beginPress([clicked, wanted, handler = std::move(handler)] {
-        if (!clicked)
-            return;
-        clicked->setValue(wanted);
-        handler();
-    });
-    if (!action)
-        lamp->setValue(!wanted);
-    return action;
+    return commlink::beginLampClick(
+        lamp, [&main](std::function<void()> again) { return main.beginPress(std::move(again)); },
+        std::move(handler));
 }
 
 void beginUpdate(FormMain &main, const QString &status)

@@ -188,6 +188,45 @@ TEST_F(CounterUpdate, StartReadsTheStateIntoTheDataArea)
     EXPECT_EQ(main->LabFCs[0]->text(), q("START"));
 }
 
+// Two options chosen one after the other while an exchange waits are each carried out as
+// chosen, in order, whatever the options show by the time they are.
+TEST_F(CounterUpdate, OptionsChosenDuringAnExchangeAreWrittenAsChosen)
+{
+    struct Case
+    {
+        const char *name;
+        std::function<std::array<QRadioButton *, 2>(FormMain &)> options;
+        const char *writes; // a pattern of the option's writes
+        QStringList written;
+    } cases[] = {
+        {"run state", [](FormMain &m) { return m.OptionCch0S; }, "^\\$0150[01]$",
+         wire({"$01501", "$01500"})},
+        {"input type", [](FormMain &m) { return m.OptionFSel; }, "^\\$01B[01]$",
+         wire({"$01B1", "$01B0"})},
+    };
+    open("K394");
+    main->CmdCounterSet[0]->click();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::array<QRadioButton *, 2> options = c.options(*main);
+        onceWhen([&] { return main->transing; },
+                 [&] {
+                     options[1]->click();
+                     options[0]->click();
+                 });
+        dialogs.clear();
+        const qsizetype from = mark();
+        exchange(q("$012"));
+        EXPECT_TRUE(onceRan());
+        QCoreApplication::processEvents();
+        QStringList written;
+        for (const QString &line : linesSince(from).filter(QRegularExpression(q(c.writes))))
+            if (written.isEmpty() || written.last() != line)
+                written << line;
+        EXPECT_EQ(written, c.written);
+    }
+}
+
 TEST_F(CounterUpdate, FilterLevelsAndWidths)
 {
     struct Case

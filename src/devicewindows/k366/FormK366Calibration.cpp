@@ -260,15 +260,10 @@ commlink::Action FormK366Calibration::beginButton(std::function<void()> again)
 {
     if (!DialogActive)
         return {};
-    const int loads = loadCount();
-    commlink::Action action = m_heldPresses.begin(
-        [this, loads, again = std::move(again)] {
-            // A close request made while the press waited goes first: it drops the press.
-            devicewindows::takeWaitingInput();
-            if (DialogActive && loadCount() == loads)
-                again();
-        },
-        protocol::NodeKey(DeviceStatus).port());
+    commlink::Action action =
+        m_heldPresses.begin(devicewindows::unlessClosedFirst(
+                                *this, [this] { return DialogActive; }, std::move(again)),
+                            protocol::NodeKey(DeviceStatus).port());
     if (!action)
         return {};
     // The user acts: a port that failed is tried again; one that still fails has shown its

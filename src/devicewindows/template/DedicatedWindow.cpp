@@ -370,15 +370,10 @@ DedicatedWindow::HandlerRun DedicatedWindow::beginHandler(std::function<void()> 
         *held = false;
     if (!bool_)
         return {};
-    const int loads = loadCount();
-    commlink::Action action = m_heldPresses.begin(
-        [this, loads, again = std::move(again)] {
-            // A close request made while the press waited goes first: it drops the press.
-            devicewindows::takeWaitingInput();
-            if (bool_ && loadCount() == loads)
-                again();
-        },
-        commPort());
+    commlink::Action action =
+        m_heldPresses.begin(unlessClosedFirst(
+                                *this, [this] { return bool_; }, std::move(again)),
+                            commPort());
     if (!action) {
         if (held)
             *held = m_heldPresses.holding();

@@ -10,7 +10,6 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -110,21 +109,9 @@ void DigitalWindow::setupInvalidBox()
 
 DedicatedWindow::HandlerRun DigitalWindow::beginLampClick(DIO *lamp, std::function<void()> handler)
 {
-    const QPointer<DIO> clicked(lamp);
-    const bool wanted = lamp->value();
-    // Until the click is carried out the lamp shows the output as the module has it (a poll
-    // meanwhile shows it anew); carried out, the click sets the lamp to the state it was
-    // clicked to, whatever the lamp showed by then.
-    lamp->setValue(!wanted);
-    HandlerRun run = beginHandler([clicked, wanted, handler = std::move(handler)] {
-        if (!clicked)
-            return;
-        clicked->setValue(wanted);
-        handler();
-    });
-    if (run)
-        lamp->setValue(wanted);
-    return run;
+    return commlink::beginLampClick(
+        lamp, [this](std::function<void()> again) { return beginHandler(std::move(again)); },
+        std::move(handler));
 }
 
 std::optional<QString> DigitalWindow::writeOutputs(const LampRow &lamps, QString &OutputBits,

@@ -4,6 +4,7 @@
 #include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
+#include "platform/Form.h"
 #include "protocol/NodeKey.h"
 
 namespace devicewindows {
@@ -63,9 +64,15 @@ void ownPortFailed(platform::CommPort &port, int error)
     showPortErrorBox(error != 0 ? error : platform::kCommInvalidPort);
 }
 
-void takeWaitingInput()
+std::function<void()> unlessClosedFirst(const platform::Form &window, std::function<bool()> open,
+                                        std::function<void()> again)
 {
-    platform::clock().pumpMessages();
+    const int loads = window.loadCount();
+    return [&window, loads, open = std::move(open), again = std::move(again)] {
+        platform::clock().pumpMessages();
+        if (open() && window.loadCount() == loads)
+            again();
+    };
 }
 
 void messagePause(int ms, const std::function<bool()> &stillActive)

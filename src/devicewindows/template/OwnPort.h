@@ -6,7 +6,8 @@
 
 namespace platform {
 class CommPort;
-}
+class Form;
+} // namespace platform
 
 // What every window with a serial port of its own does on it: one exchange, and the pause in
 // which window messages run before a command.
@@ -44,11 +45,13 @@ int openOwnPort(platform::CommPort &port, int number, const QString &settings);
 // user's next action opens it anew), and the error's one box is shown.
 void ownPortFailed(platform::CommPort &port, int error);
 
-// A press that waited while its window talked is carried out from the event loop. What the
-// user did meanwhile and the window's waits left for later (a click, a key, the close box) is
-// let in first: a close request made while the press waited closes the window before the press
-// begins, instead of finding a box of the press over the window and being lost under it.
-void takeWaitingInput();
+// What carries out a press that waited while `window` talked: from the event loop, and what
+// the user did meanwhile and the window's waits left for later (a click, a key, the close box)
+// is let in first. A close request made while the press waited closes the window before the
+// press begins, instead of finding a box of the press over the window and being lost under it;
+// the press is then dropped (`open` says the window is still in use, at the same load).
+std::function<void()> unlessClosedFirst(const platform::Form &window, std::function<bool()> open,
+                                        std::function<void()> again);
 
 // Lets window messages run for ms milliseconds, sleeping in short slices between passes (clicks
 // and keys stay queued for later); ends early once stillActive() is false.
