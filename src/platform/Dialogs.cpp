@@ -1,6 +1,7 @@
 #include "platform/Dialogs.h"
 
 #include "platform/MessageLevels.h"
+#include "platform/PendingInput.h"
 #include "platform/UserFiles.h"
 
 #include <QApplication>
@@ -207,6 +208,10 @@ private:
     // and `ifEnding` stands for its answer.
     template <typename Answer, typename Show> static Answer shown(Answer ifEnding, Show show)
     {
+        if (programEnding())
+            return ifEnding;
+        // The clicks made before the box came up reach their windows, which it will block.
+        deliverInputMadeSoFar();
         if (programEnding())
             return ifEnding;
         const NestedMessages open(NestedMessages::Modal);

@@ -1,0 +1,46 @@
+#include "platform/PendingInput.h"
+
+#include "platform/MessageLevels.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#if defined(ZOLT_HAVE_XCB)
+#include <QtGui/qguiapplication_platform.h>
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#endif
+
+namespace platform {
+
+namespace {
+
+// Under X the input of the last moments may still be on its way: a round trip to the server
+// returns only after every event the server made before it, so the program holds them all.
+void catchUpWithWindowSystem()
+{
+#if defined(ZOLT_HAVE_XCB)
+    auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
+    if (!app)
+        return;
+    auto *x11 = app->nativeInterface<QNativeInterface::QX11Application>();
+    xcb_connection_t *connection = x11 ? x11->connection() : nullptr;
+    if (!connection)
+        return;
+    std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+#endif
+}
+
+} // namespace
+
+void deliverInputMadeSoFar()
+{
+    if (!QCoreApplication::instance())
+        return;
+    catchUpWithWindowSystem();
+    const NestedMessages nested(NestedMessages::Pump);
+    QCoreApplication::processEvents();
+}
+
+} // namespace platform
