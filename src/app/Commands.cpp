@@ -8,6 +8,7 @@
 #include "tools/terminal/FormFull_Screen.h"
 
 #include <QDir>
+#include <QScopedValueRollback>
 
 void FormMain::Tools_Click()
 {
@@ -35,28 +36,37 @@ void FormMain::Tools_Click()
 void FormMain::Toolbar1_ButtonClick(QAction *Button)
 {
     const QString key = Button ? Button->data().toString() : QString();
-    if (key == QLatin1String("TSaveFile")) {
-        Save_Click();
-    } else if (key == QLatin1String("TSearch")) {
-        Search_Click();
-    } else if (key == QLatin1String("TTerminal")) {
-        Terminal_Click();
-    } else if (key == QLatin1String("TScope")) {
-        toolbarButton(TSearch)->setEnabled(false);
-        toolbarButton(TTerminal)->setEnabled(false);
-        Data_Scope_Click();
-    } else if (key == QLatin1String("TSaveSet")) {
-        ZOLTSaveSet_Click();
-    } else if (key == QLatin1String("TLoadSet")) {
-        ZOLTLoadSet_Click();
-    } else if (key == QLatin1String("THelp")) {
-        ZOLTHelp_Click();
-    }
+    void (FormMain::*handler)() = nullptr;
+    if (key == QLatin1String("TSaveFile"))
+        handler = &FormMain::Save_Click;
+    else if (key == QLatin1String("TSearch"))
+        handler = &FormMain::Search_Click;
+    else if (key == QLatin1String("TTerminal"))
+        handler = &FormMain::Terminal_Click;
+    else if (key == QLatin1String("TScope"))
+        handler = &FormMain::toolbarDataScope;
+    else if (key == QLatin1String("TSaveSet"))
+        handler = &FormMain::ZOLTSaveSet_Click;
+    else if (key == QLatin1String("TLoadSet"))
+        handler = &FormMain::ZOLTLoadSet_Click;
+    else if (key == QLatin1String("THelp"))
+        handler = &FormMain::ZOLTHelp_Click;
+    if (handler)
+        runCommand(Button, handler);
 }
 
 void FormMain::Terminal_Click()
 {
-    // Always a fresh terminal, on the port of the COM node clicked last.
+    openTerminal(commandComPort());
+}
+
+void FormMain::openTerminal(int port)
+{
+    const commlink::Action action = beginPortCommand(port, [this, port] { openTerminal(port); });
+    if (!action)
+        return;
+    // Always a fresh terminal, on the port of the COM node clicked last when it was asked for.
+    const QScopedValueRollback asked(PopFormComPort, port);
     FormFull_Screen *terminal = FormFull_Screen::instance();
     terminal->unload();
     terminal->show();
@@ -64,24 +74,48 @@ void FormMain::Terminal_Click()
 
 void FormMain::Data_Scope_Click()
 {
-    const int p = PopFormComPort;
-    if (p < 0 || p > 255 || ScopeOpen(p))
+    openScope(commandComPort(), false);
+}
+
+void FormMain::toolbarDataScope()
+{
+    openScope(commandComPort(), true);
+}
+
+void FormMain::openScope(int port, bool fromToolbar)
+{
+    const commlink::Action action =
+        beginPortCommand(port, [this, port, fromToolbar] { openScope(port, fromToolbar); });
+    if (!action)
+        return;
+    if (fromToolbar) {
+        toolbarButton(TSearch)->setEnabled(false);
+        toolbarButton(TTerminal)->setEnabled(false);
+    }
+    if (port < 0 || port > 255 || ScopeOpen(port))
         return;
     // The port's entry holds the window created last for it; a closed one is replaced.
-    if (FormScope *closed = ScopeWindows[size_t(p)])
+    if (FormScope *closed = ScopeWindows[size_t(port)])
         closed->deleteLater();
+    const QScopedValueRollback asked(PopFormComPort, port);
     auto *scope = new FormScope(this);
-    ScopeWindows[size_t(p)] = scope;
+    ScopeWindows[size_t(port)] = scope;
     scope->show();
 }
 
 void FormMain::ZOLTHelp_Click()
 {
+    const commlink::Action action = m_heldPresses.begin([this] { ZOLTHelp_Click(); });
+    if (!action)
+        return;
     platform::helpViewer().display(
         QDir(platform::programFolder()).filePath(QStringLiteral("ZOLT.chm")));
 }
 
 void FormMain::ZOLTabout_Click()
 {
+    const commlink::Action action = m_heldPresses.begin([this] { ZOLTabout_Click(); });
+    if (!action)
+        return;
     frmAbout::instance()->showModal();
 }

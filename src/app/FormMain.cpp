@@ -63,6 +63,7 @@ FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
     wireDownload();
     wireLogger();
     notePressPages();
+    noteCommandPresses();
     platform::setProgramEnding(false);
 }
 
@@ -145,7 +146,7 @@ void FormMain::createMenus()
     auto entry = [this](QMenu *menu, const char *name, void (FormMain::*handler)()) {
         QAction *a = menu->addAction(QString());
         a->setObjectName(QString::fromLatin1(name));
-        connect(a, &QAction::triggered, this, [this, handler] { (this->*handler)(); });
+        connect(a, &QAction::triggered, this, [this, a, handler] { runCommand(a, handler); });
         return a;
     };
     auto separator = [](QMenu *menu, const char *name) {

@@ -109,6 +109,9 @@ public:
     // (a search of a COM node, a configuration file sent into a module): held, it is carried
     // out on that node whatever page shows by then.
     commlink::Action beginNodeCommand(const QString &key, std::function<void()> again);
+    // A press that acts on a COM port (the terminal, the data scope): held, it is carried out
+    // on that port.
+    commlink::Action beginPortCommand(int port, std::function<void()> again);
     // An action runs, an exchange waits, or a box stands over the window: presses wait, the
     // restart timer's tick is skipped and armed again, and no live-data loop starts.
     bool actionsBusy() const { return m_heldPresses.busy(); }
@@ -167,6 +170,13 @@ public:
     void Tools_Click();
     void Help_Click() {}
     void Toolbar1_ButtonClick(QAction *Button);
+    // A command of the menus or the toolbar runs as it was pressed: on the page shown, the
+    // node selected and the COM node clicked last when it went down (a toolbar button chooses
+    // when it comes up, through the accessibility bus a tenth of a second later). The command
+    // takes them from here; held, it keeps them.
+    void runCommand(QAction *entry, void (FormMain::*handler)());
+    QString commandNode() const;
+    int commandComPort() const;
     // The toolbar's buttons by position, separators counted, as the handlers address them.
     enum ToolbarPosition {
         TSaveFile = 1,
@@ -359,11 +369,29 @@ private:
     QString m_frame1Tag;
     int m_portError = 0; // of the last exchange
     quint32 m_exchangesMade = 0;
-    // The page a press is made on: that of the button when it went down, else the page being
-    // built, else the page shown.
+    // The page a press is made on: that of the button or lamp when it went down (or of the
+    // command when it was pressed), else the page being built, else the page shown.
     QString pageOfPress() const;
-    // Every button of the page notes the page it went down on.
+    // Every button and lamp of the page notes the page it went down on.
     void notePressPages();
+    void notePressPage(QObject *source);
+    // Every command of the menus and the toolbar notes what it was pressed on.
+    void noteCommandPresses();
+    struct CommandPress
+    {
+        QString page;
+        QString node;
+        int comPort = 0;
+    };
+    // The command being carried out, as it was pressed.
+    std::optional<CommandPress> m_command;
+    // The terminal and the data scope of a COM port; the toolbar's data scope also greys the
+    // port's search and terminal buttons.
+    void openTerminal(int port);
+    void openScope(int port, bool fromToolbar);
+    void toolbarDataScope();
+    // The node of `key` expanded or collapsed as a held click on its expand box asked.
+    void expandAsAsked(const QString &key, bool expanded);
     bool exchanging() const { return transing; }
     QString m_pageInBuild; // the key of the page a left click is building
     commlink::HeldPresses m_heldPresses{this, &FormMain::exchanging};

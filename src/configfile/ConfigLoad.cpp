@@ -63,9 +63,9 @@ configfile::Result load(FormMain &main, const configfile::Device &device, const 
 
 void FormMain::ZOLTLoadSet_Click()
 {
-    // The selected node: the module's own node, or the one whose pop-up menu was opened; a
-    // load held meanwhile goes into the module that was selected when it was asked for.
-    loadConfiguration(platform::TreeView::key(TreeView1->selectedNode()));
+    // The node selected when the command was pressed: the module's own node, or the one whose
+    // pop-up menu was opened; a load held meanwhile goes into that module.
+    loadConfiguration(commandNode());
 }
 
 void FormMain::loadConfiguration(const QString &key)

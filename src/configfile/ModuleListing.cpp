@@ -56,6 +56,10 @@ QByteArray listing(const FormMain &main)
 
 void FormMain::Save_Click()
 {
+    // The listing is of the tree as it stands once what runs now (a search filling it) is over.
+    const commlink::Action action = m_heldPresses.begin([this] { Save_Click(); });
+    if (!action)
+        return;
     const QString path = platform::saveUserFile(
         kTitle, QStringLiteral("Save all of connectde modules to file(*.txt)|*.txt"),
         QStringLiteral("ZOLT.txt"), QStringLiteral("txt"));

@@ -3,18 +3,61 @@
 
 #include "app/FormMain.h"
 #include "protocol/NodeKey.h"
+#include "widgets/DIO.h"
 
 #include <QAbstractButton>
+#include <QEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScopedValueRollback>
 #include <QStringList>
 
 #include <algorithm>
 
 namespace {
 
-// The property in which a page's button keeps the page it went down on.
+// The property in which a page's button or lamp keeps the pages it went down on.
 constexpr char kPressPage[] = "zoltPressPage";
+// The property in which a command of the menus or the toolbar keeps what it was pressed on.
+constexpr char kCommandPress[] = "zoltCommandPress";
+
+// A menu's entry is pressed with the mouse before it is chosen when the button comes up.
+class MenuPressFilter : public QObject
+{
+public:
+    MenuPressFilter(QMenu *menu, std::function<void(QAction *)> pressed)
+        : QObject(menu), m_menu(menu), m_pressed(std::move(pressed))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+            for (QAction *entry : m_menu->actions()) {
+                if (!entry->isSeparator() && m_menu->actionGeometry(entry).contains(at))
+                    m_pressed(entry);
+            }
+        }
+        return false;
+    }
+
+private:
+    QMenu *m_menu;
+    std::function<void(QAction *)> m_pressed;
+};
 
 } // namespace
+
+void FormMain::notePressPage(QObject *source)
+{
+    QStringList down = source->property(kPressPage).toStringList();
+    down.append(pageInView());
+    // A press let go outside the button never clicks: a few are plenty to keep.
+    constexpr qsizetype kKept = 4;
+    source->setProperty(kPressPage, down.mid(std::max<qsizetype>(0, down.size() - kKept)));
+}
 
 void FormMain::notePressPages()
 {
@@ -23,25 +66,68 @@ void FormMain::notePressPages()
     // that click builds. A mouse click can come and go on the same button meanwhile, so each
     // click takes the page of the latest press still down.
     for (QAbstractButton *button : Frame1->findChildren<QAbstractButton *>())
-        connect(button, &QAbstractButton::pressed, this, [this, button] {
-            QStringList down = button->property(kPressPage).toStringList();
-            down.append(pageInView());
-            // A press let go outside the button never clicks: a few are plenty to keep.
-            constexpr qsizetype kKept = 4;
-            button->setProperty(kPressPage, down.mid(std::max<qsizetype>(0, down.size() - kKept)));
-        });
+        connect(button, &QAbstractButton::pressed, this, [this, button] { notePressPage(button); });
+    // A lamp raises its click after it has let pending messages run once: its page is the one
+    // it was clicked on, before them.
+    for (DIO *lamp : Frame1->findChildren<DIO *>())
+        connect(lamp, &DIO::clickBegins, this, [this, lamp] { notePressPage(lamp); });
+}
+
+void FormMain::noteCommandPresses()
+{
+    // A toolbar button is chosen when it comes up (a tenth of a second late through the
+    // accessibility bus), a menu entry when the mouse button comes up on it: what the command
+    // acts on is taken when it went down.
+    const auto note = [this](QAction *entry) {
+        entry->setProperty(kCommandPress,
+                           QStringList{pageInView(),
+                                       platform::TreeView::key(TreeView1->selectedNode()),
+                                       QString::number(PopFormComPort)});
+    };
+    for (QAction *entry : Toolbar1->actions()) {
+        if (auto *button = qobject_cast<QAbstractButton *>(Toolbar1->widgetForAction(entry)))
+            connect(button, &QAbstractButton::pressed, this, [note, entry] { note(entry); });
+    }
+    for (QMenu *menu : {File, Tools, Help, COM, ZOLTModule})
+        menu->installEventFilter(new MenuPressFilter(menu, note));
+}
+
+void FormMain::runCommand(QAction *entry, void (FormMain::*handler)())
+{
+    CommandPress made{pageInView(), platform::TreeView::key(TreeView1->selectedNode()),
+                      PopFormComPort};
+    if (entry) {
+        const QStringList noted = entry->property(kCommandPress).toStringList();
+        entry->setProperty(kCommandPress, QVariant());
+        if (noted.size() == 3)
+            made = {noted[0], noted[1], noted[2].toInt()};
+    }
+    const QScopedValueRollback asPressed(m_command, std::optional<CommandPress>(made));
+    (this->*handler)();
+}
+
+QString FormMain::commandNode() const
+{
+    return m_command ? m_command->node : platform::TreeView::key(TreeView1->selectedNode());
+}
+
+int FormMain::commandComPort() const
+{
+    return m_command ? m_command->comPort : PopFormComPort;
 }
 
 QString FormMain::pageOfPress() const
 {
-    if (auto *button = qobject_cast<QAbstractButton *>(sender())) {
-        QStringList down = button->property(kPressPage).toStringList();
+    if (QObject *source = sender()) {
+        QStringList down = source->property(kPressPage).toStringList();
         if (!down.isEmpty()) {
             const QString page = down.takeLast();
-            button->setProperty(kPressPage, down);
+            source->setProperty(kPressPage, down);
             return page;
         }
     }
+    if (m_command)
+        return m_command->page;
     return pageInView();
 }
 
@@ -64,4 +150,9 @@ commlink::Action FormMain::beginPress(std::function<void()> again)
 commlink::Action FormMain::beginNodeCommand(const QString &key, std::function<void()> again)
 {
     return m_heldPresses.begin(std::move(again), protocol::NodeKey(key).port());
+}
+
+commlink::Action FormMain::beginPortCommand(int port, std::function<void()> again)
+{
+    return m_heldPresses.begin(std::move(again), port);
 }

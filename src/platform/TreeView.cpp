@@ -162,6 +162,17 @@ void TreeView::setNodeExpanded(Node *n, bool expanded)
         n->setExpanded(expanded); // itemExpanded / itemCollapsed raise the events
 }
 
+void TreeView::showNodeExpanded(Node *n, bool expanded)
+{
+    if (!n || n->isExpanded() == expanded)
+        return;
+    {
+        const QSignalBlocker quiet(this);
+        n->setExpanded(expanded);
+    }
+    refreshIcon(n);
+}
+
 void TreeView::setExpandedImage(Node *n, const QString &image)
 {
     if (!n)

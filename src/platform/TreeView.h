@@ -61,6 +61,9 @@ public:
     bool isExpanded(const Node *n) const { return n && n->isExpanded(); }
     // Raises nodeExpand / nodeCollapse when the state changes, also from code.
     void setNodeExpanded(Node *n, bool expanded);
+    // Shows the node expanded or collapsed without raising an event: a click on its expand box
+    // that has to wait puts the node back as it was until the click is carried out.
+    void showNodeExpanded(Node *n, bool expanded);
     void setExpandedImage(Node *n, const QString &image);
 
     // Removes a node with everything below it.

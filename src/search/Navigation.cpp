@@ -42,6 +42,17 @@ private:
     std::function<void(QMouseEvent *)> m_onRelease;
 };
 
+// The row of a list that stands for the node of `key` now (the list may have been filled anew
+// since a press on it was held).
+QTreeWidgetItem *rowOfKey(const QTreeWidget *list, const QString &key)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        if (search::rowKey(list->topLevelItem(i)) == key)
+            return list->topLevelItem(i);
+    }
+    return nullptr;
+}
+
 } // namespace
 
 void FormMain::wireSearch()
@@ -68,6 +79,14 @@ void FormMain::TreeView1_Expand(QTreeWidgetItem *Node)
     if (!Node)
         return;
     const QString key = Tree::key(Node);
+    // The expand box (or a double click, or a key) while the window is busy: the node shows
+    // collapsed again and the press waits, with its node, until the window is free.
+    const commlink::Action action =
+        beginNodeCommand(key, [this, key] { expandAsAsked(key, true); });
+    if (!action) {
+        TreeView1->showNodeExpanded(Node, false);
+        return;
+    }
     ListView1Tag = key;
     if (TreeView1->indexOf(Node) == 1)
         return;
@@ -143,6 +162,12 @@ void FormMain::TreeView1_Collapse(QTreeWidgetItem *Node)
     if (!Node)
         return;
     const QString key = Tree::key(Node);
+    const commlink::Action action =
+        beginNodeCommand(key, [this, key] { expandAsAsked(key, false); });
+    if (!action) {
+        TreeView1->showNodeExpanded(Node, true);
+        return;
+    }
     if (TreeView1->indexOf(Node) != 1) {
         LeftButton = true;
         TreeView1->setSelectedNode(Node);
@@ -162,6 +187,12 @@ void FormMain::TreeView1_Collapse(QTreeWidgetItem *Node)
     TreeView1->setSelectedNode(TreeView1->byKey(key));
 }
 
+void FormMain::expandAsAsked(const QString &key, bool expanded)
+{
+    // Expanding or collapsing raises the node's own handler, as the user's click did.
+    TreeView1->setNodeExpanded(TreeView1->byKey(key), expanded);
+}
+
 void FormMain::TreeView1_MouseDown(int Button, int, int, int)
 {
     // The node click that follows builds a page for the left button only.
@@ -174,6 +205,14 @@ void FormMain::TreeView1_MouseDown(int Button, int, int, int)
 void FormMain::ListView1_ItemClick(QTreeWidgetItem *Item)
 {
     const QString key = search::rowKey(Item);
+    // The list stands in the place of the page: a row clicked while the window is busy is
+    // chosen once it is free, unless the list has given way to another page meanwhile.
+    const commlink::Action action = beginPress([this, key] {
+        if (QTreeWidgetItem *row = rowOfKey(ListView1, key))
+            ListView1_ItemClick(row);
+    });
+    if (!action)
+        return;
     // The rows follow their port's node in the tree, so the search starts after the selection.
     const int last = TreeView1->count();
     for (int i = TreeView1->indexOf(TreeView1->selectedNode()) + 1; i <= last; ++i) {
@@ -197,6 +236,13 @@ void FormMain::ListView1_ItemClick(QTreeWidgetItem *Item)
 void FormMain::ListViewM500_ItemClick(QTreeWidgetItem *Item)
 {
     const QString key = search::rowKey(Item);
+    // A row of the main unit's page: held while the window is busy, as the page's buttons.
+    const commlink::Action action = beginPress([this, key] {
+        if (QTreeWidgetItem *row = rowOfKey(ListViewM500, key))
+            ListViewM500_ItemClick(row);
+    });
+    if (!action)
+        return;
     if (PageKey() == key)
         return;
     QTreeWidgetItem *selected = TreeView1->selectedNode();
@@ -214,8 +260,12 @@ void FormMain::ListViewM500_ItemClick(QTreeWidgetItem *Item)
     // The page is built when the button is released (ListViewM500_MouseUp).
 }
 
-void FormMain::ListViewM500_MouseUp(int, int, int, int)
+void FormMain::ListViewM500_MouseUp(int Button, int Shift, int x, int y)
 {
+    const commlink::Action action =
+        beginPress([this, Button, Shift, x, y] { ListViewM500_MouseUp(Button, Shift, x, y); });
+    if (!action)
+        return;
     QTreeWidgetItem *selected = TreeView1->selectedNode();
     if (selected && PageKey() != Tree::key(selected)) {
         LeftButton = true;

@@ -325,10 +325,10 @@ void BusSearch::finish()
 
 void FormMain::Search_Click()
 {
-    // The search belongs to a COM node: its key names the port that is searched. Asked for
-    // while the window is busy, the search of that node starts once it is free, instead of
-    // finding the port taken at every address.
-    searchComNode(platform::TreeView::key(TreeView1->selectedNode()));
+    // The search belongs to a COM node: its key names the port that is searched (the node
+    // selected when the command was pressed). Asked for while the window is busy, the search
+    // of that node starts once it is free, instead of finding the port taken at every address.
+    searchComNode(commandNode());
 }
 
 void FormMain::searchComNode(const QString &comKey)

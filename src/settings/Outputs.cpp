@@ -236,6 +236,11 @@ void FormMain::CmdSlotSendAO_Click()
 
 void FormMain::openCalibration(const QString &mode)
 {
+    // The window talks to the page's module through this window's exchange, for as long as it
+    // is open: it is an action of this window, opened on the page the button went down on.
+    const commlink::Action action = beginPress([this, mode] { openCalibration(mode); });
+    if (!action)
+        return;
     // The window reads its mode when it is shown: it is loaded first, so that loading does
     // not clear it.
     FormCalibration *window = FormCalibration::instance();
@@ -246,6 +251,10 @@ void FormMain::openCalibration(const QString &mode)
 
 void FormMain::CmdLED_Click()
 {
+    // As the calibration window: an action of this window on the page the button went down on.
+    const commlink::Action action = beginPress([this] { CmdLED_Click(); });
+    if (!action)
+        return;
     FormLED::instance()->showModal();
 }
 

@@ -170,6 +170,7 @@ QString DIO::displayedCaption(const QString &caption)
 // raising its own Click first, as the old runtime did.
 void DIO::UserControl_Click()
 {
+    emit clickBegins();
     m_value = !m_value;
     const QPointer<DIO> self(this);
     platform::clock().pumpMessages();

@@ -90,6 +90,9 @@ public:
     QSize sizeHint() const override;
 
 signals:
+    // A click has reached the lamp: it toggles now and raises Click after it has let pending
+    // messages run. What the click acts on is what was there when it came.
+    void clickBegins();
     void Click();
     void Resize();
     void Change();

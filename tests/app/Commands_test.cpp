@@ -1,6 +1,7 @@
 #include "app/frmAbout.h"
 #include "platform/Desktop.h"
 #include "support/AppFixture.h"
+#include "support/EventWaits.h"
 #include "tools/scope/FormScope.h"
 #include "tools/terminal/FormFull_Screen.h"
 
@@ -8,7 +9,10 @@
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
+#include <QTimer>
+#include <QToolBar>
 
 namespace {
 
@@ -149,6 +153,56 @@ TEST_F(CommandsTest, ToolbarButtonsByPosition)
         EXPECT_EQ(main->toolbarButton(i)->isSeparator(), *keys[i - 1] == '\0') << i;
     }
     EXPECT_EQ(main->toolbarButton(7)->toolTip(), QStringLiteral("Save Configuration"));
+}
+
+// A toolbar button pressed through the accessibility bus chooses a tenth of a second after it
+// went down; a menu entry chooses when the mouse button comes up on it. A node click between
+// the two changes neither what the command acts on: the search searches the port selected
+// when its button went down, and a configuration save pressed on a module's page is not made
+// for the page that replaced it.
+TEST_F(CommandsTest, ToolbarAndMenuCommandsActOnWhatTheyWerePressedOn)
+{
+    bus.addModule(QStringLiteral("K343"), 0xFA);
+    auto click = [this](const QString &key) {
+        select(key);
+        main->LeftButton = true;
+        main->TreeView1_NodeClick(node(key));
+    };
+    auto stopLoops = [this] {
+        auto *stopper = new QTimer(main.get());
+        QObject::connect(stopper, &QTimer::timeout, main.get(), [this] {
+            if (main->PollingActive)
+                main->StopPolling = true;
+        });
+        stopper->start(0);
+    };
+    stopLoops();
+
+    // Search, from the toolbar, on COM1; COM3 is clicked before the button comes up.
+    click(QStringLiteral("KeyCOM001"));
+    auto *search = qobject_cast<QAbstractButton *>(
+        main->Toolbar1->widgetForAction(main->toolbarButton(FormMain::TSearch)));
+    ASSERT_TRUE(search);
+    dialogs.answerInputBox(QStringLiteral("250"));
+    search->animateClick();
+    click(QStringLiteral("KeyCOM003"));
+    waitInEventLoop([&] { return dialogs.scriptUsedUp() && !main->actionsBusy(); }, 2000);
+    EXPECT_TRUE(dialogs.scriptUsedUp()) << "the search did not start";
+    EXPECT_TRUE(bus.log().contains(QStringLiteral("$FAM"))) << "COM1 was not searched";
+    EXPECT_TRUE(bus3.log().isEmpty()) << qPrintable(bus3.log().join(u' '));
+
+    // Tools > Save Configuration, pressed on the module's page, chosen once COM1's page shows.
+    dialogs.clear();
+    click(QStringLiteral("_0001!!FAK343"));
+    main->Tools_Click();
+    ASSERT_TRUE(main->ZOLTSaveSet->isEnabled());
+    const QPointF at = main->Tools->actionGeometry(main->ZOLTSaveSet).center();
+    QMouseEvent press(QEvent::MouseButtonPress, at, main->Tools->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(main->Tools, &press);
+    click(QStringLiteral("KeyCOM001"));
+    main->ZOLTSaveSet->trigger();
+    EXPECT_TRUE(dialogs.shown().isEmpty()) << "a save was offered for COM1's page";
 }
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <QApplication>
 #include <QMouseEvent>
+#include <QTimer>
+#include <functional>
 
 namespace {
 
@@ -207,6 +209,64 @@ TEST_F(NavigationTest, TheUsersClickOnTheExpandBoxRunsTheSameHandlers)
     EXPECT_TRUE(expanded("KeyCOM001"));
     EXPECT_TRUE(main->ListView1->isVisible());
     EXPECT_EQ(main->ListView1->topLevelItemCount(), 5);
+}
+
+// The expand box and a row of the module list, clicked while an exchange of the window waits:
+// nothing changes inside the exchange (the node shows as it was, the list stays, no page is
+// built); the press is carried out once the exchange is over.
+TEST_F(NavigationTest, ExpandBoxesAndRowsClickedDuringAnExchangeWaitUntilItIsOver)
+{
+    struct Case
+    {
+        const char *what;
+        std::function<void()> press;
+        std::function<void()> after;
+    } cases[] = {
+        {"COM1's expand box",
+         [&] {
+             const QRect r = main->TreeView1->visualItemRect(node(q("KeyCOM001")));
+             click(main->TreeView1->viewport(), QPoint(r.left() - 10, r.center().y()));
+         },
+         [&] {
+             EXPECT_FALSE(expanded("KeyCOM001"));
+             EXPECT_TRUE(main->Frame1->isVisible());
+         }},
+        {"the K343+'s row",
+         [&] {
+             const QRect r = main->ListView1->visualItemRect(rowOf(k343p));
+             click(main->ListView1->viewport(), r.center());
+         },
+         [&] {
+             EXPECT_EQ(main->PageKey(), k343p);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(expanded("KeyCOM001"));
+        const int pageNode = main->PageNodeIndex;
+        bool pressed = false;
+        QTimer during;
+        QObject::connect(&during, &QTimer::timeout, main.get(), [&] {
+            if (pressed || !main->transing)
+                return;
+            pressed = true;
+            c.press();
+            EXPECT_TRUE(expanded("KeyCOM001")) << "inside the exchange";
+            EXPECT_TRUE(main->ListView1->isVisible()) << "inside the exchange";
+            EXPECT_EQ(main->PageNodeIndex, pageNode) << "inside the exchange";
+        });
+        during.start(0);
+        if (QString(c.what).contains(q("row")))
+            dialogs.answerModal(); // the K343+ has a window of its own
+        exchange(q("$0A2"), true);
+        during.stop();
+        ASSERT_TRUE(pressed);
+        for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
+            QApplication::processEvents();
+        c.after();
+        // Back to COM1's list for the next case.
+        main->TreeView1->setNodeExpanded(node(q("KeyCOM001")), true);
+    }
 }
 
 TEST_F(NavigationTest, MouseButtonsOnTheTreeDecideTheNodeClicksPath)

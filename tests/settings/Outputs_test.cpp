@@ -41,6 +41,23 @@ TEST_F(Outputs, LampClickWritesTheOutputByteOfItsPair)
     }
 }
 
+// A lamp lets pending messages run once before it raises its click: a node click that was
+// waiting runs there and builds another page. The lamp's click belongs to the page it was
+// clicked on, which is gone: it writes nothing, to either module.
+TEST_F(Outputs, LampClickKeepsThePageItWasClickedOn)
+{
+    const QString lamps = addModule(q("K302"), 2);
+    const QString other = addModule(q("K337"), 3);
+    click(lamps);
+    QMetaObject::invokeMethod(
+        main.get(), [&] { click(other); }, Qt::QueuedConnection);
+    const qsizetype from = mark();
+    clickWidget(main->ADIO[0]);
+    ASSERT_EQ(main->PageKey(), other);
+    for (const QString &line : linesSince(from))
+        EXPECT_FALSE(line.contains(q("DO"))) << qPrintable(line) << " went out";
+}
+
 TEST_F(Outputs, InputAndAlarmLampsSendNothing)
 {
     click(addModule(q("K306"), 2));
@@ -135,6 +152,62 @@ TEST_F(Outputs, CalibrationButtonsOpenTheWindowInTheirMode)
     dialogs.answerModal([](QDialog &window) { EXPECT_EQ(window.objectName(), q("FormLED")); });
     main->CmdLED->click();
     EXPECT_EQ(linesSince(from), rangeReads);
+}
+
+// The calibration and LED buttons pressed while the General Setting Update waits for its
+// module: their windows talk to the page's module, so they open once the Update is over (its
+// box and its read-back included), on the page the button went down on; a page the Update
+// replaced (its module moved to another address) has no window to open.
+TEST_F(Outputs, CalibrationAndLedWindowsOpenOnlyAfterAnUpdateUnderWay)
+{
+    struct Case
+    {
+        const char *what;
+        const char *model;
+        int newAddress;
+        QAbstractButton *button;
+        const char *window; // "": none opens
+    } cases[] = {
+        {"Span calibration, same address", "K343", 1, main->CmdGSpan, "FormCalibration"},
+        {"LED display, module moved to 05", "K325D", 5, main->CmdLED, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        dialogs.clear();
+        const QString key = addModule(q(c.model), 1);
+        click(key);
+        main->TextAddress->setText(QString::number(c.newAddress));
+        QStringList order;
+        qsizetype windowFrom = -1;
+        dialogs.answerMsgBox([&] { order << q("box"); });
+        if (*c.window) {
+            dialogs.answerModal([&](QDialog &window) {
+                order << window.objectName();
+                windowFrom = mark();
+            });
+        }
+        const qsizetype from = mark();
+        onceWhen([&] { return linesSince(from).size() >= 1 && !main->transing; },
+                 [&] { c.button->click(); });
+        main->CmdMUpdate->click();
+        for (int pass = 0; pass < 200 && (main->actionsBusy() || main->pressesHeld()); ++pass)
+            QApplication::processEvents();
+        ASSERT_TRUE(onceRan());
+
+        const QStringList sent = linesSince(from);
+        if (*c.window) {
+            EXPECT_EQ(order, (QStringList{q("box"), q(c.window)}));
+            // The window's own read comes after the Update's read-back of the page.
+            EXPECT_GE(windowFrom, from + sent.indexOf(q("$01F")));
+        } else {
+            EXPECT_EQ(order, QStringList{q("box")});
+            for (const QString &line : sent)
+                EXPECT_FALSE(line.endsWith(q("82"))) << qPrintable(line) << " went out";
+        }
+        EXPECT_TRUE(dialogs.scriptUsedUp());
+        main->TreeView1->removeNode(main->TreeView1->byKey(main->PageKey()));
+        bus.removeModule(*bus.module(c.newAddress));
+    }
 }
 
 } // namespace

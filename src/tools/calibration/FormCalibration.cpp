@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QStyle>
 #include <QTimer>
 
@@ -173,7 +174,8 @@ void FormCalibration::Form_Load()
 {
     m_heldPresses.drop();
     FormMain *main = FormMain::instance();
-    const protocol::NodeKey key(main ? main->PageKey() : QString());
+    m_key = main ? main->PageKey() : QString();
+    const protocol::NodeKey key(m_key);
     CalModel = key.model();
     CalAddress = key.commandAddress();
     CalSlot = key.slot();
@@ -308,8 +310,7 @@ protocol::CalibrationNode FormCalibration::node() const
 
 bool FormCalibration::chk() const
 {
-    const FormMain *main = FormMain::instance();
-    return main && protocol::NodeKey(main->PageKey()).usesChecksum();
+    return protocol::NodeKey(m_key).usesChecksum();
 }
 
 bool FormCalibration::portBusy() const
@@ -320,8 +321,14 @@ bool FormCalibration::portBusy() const
 
 int FormCalibration::port() const
 {
-    const FormMain *main = FormMain::instance();
-    return main ? protocol::NodeKey(main->PageKey()).port() : 0;
+    return protocol::NodeKey(m_key).port();
+}
+
+void FormCalibration::trans(QString &str)
+{
+    FormMain *main = FormMain::instance();
+    const QScopedValueRollback pinned(main->pinnedPort, port());
+    main->trans(str, chk());
 }
 
 bool FormCalibration::exchange(const QString &command, bool byUser)
@@ -330,7 +337,7 @@ bool FormCalibration::exchange(const QString &command, bool byUser)
     const int load = loadCount();
     QString str = command;
     m_exchanging = true;
-    main->trans(str, chk());
+    trans(str);
     m_exchanging = false;
     if (!loaded() || loadCount() != load)
         return false;
@@ -388,7 +395,7 @@ void FormCalibration::execute()
     QString str = command.value_or(QString());
     if (command) {
         m_exchanging = true;
-        main->trans(str, chk());
+        trans(str);
         m_exchanging = false;
     }
     TextCJC->setText(kEntryStart);
@@ -403,6 +410,7 @@ void FormCalibration::execute()
 
     {
         const WaitCursor hourglass;
+        const QScopedValueRollback pinned(main->pinnedPort, port());
         if (m == CalibrationMode::Cjc)
             ReadCJCUntilReply(CalAddress, chk());
         else

@@ -100,11 +100,16 @@ private:
     void execute();
     void setButtonsEnabled(bool enabled);
 
+    // The page's node when the window opened: its exchanges go to that port and address, with
+    // its checksum use, whatever the main window shows meanwhile.
+    QString m_key;
     bool m_setUp = false;
     bool m_exchanging = false;
     bool m_executing = false;
     // The port of the page the window was opened from.
     int port() const;
+    // One exchange of the main window with the window's own node.
+    void trans(QString &str);
     // Presses that come while the window is busy, carried out once it is free.
     commlink::HeldPresses m_heldPresses{this, &FormCalibration::portBusy, [this] {
                                             return modalBase();

@@ -13,6 +13,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QVBoxLayout>
 
 namespace {
@@ -87,7 +88,8 @@ void FormLED::createControls(QWidget *surface)
 void FormLED::Form_Load()
 {
     const FormMain *main = FormMain::instance();
-    const protocol::NodeKey key(main ? main->PageKey() : QString());
+    m_key = main ? main->PageKey() : QString();
+    const protocol::NodeKey key(m_key);
     m_address = key.commandAddress();
     m_model = key.model();
     m_display = protocol::ledDisplayOf(m_model);
@@ -135,9 +137,13 @@ bool FormLED::send(const QString &body)
     if (!main || !protocol::isAddressText(m_address))
         return false;
     const int load = loadCount();
+    const protocol::NodeKey key(m_key);
     QString command = QLatin1Char('$') + m_address + body;
     m_exchanging = true;
-    main->trans(command, protocol::NodeKey(main->PageKey()).usesChecksum());
+    {
+        const QScopedValueRollback pinned(main->pinnedPort, key.port());
+        main->trans(command, key.usesChecksum());
+    }
     m_exchanging = false;
     if (m_handBackWhenFree) {
         m_handBackWhenFree = false;
@@ -158,7 +164,7 @@ void FormLED::ComSend_Click()
     if (!loaded() || !main || m_display == protocol::LedDisplay::None)
         return;
     const commlink::Action action =
-        m_heldPresses.begin([this] { ComSend_Click(); }, protocol::NodeKey(main->PageKey()).port());
+        m_heldPresses.begin([this] { ComSend_Click(); }, protocol::NodeKey(m_key).port());
     if (!action)
         return;
     const QString value = protocol::ledValue(m_display, Text1->text());

@@ -58,6 +58,8 @@ private:
     bool send(const QString &body);
     void handDisplayBack();
 
+    // The page's node when the window opened: its exchanges go to that port and address.
+    QString m_key;
     QString m_address; // "00" for a module in its INIT state
     QString m_model;
     protocol::LedDisplay m_display = protocol::LedDisplay::None;
