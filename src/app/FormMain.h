@@ -84,8 +84,9 @@ public:
     // ---- Procedures: the status text (app/FormMain.cpp), the exchange and its port errors
     // (link/trans.cpp) ----
     void NowStatus(const QString &Msg);
-    // One command/reply exchange on the port of the terminal or the selected node; the reply
-    // is left in Instring. With CHKsum the checksum is appended to str as well.
+    // One command/reply exchange on the port of the terminal, the pinned port or the page's
+    // node (never the tree's selection); the reply is left in Instring. With CHKsum the
+    // checksum is appended to str as well.
     void trans(QString &str, bool CHKsum);
     // The reply time-out of an exchange in milliseconds, from TextTimeOut (which gets "10" when
     // it is empty); nullopt when its text is no number of milliseconds.
@@ -360,7 +361,7 @@ private:
     void createMenus();
     void createToolbar();
     void endProgram();
-    // The COM port of the next exchange (the terminal's or the selected node's).
+    // The COM port of the next exchange: the terminal's, the pinned one or the page's node's.
     int portOfExchange();
     // True while the terminal sends what the user typed.
     static bool terminalExchanging();

@@ -127,8 +127,8 @@ void FormMain::ArrangePages()
     const int H1 = Tw::height(Frame1);
     const int WL = Tw::width(FrameLSet);
     const int HL = Tw::height(FrameLSet);
-    const protocol::ModelInfo *model = protocol::modelInfo(
-        protocol::NodeKey(platform::TreeView::key(TreeView1->selectedNode())).model());
+    // The page's own model (the page being built while a click builds one).
+    const protocol::ModelInfo *model = protocol::modelInfo(protocol::NodeKey(pageInView()).model());
     using protocol::ModelFamily;
     auto family = [model](ModelFamily f) {
         return model && model->family == f;

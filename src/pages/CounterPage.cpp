@@ -93,7 +93,9 @@ void readCounterOutputs(FormMain &main, DeviceReads &device, const protocol::Mod
 
 void FormMain::CmbRange_Click()
 {
-    const QString key = platform::TreeView::key(TreeView1->selectedNode());
+    // The page's own node (the one being built while a click builds it), not the selection,
+    // which a click held meanwhile may have moved.
+    const QString key = pageInView();
     const protocol::ModelInfo *model = protocol::modelInfo(protocol::NodeKey(key).model());
     if (!model || model->family != protocol::ModelFamily::Counter)
         return;

@@ -36,7 +36,8 @@ void setToolbar(FormMain &main, const QString &kind, const QString &key)
         if (QAction *button = main.toolbarButton(position))
             button->setEnabled(enabled);
     };
-    QTreeWidgetItem *selected = main.TreeView1->selectedNode();
+    // The page's own node: a click held meanwhile may have moved the selection.
+    QTreeWidgetItem *selected = main.TreeView1->byKey(key);
     if (kind == pages::kComKind) {
         main.PopFormComPort = NodeKey(key).port();
         const int byText = protocol::leadingNumber(QStringView(Tree::text(selected)).mid(3));
@@ -60,8 +61,8 @@ void setToolbar(FormMain &main, const QString &kind, const QString &key)
 // The right-click path: the pop-up menu of a COM node or of a module or main unit.
 void showNodeMenu(FormMain &main, QTreeWidgetItem *node)
 {
-    // The menu's commands act on the selected node (their port comes from it), so the
-    // right-clicked node is the selection while its menu is open.
+    // The menu's commands act on the selected node when they are chosen, so the right-clicked
+    // node is the selection while its menu is open.
     main.TreeView1->setSelectedNode(node);
     const QString text = Tree::text(node);
     const QString key = Tree::key(node);

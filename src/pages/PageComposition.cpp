@@ -129,7 +129,7 @@ void composeComPage(FormMain &main, QTreeWidgetItem *node)
         return;
     }
     widgets::setFrameTitle(main.Frame1, QString());
-    main.LabCOM[5]->setText(QLatin1Char(' ') + Tree::text(main.TreeView1->selectedNode()));
+    main.LabCOM[5]->setText(QLatin1Char(' ') + Tree::text(node));
     main.Frame1->show();
     main.FramePort->show();
     main.NowStatus(QStringLiteral("COM Port status"));

@@ -55,9 +55,10 @@ FormScan::FormScan(QWidget *owner) : SingleForm(owner, Ownership::OwnWindow)
 void FormScan::createControls(QWidget *surface)
 {
     setWindowTitle(QString());
+    // The port of the page's node unless the operation names its own (the search, the
+    // firmware download).
     if (FormMain *main = FormMain::instance())
-        operationPort =
-            protocol::NodeKey(platform::TreeView::key(main->TreeView1->selectedNode())).port();
+        operationPort = protocol::NodeKey(main->pageInView()).port();
 
     Animation1 = new SearchAnimation(surface);
     Animation1->setObjectName(QStringLiteral("Animation1"));
@@ -184,9 +185,11 @@ void FormScan::Form_Resize()
         return;
     m_arranging = true;
     if (Tag == QLatin1String("Scan")) {
+        // The searched port's node.
         QString nodeText;
         if (FormMain *main = FormMain::instance())
-            nodeText = platform::TreeView::text(main->TreeView1->selectedNode());
+            nodeText = platform::TreeView::text(
+                main->TreeView1->byKey(protocol::comNodeKey(operationPort)));
         setWindowTitle(nodeText + QStringLiteral(" Searching ..."));
         Command1->setText(QStringLiteral("Stop Scan"));
         setWindowWidth(kNarrowWidthTwips);

@@ -129,8 +129,8 @@ void FormMain::TreeView1_Expand(QTreeWidgetItem *Node)
     for (const QString &other : std::as_const(otherPorts))
         TreeView1->setNodeExpanded(TreeView1->byKey(other), false);
     // A collapse handler that ran selects its own port and brings the page area back; the
-    // port expanded here must stay the selected one, for the exchanges and commands that take
-    // their port from the selection, and its list must stay in view.
+    // port expanded here must stay the selected one, for the commands that take their node
+    // from the selection, and its list must stay in view.
     QTreeWidgetItem *com = TreeView1->byKey(key);
     if (TreeView1->selectedNode() != com) {
         TreeView1->setSelectedNode(com);

@@ -121,6 +121,7 @@ void BusSearch::prepare()
     FormScan *scan = FormScan::instance();
     scan->load();
     m_dialogLoad = scan->loadCount();
+    scan->operationPort = m_port;
     scan->Tag = QStringLiteral("Scan");
     scan->show();
     m_main.StopScan = false;

@@ -1,5 +1,6 @@
 #include "app/frmAbout.h"
 #include "platform/Desktop.h"
+#include "search/FormScan.h"
 #include "support/AppFixture.h"
 #include "support/EventWaits.h"
 #include "tools/scope/FormScope.h"
@@ -184,12 +185,24 @@ TEST_F(CommandsTest, ToolbarAndMenuCommandsActOnWhatTheyWerePressedOn)
         main->Toolbar1->widgetForAction(main->toolbarButton(FormMain::TSearch)));
     ASSERT_TRUE(search);
     dialogs.answerInputBox(QStringLiteral("250"));
+    // The progress dialog names the port searched and ends with its faults, whatever the
+    // tree's selection.
+    QStringList progress;
+    QTimer sampler;
+    QObject::connect(&sampler, &QTimer::timeout, main.get(), [&] {
+        if (FormScan::isLoaded() && progress.isEmpty())
+            progress << FormScan::instance()->windowTitle()
+                     << QString::number(FormScan::instance()->operationPort);
+    });
+    sampler.start(0);
     search->animateClick();
     click(QStringLiteral("KeyCOM003"));
     waitInEventLoop([&] { return dialogs.scriptUsedUp() && !main->actionsBusy(); }, 2000);
+    sampler.stop();
     EXPECT_TRUE(dialogs.scriptUsedUp()) << "the search did not start";
     EXPECT_TRUE(bus.log().contains(QStringLiteral("$FAM"))) << "COM1 was not searched";
     EXPECT_TRUE(bus3.log().isEmpty()) << qPrintable(bus3.log().join(u' '));
+    EXPECT_EQ(progress, (QStringList{QStringLiteral("COM1 Searching ..."), QStringLiteral("1")}));
 
     // Tools > Save Configuration, pressed on the module's page, chosen once COM1's page shows.
     dialogs.clear();

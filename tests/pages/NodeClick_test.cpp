@@ -126,6 +126,47 @@ TEST_F(NodeClickTest, AssistiveToolsReadThePageAreaByItsCaption)
     EXPECT_EQ(page->text(QAccessible::Name), QString());
 }
 
+// A page is built from its own node: built by a click of code (the rebuild after an Update)
+// while the tree's selection stands on another node (a click held meanwhile has moved it), it
+// is the page its own click builds, down to the layout of its frames, its toolbar and its COM
+// caption.
+TEST_F(NodeClickTest, APageIsBuiltFromItsOwnNodeWhereverTheSelectionStands)
+{
+    const QString counter = addModule(q("K394"), 3);
+    const QString k343 = addModule(q("K343"), 4);
+    // Every control of the page area and the toolbar, as the user sees them.
+    auto page = [this] {
+        QStringList seen;
+        for (QWidget *w : main->Frame1->findChildren<QWidget *>()) {
+            if (w->objectName().isEmpty() || !w->isVisibleTo(main->Frame1))
+                continue;
+            const QRect g = w->geometry();
+            QString text;
+            if (auto *label = qobject_cast<QLabel *>(w))
+                text = label->text();
+            seen << QStringLiteral("%1 %2,%3 %4x%5 %6")
+                        .arg(w->objectName())
+                        .arg(g.x())
+                        .arg(g.y())
+                        .arg(g.width())
+                        .arg(g.height())
+                        .arg(text);
+        }
+        for (int position : {3, 4, 5, 7, 8})
+            seen << QString::number(main->toolbarButton(position)->isEnabled());
+        return seen;
+    };
+    for (const QString &key : {counter, q("KeyCOM001")}) {
+        SCOPED_TRACE(qPrintable(key));
+        click(key);
+        const QStringList own = page();
+        select(key == counter ? k343 : counter);
+        main->LeftButton = true;
+        main->TreeView1_NodeClick(node(key));
+        EXPECT_EQ(page(), own);
+    }
+}
+
 TEST_F(NodeClickTest, PcAndComPagesRecordTheirKeysAndStartNoLoop)
 {
     click(q("KeyPC"));

@@ -220,7 +220,7 @@ void FormMain::CmdDownLoadF_Click()
             return;
         if (key && listed)
             search::addSlotNodes(*TreeView1, *key, *listed, true);
-        // The page is the unit's again, read from its port: the selected node's.
+        // The page is the unit's again, read from its own port.
         TreeView1->setSelectedNode(unit);
         LeftButton = true;
         TreeView1_NodeClick(unit);
