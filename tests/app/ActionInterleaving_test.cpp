@@ -1,8 +1,12 @@
 // One action at a time in the main window, tried with random mixes of what a technician does:
-// presses (Update, alarm clear, output lamps, accessible presses that come up a tenth of a
-// second after they went down), data-logger tab choices, node clicks on two ports, restart
-// ticks and a port that fails, each at a random point of the exchanges, the boxes and the
-// live-data loop. Every run is seeded; a failing run names its seed.
+// presses (Update, alarm clear, output lamps of both rows, accessible presses that come up a
+// tenth of a second after they went down), the buttons that open the calibration and LED
+// windows, toolbar and menu commands (chosen at once, or pressed and chosen later), the expand
+// boxes of the COM nodes and the rows of a port's module list, data-logger tab choices and
+// record transfers, node clicks on two ports, restart ticks, a port that fails, and the end of
+// the program, each at a random point of the exchanges, the boxes and the live-data loop. Every
+// run is seeded; a failing run names its seed, and every kind of event must have happened over
+// the runs.
 //
 // After each run:
 // - every command went to a module of the port it was sent on, and every write to a module
@@ -10,22 +14,38 @@
 //   went down);
 // - no command of one action came between two of another's, nor of the live-data loop
 //   between two of an action's, and no write came from outside an action;
-// - nothing is left held, the window is idle, and a node click polls its page again.
+// - nothing is left held, the window is idle, and a node click polls its page again;
+// - after the end of the program: nothing more was sent, the record workbook is as it was, and
+//   every handler under way returned within a second.
 
 #include "app/FormMain.h"
+#include "datalogger/LoggerPage.h"
+#include "datalogger/MemoryWorkbook.h"
 #include "platform/Dialogs.h"
+#include "platform/Form.h"
 #include "protocol/NodeKey.h"
+#include "simulator/engine/DataLogger.h"
 #include "support/AppFixture.h"
 #include "support/WidgetClicks.h"
+#include "tools/calibration/FormCalibration.h"
+#include "tools/led/FormLED.h"
+#include "tools/terminal/FormFull_Screen.h"
 #include "widgets/DIO.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGroupBox>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTabBar>
 #include <QTimer>
+#include <QToolBar>
 
 #include <map>
 #include <random>
@@ -55,11 +75,23 @@ public:
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
-    void showModal(QDialog &) override {}
+    // A modal window (calibration, LED display, About) stands over the window for one run of
+    // messages, then the technician closes it.
+    void showModal(QDialog &dialog) override
+    {
+        if (onModal)
+            onModal(dialog, owner ? owner() : 0);
+        owners.push_back(owner ? owner() : 0);
+        QCoreApplication::processEvents();
+        owners.pop_back();
+        if (auto *form = qobject_cast<platform::Form *>(&dialog))
+            form->unload();
+    }
 
     QStringList prompts;
     // The action under way, and the action (0: none) under which each open box came up.
     std::function<quint64()> owner;
+    std::function<void(QDialog &, quint64 owner)> onModal;
     std::vector<quint64> owners;
 };
 
@@ -84,11 +116,14 @@ struct Module
 };
 
 // Two K343s on COM1, as the faults were found, a digital module with output lamps beside them,
-// and on COM2 a module with alarms and a data logger: no address is on both ports, so a command
-// on the wrong port names a module that is not there.
+// and on COM2 a module with alarms, a data logger and a counter with an LED display: no address
+// is on both ports, so a command on the wrong port names a module that is not there.
 const Module kModules[] = {
-    {1, 0xF0, "K343"}, {1, 0xF1, "K343"}, {1, 0xF2, "K372"}, {2, 0x01, "K302"}, {2, 0x0F, "K348M"},
+    {1, 0xF0, "K343"}, {1, 0xF1, "K343"},  {1, 0xF2, "K372"},
+    {2, 0x01, "K302"}, {2, 0x0F, "K348M"}, {2, 0x0A, "K394D"},
 };
+constexpr int kLogger = 4;            // the K348M
+constexpr int kOpeners[] = {0, 1, 5}; // pages with calibration or LED buttons
 
 // What a write on the line answers: the press that made it.
 enum class Write { None, Update, Clear, Lamp };
@@ -114,7 +149,39 @@ struct SentLine
 class ActionInterleaving : public AppFixture
 {
 protected:
-    enum class Kind { NodeClick, Press, PressDown, PressUp, Lamp, Tab, Tick, Fault, Mend };
+    enum class Kind {
+        NodeClick,
+        Press,
+        PressDown,
+        PressUp,
+        Lamp,
+        Tab,
+        Tick,
+        Fault,
+        Mend,
+        Opener,
+        Command,
+        CommandDown,
+        CommandUp,
+        Expand,
+        Row,
+        Transfer,
+        End,
+        Count
+    };
+    static const char *kindName(Kind kind)
+    {
+        static const char *const names[] = {"node click",   "press",
+                                            "press down",   "press up",
+                                            "lamp",         "tab",
+                                            "tick",         "port fault",
+                                            "port mended",  "calibration or LED",
+                                            "command",      "command down",
+                                            "command up",   "expand box",
+                                            "list row",     "record transfer",
+                                            "program's end"};
+        return names[int(kind)];
+    }
     struct Event
     {
         int trigger; // fired once the buses have received this many lines (or all is quiet)
@@ -126,13 +193,20 @@ protected:
     {
         AppFixture::SetUp();
         platform::setDialogs(&answering);
+        QStandardPaths::setTestModeEnabled(true);
+        QDir().mkpath(QFileInfo(datalogger::memoryWorkbookPath()).absolutePath());
     }
     void TearDown() override
     {
+        closeTerminal();
         main.reset();
+        QFile::remove(datalogger::memoryWorkbookPath());
         platform::setDialogs(&dialogs);
         AppFixture::TearDown();
     }
+
+    // The kinds of event that happened (found what they act on) over the runs so far.
+    std::map<Kind, int> happened;
 
     // One run of the seed: false, with what went wrong in `failure`, when a rule was broken.
     bool run(unsigned seed, QString *failure)
@@ -144,22 +218,40 @@ protected:
         startWindow();
 
         std::vector<Event> events;
-        const int count = 6 + below(12);
+        const int count = 6 + below(14);
         for (int i = 0; i < count; ++i) {
             const int r = below(100);
-            const Kind kind = r < 28   ? Kind::NodeClick
-                              : r < 48 ? Kind::Press
-                              : r < 58 ? Kind::PressDown
-                              : r < 70 ? Kind::Lamp
-                              : r < 80 ? Kind::Tab
-                              : r < 92 ? Kind::Tick
-                                       : Kind::Fault;
+            const Kind kind = r < 18   ? Kind::NodeClick
+                              : r < 30 ? Kind::Press
+                              : r < 36 ? Kind::PressDown
+                              : r < 46 ? Kind::Lamp
+                              : r < 52 ? Kind::Tab
+                              : r < 60 ? Kind::Tick
+                              : r < 66 ? Kind::Fault
+                              : r < 73 ? Kind::Opener
+                              : r < 78 ? Kind::Command
+                              : r < 82 ? Kind::CommandDown
+                              : r < 88 ? Kind::Expand
+                              : r < 93 ? Kind::Row
+                                       : Kind::Transfer;
             events.push_back({below(160), kind, below(1000)});
             if (kind == Kind::PressDown)
                 events.push_back({events.back().trigger + 1 + below(40), Kind::PressUp, 0});
+            if (kind == Kind::CommandDown)
+                events.push_back({events.back().trigger + 1 + below(40), Kind::CommandUp, 0});
             if (kind == Kind::Fault)
                 events.push_back({events.back().trigger + below(80), Kind::Mend, 0});
+            // These first bring up what they act on, when it is not in view, for the second.
+            if (kind == Kind::Opener || kind == Kind::Row || kind == Kind::Transfer) {
+                const int pick = events.back().pick;
+                events.push_back({events.back().trigger + 1 + below(40), kind, pick});
+                if (kind == Kind::Transfer)
+                    events.push_back({events.back().trigger + 1 + below(40), kind, pick});
+            }
         }
+        // The program ends in one run of four, anywhere in it.
+        if (below(4) == 0)
+            events.push_back({below(200), Kind::End, below(2)});
         std::stable_sort(events.begin(), events.end(),
                          [](const Event &a, const Event &b) { return a.trigger < b.trigger; });
 
@@ -169,6 +261,7 @@ protected:
         size_t linesAtLastTick = size_t(-1);
         int idleTicks = 0;
         m_stopping = false;
+        m_pendingFires = 0;
         QTimer driver;
         driver.setInterval(0);
         QObject::connect(&driver, &QTimer::timeout, main.get(), [&] {
@@ -177,7 +270,9 @@ protected:
             linesAtLastTick = m_sent.size();
             // Stop the live-data loop once everything has happened (it would run forever), or
             // when a run has gone out of hand.
-            if (next == events.size() || m_sent.size() > kRunaway) {
+            if (m_endedAt >= 0 && m_quietAfterEnd < 0 && quiet())
+                m_quietAfterEnd = clock.nowMs();
+            if (next == events.size() || m_sent.size() > kRunaway || m_endedAt >= 0) {
                 m_stopping = true;
                 if (main->PollingActive)
                     main->StopPolling = true;
@@ -187,20 +282,42 @@ protected:
                 return;
             // Each event from the event loop on its own: one that runs a loop inside it must
             // not keep the next ones from coming.
+            ++m_pendingFires;
             QMetaObject::invokeMethod(
-                main.get(), [this, e = events[next++]] { fire(e); }, Qt::QueuedConnection);
+                main.get(),
+                [this, e = events[next++]] {
+                    --m_pendingFires;
+                    fire(e);
+                },
+                Qt::QueuedConnection);
         });
         driver.start();
 
         click(kModules[below(int(std::size(kModules)))].key());
-        for (int pass = 0; pass < 20000 && !(m_stopping && quiet()); ++pass)
+        for (int pass = 0; pass < 20000 && !(m_stopping && quiet() && m_pendingFires == 0); ++pass)
             QCoreApplication::processEvents();
         driver.stop();
+        if (m_endedAt >= 0 && m_quietAfterEnd < 0 && quiet())
+            m_quietAfterEnd = clock.nowMs();
         lines.unplug(1, false);
         lines.unplug(2, false);
         main->Timer1->stop();
+        closeTerminal();
 
         QStringList broken;
+        if (m_endedAt >= 0) {
+            // The end of the program quit the event loop; the next one must run again.
+            QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+            QApplication::exec();
+            if (m_sent.size() > size_t(m_endedAt))
+                broken << QStringLiteral("%1 went out after the program's end")
+                              .arg(m_sent[size_t(m_endedAt)].text);
+            if (readWorkbook() != m_workbookAtEnd)
+                broken << QStringLiteral("the record workbook was written at the program's end");
+            if (m_quietAfterEnd < 0 || m_quietAfterEnd - m_endClock >= 1000)
+                broken << QStringLiteral("handlers still ran %1 ms after the program's end")
+                              .arg(m_quietAfterEnd < 0 ? -1 : m_quietAfterEnd - m_endClock);
+        }
         if (m_sent.size() > kRunaway)
             broken << QStringLiteral("the run went on and on");
         if (!quiet())
@@ -214,7 +331,8 @@ protected:
             broken
                 << QStringLiteral("a live-data loop ran inside action %1").arg(m_loopInsideAction);
         checkLines(&broken);
-        checkPollsAgain(&broken);
+        if (m_endedAt < 0)
+            checkPollsAgain(&broken);
         if (broken.isEmpty())
             return true;
         QStringList wire;
@@ -227,7 +345,13 @@ protected:
 private:
     void startWindow()
     {
+        closeTerminal();
         main = std::make_unique<FormMain>();
+        m_endedAt = -1;
+        m_quietAfterEnd = -1;
+        m_down = nullptr;
+        m_commandDown = nullptr;
+        writeWorkbook("the workbook of an earlier transfer");
         m_buses.clear();
         m_sent.clear();
         m_presses.clear();
@@ -239,6 +363,16 @@ private:
             return main->runningAction();
         };
         answering.prompts.clear();
+        m_openersPressedDuring.clear();
+        answering.onModal = [this](QDialog &window, quint64 owner) {
+            const bool opened = window.objectName() == QLatin1String("FormCalibration") ||
+                                window.objectName() == QLatin1String("FormLED");
+            if (opened && m_openersPressedDuring.count(owner))
+                m_underBox = QStringLiteral("%1 opened inside action %2, during which its button "
+                                            "was pressed")
+                                 .arg(window.objectName())
+                                 .arg(owner);
+        };
         for (int port : {1, 2}) {
             m_buses[port] = std::make_unique<sim::Bus>();
             sim::Bus *bus = m_buses[port].get();
@@ -257,11 +391,14 @@ private:
         }
         addPortNodes({1, 2});
         for (const Module &m : kModules) {
-            m_buses[m.port]->addModule(q(m.model), m.address);
+            sim::Module &module = m_buses[m.port]->addModule(q(m.model), m.address);
+            if (&m == &kModules[kLogger])
+                sim::generateLoggerRecords(module, 12, 4);
             addNode(protocol::comNodeKey(m.port), m.key(),
                     QStringLiteral("(%1) %2").arg(m.address2(), q(m.model)));
         }
-        main->TextTimeOut->setText(q("20"));
+        // A time-out long enough that a wait left to run out at the program's end shows.
+        main->TextTimeOut->setText(q("3000"));
         main->CmbPBaudrate->setCurrentIndex(3);
     }
 
@@ -309,6 +446,62 @@ private:
 
     void notePress(Write write) { ++m_presses[{write, main->pageInView()}]; }
 
+    QList<QAbstractButton *> visibleButtons(std::initializer_list<const char *> names) const
+    {
+        QList<QAbstractButton *> out;
+        for (const char *name : names) {
+            auto *button = main->Frame1->findChild<QAbstractButton *>(q(name));
+            if (button && button->isVisibleTo(main.get()) && button->isEnabled())
+                out << button;
+        }
+        return out;
+    }
+
+    // The commands tried: toolbar buttons and menu entries.
+    QList<QAction *> commands() const
+    {
+        return {main->toolbarButton(FormMain::TSearch),
+                main->toolbarButton(FormMain::TSaveFile),
+                main->toolbarButton(FormMain::TSaveSet),
+                main->toolbarButton(FormMain::TLoadSet),
+                main->ZOLTabout,
+                main->Terminal,
+                main->Search};
+    }
+    // A command goes down: a toolbar button through its button, a menu entry under the mouse.
+    void pressCommand(QAction *entry)
+    {
+        if (QWidget *button = main->Toolbar1->widgetForAction(entry)) {
+            QMetaObject::invokeMethod(button, "pressed");
+            return;
+        }
+        QMenu *menu = qobject_cast<QMenu *>(entry->parent());
+        if (!menu)
+            return;
+        const QPointF at = menu->actionGeometry(entry).center();
+        QMouseEvent press(QEvent::MouseButtonPress, at, menu->mapToGlobal(at), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(menu, &press);
+    }
+
+    void closeTerminal()
+    {
+        if (FormFull_Screen::isLoaded())
+            FormFull_Screen::instance()->unload();
+    }
+
+    static QByteArray readWorkbook()
+    {
+        QFile file(datalogger::memoryWorkbookPath());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void writeWorkbook(const QByteArray &bytes)
+    {
+        QFile file(datalogger::memoryWorkbookPath());
+        if (file.open(QIODevice::WriteOnly))
+            file.write(bytes);
+    }
+
     static Write writeOfButton(const QAbstractButton *button)
     {
         return button->objectName() == QLatin1String("CmdMUpdate") ? Write::Update : Write::Clear;
@@ -317,9 +510,18 @@ private:
     void fire(const Event &e)
     {
         if (qEnvironmentVariableIsSet("ZOLT_INTERLEAVING_TRACE"))
-            qInfo("event %d pick %d at line %d, page %s, action %d, busy %d", int(e.kind), e.pick,
-                  int(m_sent.size()), qPrintable(main->pageInView()), int(main->runningAction()),
-                  int(main->actionsBusy()));
+            qInfo("event %s pick %d at line %d, page %s, action %d, busy %d", kindName(e.kind),
+                  e.pick, int(m_sent.size()), qPrintable(main->pageInView()),
+                  int(main->runningAction()), int(main->actionsBusy()));
+        if (m_endedAt >= 0)
+            return;
+        if (act(e))
+            ++happened[e.kind];
+    }
+
+    // Carries the event out; false when it found nothing to act on.
+    bool act(const Event &e)
+    {
         switch (e.kind) {
         case Kind::NodeClick: {
             // The modules, and now and then a COM node.
@@ -328,59 +530,141 @@ private:
             const QString key =
                 pick < n ? kModules[pick].key() : protocol::comNodeKey(pick - n + 1);
             click(key);
-            break;
+            return true;
         }
         case Kind::Press: {
             const QList<QAbstractButton *> buttons = pressable();
             if (buttons.isEmpty())
-                break;
+                return false;
             QAbstractButton *button = buttons[e.pick % buttons.size()];
             notePress(writeOfButton(button));
             button->click();
-            break;
+            return true;
         }
         case Kind::PressDown: {
             // A press through the accessibility bus: down now, up a little later.
             const QList<QAbstractButton *> buttons = pressable();
             if (buttons.isEmpty())
-                break;
+                return false;
             m_down = buttons[e.pick % buttons.size()];
             notePress(writeOfButton(m_down));
             QMetaObject::invokeMethod(m_down, "pressed");
-            break;
+            return true;
         }
         case Kind::PressUp:
-            if (QAbstractButton *up = std::exchange(m_down, nullptr); up && up->isEnabled())
+            if (QAbstractButton *up = std::exchange(m_down, nullptr); up && up->isEnabled()) {
                 QMetaObject::invokeMethod(up, "clicked", Q_ARG(bool, false));
-            break;
+                return true;
+            }
+            return false;
         case Kind::Lamp: {
+            // The output lamps of either row.
             QList<DIO *> lamps;
-            for (DIO *lamp : main->DIOL)
-                if (lamp->isVisibleTo(main.get()) && lamp->isEnabled() &&
-                    lamp->Caption().startsWith(QLatin1String("DO")))
-                    lamps << lamp;
+            for (const auto *row : {&main->DIOL, &main->DIOH}) {
+                for (DIO *lamp : *row)
+                    if (lamp->isVisibleTo(main.get()) && lamp->isEnabled() &&
+                        lamp->Caption().startsWith(QLatin1String("DO")))
+                        lamps << lamp;
+            }
             if (lamps.isEmpty())
-                break;
+                return false;
             DIO *lamp = lamps[e.pick % lamps.size()];
             notePress(Write::Lamp);
             clickWidget(lamp);
-            break;
+            return true;
         }
         case Kind::Tab:
-            if (main->TabStrip1->isVisibleTo(main.get()) && main->TabStrip1->isEnabled())
-                main->TabStrip1->setCurrentIndex(e.pick % main->TabStrip1->count());
-            break;
+            if (!main->TabStrip1->isVisibleTo(main.get()) || !main->TabStrip1->isEnabled())
+                return false;
+            main->TabStrip1->setCurrentIndex(e.pick % main->TabStrip1->count());
+            return true;
         case Kind::Tick:
             main->Timer1_Timer();
-            break;
+            return true;
         case Kind::Fault:
             lines.unplug(1 + e.pick % 2);
-            break;
+            return true;
         case Kind::Mend:
             lines.unplug(1, false);
             lines.unplug(2, false);
+            return true;
+        case Kind::Opener: {
+            const QList<QAbstractButton *> openers =
+                visibleButtons({"CmdGZero", "CmdGSpan", "CmdLED"});
+            if (openers.isEmpty()) {
+                // On to a page that has some, for a later one.
+                click(kModules[kOpeners[e.pick % std::size(kOpeners)]].key());
+                return false;
+            }
+            // Pressed while another action runs, the window opens once that is over.
+            if (main->runningAction() != 0 && !FormCalibration::isLoaded() && !FormLED::isLoaded())
+                m_openersPressedDuring.insert(main->runningAction());
+            openers[e.pick % openers.size()]->click();
+            return true;
+        }
+        case Kind::Command: {
+            QAction *entry = commands()[e.pick % commands().size()];
+            if (!entry->isEnabled())
+                return false;
+            entry->trigger();
+            return true;
+        }
+        case Kind::CommandDown:
+            m_commandDown = commands()[e.pick % commands().size()];
+            pressCommand(m_commandDown);
+            return true;
+        case Kind::CommandUp:
+            if (QAction *up = std::exchange(m_commandDown, nullptr); up && up->isEnabled()) {
+                up->trigger();
+                return true;
+            }
+            return false;
+        case Kind::Expand: {
+            // The expand box of a COM node, as the tree raises it.
+            QTreeWidgetItem *com = node(protocol::comNodeKey(1 + e.pick % 2));
+            com->setExpanded(!com->isExpanded());
+            return true;
+        }
+        case Kind::Row: {
+            QTreeWidget *list = main->ListView1;
+            if (!list->isVisibleTo(main.get()) || list->topLevelItemCount() == 0) {
+                // The port's list takes the place of the page, for a later one.
+                QTreeWidgetItem *com = node(protocol::comNodeKey(1 + e.pick % 2));
+                if (!com->isExpanded())
+                    com->setExpanded(true);
+                return false;
+            }
+            QTreeWidgetItem *row = list->topLevelItem(e.pick % list->topLevelItemCount());
+            QMetaObject::invokeMethod(list, "itemClicked", Q_ARG(QTreeWidgetItem *, row),
+                                      Q_ARG(int, 0));
+            return true;
+        }
+        case Kind::Transfer: {
+            const QList<QAbstractButton *> transfer = visibleButtons({"CmdTransferData"});
+            if (transfer.isEmpty()) {
+                // The data logger's operation tab, for a later one.
+                if (main->PageKey() != kModules[kLogger].key())
+                    click(kModules[kLogger].key());
+                else if (main->TabStrip1->isVisibleTo(main.get()))
+                    main->TabStrip1->setCurrentIndex(datalogger::kOperationTab);
+                return false;
+            }
+            transfer.front()->click();
+            return true;
+        }
+        case Kind::End:
+            m_endedAt = qsizetype(m_sent.size());
+            m_endClock = clock.nowMs();
+            m_workbookAtEnd = readWorkbook();
+            if (e.pick == 0)
+                main->exit_Click();
+            else
+                main->close();
+            return true;
+        case Kind::Count:
             break;
         }
+        return false;
     }
 
     void checkLines(QStringList *broken) const
@@ -440,7 +724,14 @@ private:
         click(m.key());
         stopper.stop();
         if (!polled)
-            *broken << QStringLiteral("a node click after the run polled nothing");
+            *broken << QStringLiteral(
+                           "a node click after the run polled nothing (busy %1, held %2, "
+                           "halted %3, modal %4, page %5)")
+                           .arg(main->actionsBusy())
+                           .arg(main->pressesHeld())
+                           .arg(main->PollingHalted)
+                           .arg(platform::modalLevel())
+                           .arg(main->PageKey());
         if (main->PollingActive)
             *broken << QStringLiteral("the loop did not end");
     }
@@ -451,10 +742,17 @@ private:
     std::vector<SentLine> m_sent;
     std::map<std::pair<Write, QString>, int> m_presses;
     QPointer<QAbstractButton> m_down;
-    std::map<quint64, bool> m_loopAtStart; // whether a loop ran when each action began
+    QPointer<QAction> m_commandDown;
+    qsizetype m_endedAt = -1;    // lines sent when the program was told to end; -1: not
+    qint64 m_endClock = 0;       // the clock then
+    qint64 m_quietAfterEnd = -1; // the clock when every handler had returned after it
+    QByteArray m_workbookAtEnd;
+    std::set<quint64> m_openersPressedDuring; // actions during which an opener was pressed
+    std::map<quint64, bool> m_loopAtStart;    // whether a loop ran when each action began
     quint64 m_loopInsideAction = 0;
     QString m_underBox;
     bool m_stopping = false;
+    int m_pendingFires = 0; // events on their way from the event loop
 };
 
 int runsToMake()
@@ -486,6 +784,15 @@ TEST_F(ActionInterleaving, RandomMixesKeepOneActionAtATimeOnItsOwnNode)
             return;
         }
     }
+    if (qEnvironmentVariableIsSet("ZOLT_INTERLEAVING_TRACE")) {
+        for (int k = 0; k < int(Kind::Count); ++k)
+            qInfo("%s: %d", kindName(Kind(k)), happened[Kind(k)]);
+    }
+    // A kind of event that never found what it acts on tried nothing.
+    if (runs < 40)
+        return; // too few runs to ask it of every kind
+    for (int k = 0; k < int(Kind::Count); ++k)
+        EXPECT_GT(happened[Kind(k)], 0) << kindName(Kind(k)) << " never happened";
 }
 
 } // namespace

@@ -38,6 +38,10 @@ protected:
         main->TextTimeOut->setText(q("100"));
         main->resize(900, 600);
         main->show();
+        // A test before this one may have ended the program, which leaves every event loop
+        // told to quit; the box's own loop must run here, as on the desktop.
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
         QApplication::processEvents();
         stopPollingAtItsFirstPause();
     }
