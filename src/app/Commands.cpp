@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QScopedValueRollback>
 
+#include <string_view>
+#include <utility>
+
 void FormMain::Tools_Click()
 {
     platform::TreeView::Node *node = TreeView1->selectedNode();
@@ -35,24 +38,17 @@ void FormMain::Tools_Click()
 
 void FormMain::Toolbar1_ButtonClick(QAction *Button)
 {
+    static constexpr std::pair<std::string_view, void (FormMain::*)()> kCommands[] = {
+        {"TSaveFile", &FormMain::Save_Click},       {"TSearch", &FormMain::Search_Click},
+        {"TTerminal", &FormMain::Terminal_Click},   {"TScope", &FormMain::toolbarDataScope},
+        {"TSaveSet", &FormMain::ZOLTSaveSet_Click}, {"TLoadSet", &FormMain::ZOLTLoadSet_Click},
+        {"THelp", &FormMain::ZOLTHelp_Click},
+    };
     const QString key = Button ? Button->data().toString() : QString();
-    void (FormMain::*handler)() = nullptr;
-    if (key == QLatin1String("TSaveFile"))
-        handler = &FormMain::Save_Click;
-    else if (key == QLatin1String("TSearch"))
-        handler = &FormMain::Search_Click;
-    else if (key == QLatin1String("TTerminal"))
-        handler = &FormMain::Terminal_Click;
-    else if (key == QLatin1String("TScope"))
-        handler = &FormMain::toolbarDataScope;
-    else if (key == QLatin1String("TSaveSet"))
-        handler = &FormMain::ZOLTSaveSet_Click;
-    else if (key == QLatin1String("TLoadSet"))
-        handler = &FormMain::ZOLTLoadSet_Click;
-    else if (key == QLatin1String("THelp"))
-        handler = &FormMain::ZOLTHelp_Click;
-    if (handler)
-        runCommand(Button, handler);
+    for (const auto &[name, handler] : kCommands) {
+        if (key == QLatin1String(name.data(), qsizetype(name.size())))
+            runCommand(Button, handler);
+    }
 }
 
 void FormMain::Terminal_Click()
