@@ -22,7 +22,7 @@ protected:
     {
         AppFixture::SetUp();
         addPortNodes({2});
-        select(q("KeyCOM002"));
+        selectPage(q("KeyCOM002"));
     }
     void TearDown() override
     {
