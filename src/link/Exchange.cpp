@@ -4,15 +4,18 @@
 #include "protocol/Checksum.h"
 
 #include <algorithm>
-#include <climits>
 
 namespace commlink {
 
 namespace {
 
 // While window messages run in the first wait, the line is waited on in slices this long so
-// that the windows stay responsive; otherwise a wait lasts its whole remainder.
+// that the windows stay responsive.
 constexpr int kPumpSliceMs = 10;
+// A wait that lets no window messages run still lets the window system's events run this
+// often (a close request among them, but no timer tick), so that closing the program ends it
+// at once whatever the time-out.
+constexpr int kWindowEventSliceMs = 50;
 
 bool elapsedOver(quint32 start, qint64 timeoutMs, platform::Clock &clock)
 {
@@ -30,6 +33,31 @@ bool asked(const std::function<bool()> &test)
 {
     return test && test();
 }
+
+// The window system's events, let run once a slice has passed since they last ran; never for
+// a caller that holds the user's input until the exchange is over.
+class WindowEvents
+{
+public:
+    WindowEvents(platform::Clock &clock, bool holdUserInput)
+        : m_clock(clock), m_last(clock.tick()), m_held(holdUserInput)
+    {
+    }
+    // True when they ran now.
+    bool runIfDue()
+    {
+        if (m_held || platform::ticksSince(m_last, m_clock.tick()) < quint32(kWindowEventSliceMs))
+            return false;
+        m_clock.pumpWindowEvents();
+        m_last = m_clock.tick();
+        return true;
+    }
+
+private:
+    platform::Clock &m_clock;
+    quint32 m_last;
+    bool m_held;
+};
 
 } // namespace
 
@@ -58,6 +86,7 @@ ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
         // count, and the test is strictly greater, so a pass exactly T after the start still
         // looks once more.
         quint32 start = clock.tick();
+        WindowEvents windowEvents(clock, options.holdUserInput);
         for (;;) {
             if (asked(options.aborted))
                 return {ExchangeEnd::Aborted, {}, 0};
@@ -65,23 +94,33 @@ ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
             if (port.inBufferCount() >= 2 || timedOut)
                 break;
             const bool pump = asked(options.pumpMessages);
+            bool ran = false;
             if (pump) {
                 if (options.holdUserInput)
                     clock.pumpRepaints();
                 else
                     clock.pumpMessages();
-                if (asked(options.aborted))
-                    continue;
+                ran = true;
+            } else {
+                ran = windowEvents.runIfDue();
             }
-            port.waitForInput(waitSlice(start, timeoutMs, clock, pump ? kPumpSliceMs : INT_MAX));
+            // What ran may have given the exchange up (a window closed, the program told to
+            // end).
+            if (ran && asked(options.aborted))
+                continue;
+            port.waitForInput(
+                waitSlice(start, timeoutMs, clock, pump ? kPumpSliceMs : kWindowEventSliceMs));
         }
         if (port.inBufferCount() < 2)
             return {ExchangeEnd::NotBegun, {}, 0};
 
-        // Second wait: collect the reply up to its carriage return, without messages.
+        // Second wait: collect the reply up to its carriage return. No window messages run in
+        // it (the reply is on its way), only the window system's events between its slices.
         QString collected;
         start = clock.tick();
         for (;;) {
+            if (asked(options.aborted))
+                return {ExchangeEnd::Aborted, {}, 0};
             if (elapsedOver(start, timeoutMs, clock))
                 return {ExchangeEnd::NotEnded, {}, 0};
             QString chunk;
@@ -91,7 +130,9 @@ ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
             if (cr >= 0)
                 return {ExchangeEnd::Replied, collected + chunk.left(cr), 0};
             collected += chunk;
-            port.waitForInput(waitSlice(start, timeoutMs, clock, INT_MAX));
+            if (windowEvents.runIfDue())
+                continue;
+            port.waitForInput(waitSlice(start, timeoutMs, clock, kWindowEventSliceMs));
         }
     } catch (const platform::CommError &error) {
         return {ExchangeEnd::PortFailed, {}, error.code()};

@@ -15,9 +15,15 @@
 // framing, the two timed waits and their millisecond rules in one place.
 //
 // The main window's trans: the time-out box, the prefix box, messages unless its polling loop
-// runs, no abort; it opens and closes its port around each exchange. A module's own window:
-// 100 ms, no prefix, messages always, aborted once the window's active flag is cleared; its
-// port stays open while the window is.
+// runs, aborted once the program is told to end; it opens and closes its port around each
+// exchange. A module's own window: 100 ms, no prefix, messages always (clicks and keys held),
+// aborted once the window's active flag is cleared; its port stays open while the window is.
+//
+// A wait that lets no window messages run still lets the window system's events run every few
+// tens of milliseconds (Clock::pumpWindowEvents: a close request, repaints, clicks and keys,
+// but no timer tick), so that a close request reaches its window and ends the wait through the
+// caller's abort test, whatever the time-out. A press that comes that way finds its window busy
+// with the exchange: it is held and carried out once the exchange is over.
 namespace commlink {
 
 enum class ExchangeEnd {
@@ -43,13 +49,15 @@ struct ExchangeOptions
     qint64 timeoutMs = 100;
     // Asked on every pass of the wait for the reply to begin: true lets window messages run
     // (the main window lets them run unless its polling loop is active). Empty: never. The
-    // wait for the reply to end never lets them run.
+    // wait for the reply to end never lets them run. Where they do not run, the window
+    // system's events still do, between slices of the wait (unless holdUserInput).
     std::function<bool()> pumpMessages;
     // The messages that run in the wait leave clicks and keys queued until the exchange is
-    // over (a module's own window: a click never lands in the middle of its poll).
+    // over (a module's own window: a click never lands in the middle of its poll); nor do the
+    // window system's events run between the slices of a wait.
     bool holdUserInput = false;
-    // Asked on every pass of the wait for the reply to begin: true gives the exchange up at
-    // once (a module's window that is being closed). Empty: never.
+    // Asked on every pass of both waits: true gives the exchange up at once (a module's window
+    // that is being closed, the program told to end). Empty: never.
     std::function<bool()> aborted;
 };
 

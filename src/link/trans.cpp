@@ -78,8 +78,17 @@ void FormMain::trans(QString &str, bool CHKsum)
             throw ExchangeFailed{};
         commlink::ExchangeOptions options;
         options.timeoutMs = *timeout;
+        // The live-data loop's handlers run only at its message points, so its exchanges let
+        // no window messages run; their waits still let the window system's events in (a
+        // close request among them), and a press that comes that way is held until the
+        // exchange is over.
         options.pumpMessages = [this] {
             return !PollingActive;
+        };
+        // The program told to end gives up the exchange under way: it exits at once, whatever
+        // the time-out.
+        options.aborted = [] {
+            return platform::programEnding();
         };
         // Every command the program builds goes to a module's address: two hexadecimal digits
         // after its first character. Only the terminal sends what the user typed, as typed.

@@ -56,6 +56,15 @@ void Clock::pumpRepaints()
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
+void Clock::pumpWindowEvents()
+{
+    const NestedMessages nested(NestedMessages::Pump);
+    // The user's input is not left out: Qt counts the window manager's close request as user
+    // input, and so would hold it back with the clicks and keys. Despite its name, Qt's Unix
+    // and glib event dispatchers honour X11ExcludeTimers on every window system.
+    QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+}
+
 float secondsSince(float start, float now)
 {
     if (now < start)

@@ -1,13 +1,18 @@
 // The exchange engine on the simulated bus, without any window: framing, the two timed waits,
 // the caller's message-pump and abort tests, and port failures.
 
+#include "devicewindows/WindowSystemInput.h"
 #include "link/Exchange.h"
 #include "platform/Clock.h"
 #include "simulator/engine/Bus.h"
 #include "simulator/line/SimLine.h"
 #include "support/QtPrinters.h"
 
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QKeyEvent>
 #include <QTimer>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -186,16 +191,88 @@ TEST_F(ExchangeTest, MessagesRunWhileTheReplyIsAwaitedWhenTheCallerSays)
     EXPECT_EQ(ran, 1);
     EXPECT_GT(asked, 1); // asked on every pass
 
-    // The second wait lets none run, however long the reply takes to end.
+    // The second wait lets no timer tick run, however long the reply takes to end.
     ran = 0;
     module->clearFaults();
-    module->injectFault(Fault::chunked(5, 30));
-    QTimer::singleShot(0, &scope, [&] { ++ran; });
+    module->injectFault(Fault::chunked(5, 70));
+    QTimer tick;
+    tick.setInterval(0);
+    QObject::connect(&tick, &QTimer::timeout, &scope, [&] { ++ran; });
+    tick.start();
     options.pumpMessages = [&] {
         return false;
     };
     EXPECT_TRUE(run(QStringLiteral("$012"))->replied());
     EXPECT_EQ(ran, 0);
+}
+
+// A wait that lets no window messages run still lets the window system's events run between
+// its slices: a close request reaches its window and, through the caller's abort test, ends
+// the wait at once whatever the time-out; a key reaches its window too, but no timer ticks. A
+// caller that holds the user's input gets none of them in the wait for the reply to end.
+TEST_F(ExchangeTest, AWaitWithoutMessagesLetsTheWindowSystemInButNoTimerTick)
+{
+    class Window : public QWidget
+    {
+    public:
+        int closes = 0;
+        int keys = 0;
+
+    protected:
+        void closeEvent(QCloseEvent *event) override
+        {
+            ++closes;
+            event->accept();
+        }
+        void keyPressEvent(QKeyEvent *) override { ++keys; }
+    };
+    const struct
+    {
+        const char *wait;
+        Fault fault;
+        bool holdUserInput;
+        ExchangeEnd end;
+    } cases[] = {
+        {"for the reply to begin", Fault::silent(), false, ExchangeEnd::Aborted},
+        {"for the reply to end", Fault::withoutCarriageReturn(), false, ExchangeEnd::Aborted},
+        {"for the reply to end, input held", Fault::withoutCarriageReturn(), true,
+         ExchangeEnd::NotEnded},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.wait);
+        Window window;
+        window.show();
+        QCoreApplication::processEvents();
+        int ticks = 0;
+        QTimer tick;
+        tick.setInterval(0);
+        QObject::connect(&tick, &QTimer::timeout, &window, [&] { ++ticks; });
+        tick.start();
+        options.timeoutMs = 3000;
+        options.pumpMessages = [&] {
+            return c.holdUserInput; // held: repaints (and ticks) only, in the first wait
+        };
+        options.holdUserInput = c.holdUserInput;
+        options.aborted = [&] {
+            return window.closes > 0;
+        };
+        module->injectFault(c.fault);
+        ASSERT_TRUE(windowsystem::queueKey(window.windowHandle(), Qt::Key_A));
+        ASSERT_TRUE(windowsystem::queueCloseRequest(window.windowHandle()));
+
+        const qint64 start = clock.nowMs();
+        EXPECT_EQ(run(QStringLiteral("$012"))->end, c.end);
+        const int inTheWait = c.holdUserInput ? 0 : 1;
+        if (!c.holdUserInput) {
+            EXPECT_LE(clock.nowMs() - start, 100);
+            EXPECT_EQ(ticks, 0);
+        }
+        EXPECT_EQ(window.closes, inTheWait);
+        EXPECT_EQ(window.keys, inTheWait);
+        tick.stop();
+        options = {};
+        options.timeoutMs = 80;
+    }
 }
 
 TEST_F(ExchangeTest, AbortTestEndsTheWaitAtOnce)
