@@ -8,6 +8,9 @@
 // A transfer that cannot be trusted to be whole (a count the module did not answer, a port
 // fault at any point) writes nothing: the one box "Records Transfer failed !" says why, and
 // the previous workbook stays as it was.
+//
+// Closing the program during a transfer is no Stop: the transfer ends there, writes nothing
+// and shows nothing, and the previous workbook stays as it was.
 
 #include "app/FormMain.h"
 #include "datalogger/LoggerPage.h"
@@ -16,6 +19,7 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageLevels.h"
 #include "protocol/LoggerCommands.h"
 #include "search/FormScan.h"
 #include "search/SearchAnimation.h"
@@ -240,6 +244,9 @@ std::optional<QString> transferPhases(TransferReads &reads, int standardCount, i
             readRecords(reads, phases[p], phases[p].event ? records.event : records.standard);
         if (reads.portFailed())
             return reads.portFault();
+        // The program's end stopped the phase (it sets StopScan too): nothing is saved.
+        if (platform::programEnding())
+            return std::nullopt;
         read += outcomes[p]->read;
     }
     const bool saved = read > 0 && datalogger::saveMemoryWorkbook(records);
@@ -292,7 +299,7 @@ void FormMain::CmdTransferData_Click()
     // Choosing the operation tab stopped the live-data loop; it runs again now, on the module
     // tab, where it belongs (that tab's choice starts it). After a port error nothing more is
     // sent until the user acts.
-    if (reads.portFailed() || !datalogger::isLoggerPage(*this))
+    if (reads.portFailed() || platform::programEnding() || !datalogger::isLoggerPage(*this))
         return;
     if (TabStrip1->currentIndex() != datalogger::kModuleTab)
         TabStrip1->setCurrentIndex(datalogger::kModuleTab);
