@@ -1,8 +1,9 @@
 // The live-data loop: once a page is built it keeps the page's values current, one exchange at
 // a time, until something asks it to stop. Handlers run only at the loop's message points (at
 // the start of each cycle and after each exchange), since trans lets no messages run while the
-// loop is active; a handler that needs the link or the page sets StopPolling and the loop ends
-// when control comes back to it.
+// loop is active (only the window system's events, and a press that comes that way is held
+// until the exchange is over); a handler that needs the link or the page sets StopPolling and
+// the loop ends when control comes back to it.
 
 #include "app/FormMain.h"
 #include "datalogger/LoggerPage.h"
@@ -22,8 +23,9 @@ void PollExchanges::exchanged()
     if (portFailed())
         throw PollingStopped{}; // the user has seen the port's box: one is enough
     platform::clock().pumpMessages();
-    // A port error met meanwhile by a command that ran here has been shown as well.
-    if (main().StopPolling || main().PollingHalted || platform::programEnding())
+    // A port error met meanwhile by a command that ran here has been shown as well. Closing
+    // the program sets StopPolling too.
+    if (main().StopPolling || main().PollingHalted)
         throw PollingStopped{};
 }
 
@@ -39,6 +41,9 @@ void FormMain::Polling(QString &key)
         StopPolling = true;
         return;
     }
+    // Closing the program sets StopPolling, which ends a running loop; but the restart tick
+    // clears it before it calls here, and that tick may still come before the event loop
+    // returns.
     if (StopPolling || platform::programEnding())
         return;
     // After a port error no loop starts until the next node click; after the data logger's
@@ -72,8 +77,7 @@ void FormMain::Polling(QString &key)
                       .arg(node.port())
                       .arg(CmbPBaudrate->currentText()));
         clock.pumpMessages();
-        if (StopPolling || PollingHalted || platform::programEnding() ||
-            datalogger::pollingStoppedByTab(*this))
+        if (StopPolling || PollingHalted || datalogger::pollingStoppedByTab(*this))
             break;
 
         const quint32 exchangesBefore = exchangesMade();
