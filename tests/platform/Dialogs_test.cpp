@@ -11,17 +11,32 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
+
+// Runs `act` on the box about to open, once it is up (window messages run before a box comes
+// up, so it is looked for at every pass until it is there).
+void onceOpen(std::function<void(QMessageBox *)> act)
+{
+    auto *look = new QTimer(qApp);
+    QObject::connect(look, &QTimer::timeout, qApp, [look, act] {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible()) {
+                look->stop();
+                look->deleteLater();
+                act(box);
+                return;
+            }
+        }
+    });
+    look->start(0);
+}
 
 // Presses a button of the box that is about to open, as the user would.
 void pressOnceOpen(QMessageBox::StandardButton which)
 {
-    QTimer::singleShot(0, qApp, [which] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            if (auto *box = qobject_cast<QMessageBox *>(w); box && box->isVisible())
-                box->button(which)->click();
-        }
-    });
+    onceOpen([which](QMessageBox *box) { box->button(which)->click(); });
 }
 
 TEST(DesktopDialogs, BoxAnswersWithThePressedButton)
@@ -50,24 +65,19 @@ TEST(DesktopDialogs, DetailStandsBelowThePromptAsPlainText)
     QString shownPrompt;
     QLabel *detailLabel = nullptr;
     QString shownDetail;
-    QTimer::singleShot(0, qApp, [&] {
-        for (QWidget *w : QApplication::topLevelWidgets()) {
-            auto *box = qobject_cast<QMessageBox *>(w);
-            if (!box || !box->isVisible())
-                continue;
-            shownPrompt = box->text();
-            detailLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
-            if (detailLabel) {
-                // What the label shows, as a reader of it sees the text.
-                QTextDocument shown;
-                if (Qt::mightBeRichText(detailLabel->text()))
-                    shown.setHtml(detailLabel->text());
-                else
-                    shown.setPlainText(detailLabel->text());
-                shownDetail = shown.toPlainText();
-            }
-            box->button(QMessageBox::Ok)->click();
+    onceOpen([&](QMessageBox *box) {
+        shownPrompt = box->text();
+        detailLabel = box->findChild<QLabel *>(QStringLiteral("qt_msgbox_informativelabel"));
+        if (detailLabel) {
+            // What the label shows, as a reader of it sees the text.
+            QTextDocument shown;
+            if (Qt::mightBeRichText(detailLabel->text()))
+                shown.setHtml(detailLabel->text());
+            else
+                shown.setPlainText(detailLabel->text());
+            shownDetail = shown.toPlainText();
         }
+        box->button(QMessageBox::Ok)->click();
     });
     platform::msgBox(QStringLiteral("Save Configuration file is fault !"),
                      platform::MsgIcon::Critical,
