@@ -1,5 +1,5 @@
 // The main window's one command/reply exchange with a module: the port of the terminal or of
-// the selected node, opened and closed around the exchange engine.
+// the page's node, opened and closed around the exchange engine.
 
 #include "app/FormMain.h"
 #include "link/Exchange.h"
@@ -145,11 +145,10 @@ void FormMain::reportPortError(int error, int port)
     }
     // The page's loop would meet the same error at its next exchange: it ends here, also when
     // the error came from a command that ran inside it (a search from the port's pop-up menu).
-    // The page is polled on the selected node's port; while a click builds a page, the page
-    // shown until then may still be another port's.
-    const int selectedPort =
-        protocol::NodeKey(platform::TreeView::key(TreeView1->selectedNode())).port();
-    if (port == selectedPort || port == protocol::NodeKey(PageKey()).port())
+    // The page is polled on its node's port, wherever the tree's selection stands; while a
+    // click builds a page, the page shown until then may still be another port's.
+    if (port == protocol::NodeKey(pageInView()).port() ||
+        port == protocol::NodeKey(PageKey()).port())
         PollingHalted = true;
     // The presses held on the port go with its fault: they would only meet it again, each
     // with a box of its own. So do those made while its box is up.

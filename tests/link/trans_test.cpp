@@ -169,12 +169,14 @@ TEST_F(TransTest, SerialPortErrorsStopEverythingAndTellTheUser)
 }
 
 // A port fault ends the work on its own port only: the terminal's run on COM3, the progress
-// dialog's operation on COM7, the page's live-data loop on COM1 (the selected node's port).
+// dialog's operation on COM7, the page's live-data loop on COM1 (the page's port, though the
+// tree's selection stands on COM3, where a click waits).
 TEST_F(TransTest, APortFaultEndsOnlyTheWorkOnItsPort)
 {
     sim::Bus bus3, bus7;
     lines.attach(3, &bus3);
     lines.attach(7, &bus7);
+    select(QStringLiteral("KeyCOM003"));
     main->PopFormComPort = 3;
     FormFull_Screen *terminal = FormFull_Screen::instance();
     terminal->show();
