@@ -210,4 +210,30 @@ TEST_F(Outputs, CalibrationAndLedWindowsOpenOnlyAfterAnUpdateUnderWay)
     }
 }
 
+// The LED button pressed while an exchange of the window waits outside any action (the
+// terminal's, say): the window opens once the exchange is over, and its own Send works.
+TEST_F(Outputs, LedWindowAskedForDuringAnExchangeOpensAfterItAndSends)
+{
+    click(addModule(q("K325D"), 1));
+    dialogs.answerModal([this](QDialog &window) {
+        auto &led = static_cast<FormLED &>(window);
+        led.Text1->setText(q("12.5"));
+        led.ComSend->click();
+        led.cmdExit->click();
+    });
+    onceWhen([this] { return main->transing; }, [this] { main->CmdLED->click(); });
+    const qsizetype from = mark();
+    exchange(q("$012"));
+    for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
+        QApplication::processEvents();
+    ASSERT_TRUE(onceRan());
+    const QStringList sent = linesSince(from);
+    ASSERT_FALSE(sent.isEmpty());
+    EXPECT_EQ(sent.front(), q("$012")) << "the exchange under way comes first";
+    EXPECT_EQ(sent.mid(1, 1), QStringList{q("$0182")});
+    EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
+                            [](const QString &line) { return line.startsWith(q("$019")); }))
+        << "Send sent nothing: " << qPrintable(sent.join(u' '));
+}
+
 } // namespace
