@@ -7,11 +7,11 @@
 // waits: the program sees them only where it lets the window system's events in.
 
 #include "app/FormMain.h"
-#include "devicewindows/WindowSystemInput.h"
 #include "protocol/NodeKey.h"
 #include "support/Latin1Text.h"
 #include "support/PortMap.h"
 #include "support/ScriptedDialogs.h"
+#include "support/WindowSystemInput.h"
 
 #include <QAction>
 #include <QApplication>

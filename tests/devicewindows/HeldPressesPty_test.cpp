@@ -4,8 +4,8 @@
 // the channel chosen); a port fault takes the presses held on its port with it; a close request
 // goes before them; and the window is idle again afterwards.
 
-#include "WindowSystemInput.h"
 #include "WindowsPtyFixture.h"
+#include "support/WindowSystemInput.h"
 
 #include "devicewindows/k343p/FormK343P.h"
 #include "devicewindows/k357/FormK357.h"

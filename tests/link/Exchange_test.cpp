@@ -1,12 +1,12 @@
 // The exchange engine on the simulated bus, without any window: framing, the two timed waits,
 // the caller's message-pump and abort tests, and port failures.
 
-#include "devicewindows/WindowSystemInput.h"
 #include "link/Exchange.h"
 #include "platform/Clock.h"
 #include "simulator/engine/Bus.h"
 #include "simulator/line/SimLine.h"
 #include "support/QtPrinters.h"
+#include "support/WindowSystemInput.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
