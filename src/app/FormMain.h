@@ -10,6 +10,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -384,6 +385,9 @@ private:
         QString node;
         int comPort = 0;
     };
+    CommandPress commandPressNow() const;
+    // What each command pressed and not yet chosen was pressed on.
+    QHash<QAction *, CommandPress> m_commandPresses;
     // The command being carried out, as it was pressed.
     std::optional<CommandPress> m_command;
     // The terminal and the data scope of a COM port; the toolbar's data scope also greys the

@@ -18,8 +18,6 @@ namespace {
 
 // The property in which a page's button or lamp keeps the pages it went down on.
 constexpr char kPressPage[] = "zoltPressPage";
-// The property in which a command of the menus or the toolbar keeps what it was pressed on.
-constexpr char kCommandPress[] = "zoltCommandPress";
 
 // A menu's entry is pressed with the mouse before it is chosen when the button comes up.
 class MenuPressFilter : public QObject
@@ -79,10 +77,7 @@ void FormMain::noteCommandPresses()
     // accessibility bus), a menu entry when the mouse button comes up on it: what the command
     // acts on is taken when it went down.
     const auto note = [this](QAction *entry) {
-        entry->setProperty(kCommandPress,
-                           QStringList{pageInView(),
-                                       platform::TreeView::key(TreeView1->selectedNode()),
-                                       QString::number(PopFormComPort)});
+        m_commandPresses.insert(entry, commandPressNow());
     };
     for (QAction *entry : Toolbar1->actions()) {
         if (auto *button = qobject_cast<QAbstractButton *>(Toolbar1->widgetForAction(entry)))
@@ -92,28 +87,27 @@ void FormMain::noteCommandPresses()
         menu->installEventFilter(new MenuPressFilter(menu, note));
 }
 
+FormMain::CommandPress FormMain::commandPressNow() const
+{
+    return {pageInView(), platform::TreeView::key(TreeView1->selectedNode()), PopFormComPort};
+}
+
 void FormMain::runCommand(QAction *entry, void (FormMain::*handler)())
 {
-    CommandPress made{pageInView(), platform::TreeView::key(TreeView1->selectedNode()),
-                      PopFormComPort};
-    if (entry) {
-        const QStringList noted = entry->property(kCommandPress).toStringList();
-        entry->setProperty(kCommandPress, QVariant());
-        if (noted.size() == 3)
-            made = {noted[0], noted[1], noted[2].toInt()};
-    }
+    const CommandPress made =
+        m_commandPresses.contains(entry) ? m_commandPresses.take(entry) : commandPressNow();
     const QScopedValueRollback asPressed(m_command, std::optional<CommandPress>(made));
     (this->*handler)();
 }
 
 QString FormMain::commandNode() const
 {
-    return m_command ? m_command->node : platform::TreeView::key(TreeView1->selectedNode());
+    return m_command.value_or(commandPressNow()).node;
 }
 
 int FormMain::commandComPort() const
 {
-    return m_command ? m_command->comPort : PopFormComPort;
+    return m_command.value_or(commandPressNow()).comPort;
 }
 
 QString FormMain::pageOfPress() const

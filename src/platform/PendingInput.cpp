@@ -1,6 +1,6 @@
 #include "platform/PendingInput.h"
 
-#include "platform/MessageLevels.h"
+#include "platform/Clock.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -39,8 +39,7 @@ void deliverInputMadeSoFar()
     if (!QCoreApplication::instance())
         return;
     catchUpWithWindowSystem();
-    const NestedMessages nested(NestedMessages::Pump);
-    QCoreApplication::processEvents();
+    clock().pumpMessages();
 }
 
 } // namespace platform
