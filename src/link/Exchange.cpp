@@ -34,19 +34,15 @@ bool asked(const std::function<bool()> &test)
     return test && test();
 }
 
-// The window system's events, let run once a slice has passed since they last ran; never for
-// a caller that holds the user's input until the exchange is over.
+// The window system's events, let run once a slice has passed since they last ran.
 class WindowEvents
 {
 public:
-    WindowEvents(platform::Clock &clock, bool holdUserInput)
-        : m_clock(clock), m_last(clock.tick()), m_held(holdUserInput)
-    {
-    }
+    explicit WindowEvents(platform::Clock &clock) : m_clock(clock), m_last(clock.tick()) {}
     // True when they ran now.
     bool runIfDue()
     {
-        if (m_held || platform::ticksSince(m_last, m_clock.tick()) < quint32(kWindowEventSliceMs))
+        if (platform::ticksSince(m_last, m_clock.tick()) < quint32(kWindowEventSliceMs))
             return false;
         m_clock.pumpWindowEvents();
         m_last = m_clock.tick();
@@ -56,7 +52,6 @@ public:
 private:
     platform::Clock &m_clock;
     quint32 m_last;
-    bool m_held;
 };
 
 } // namespace
@@ -78,6 +73,8 @@ ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
     platform::Clock &clock = platform::clock();
     const qint64 timeoutMs = options.timeoutMs;
     try {
+        if (!mayWrite(options.aborted))
+            return {ExchangeEnd::Withheld, {}, 0};
         port.setInputLen(0);
         port.discardInput();
         port.output(line);
@@ -86,7 +83,7 @@ ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
         // count, and the test is strictly greater, so a pass exactly T after the start still
         // looks once more.
         quint32 start = clock.tick();
-        WindowEvents windowEvents(clock, options.holdUserInput);
+        WindowEvents windowEvents(clock);
         for (;;) {
             if (asked(options.aborted))
                 return {ExchangeEnd::Aborted, {}, 0};
@@ -96,10 +93,7 @@ ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
             const bool pump = asked(options.pumpMessages);
             bool ran = false;
             if (pump) {
-                if (options.holdUserInput)
-                    clock.pumpRepaints();
-                else
-                    clock.pumpMessages();
+                clock.pumpMessages();
                 ran = true;
             } else {
                 ran = windowEvents.runIfDue();
@@ -137,6 +131,12 @@ ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
     } catch (const platform::CommError &error) {
         return {ExchangeEnd::PortFailed, {}, error.code()};
     }
+}
+
+bool mayWrite(const std::function<bool()> &stop)
+{
+    platform::clock().pumpWindowEvents();
+    return !asked(stop);
 }
 
 } // namespace commlink

@@ -16,20 +16,23 @@
 //
 // The main window's trans: the time-out box, the prefix box, messages unless its polling loop
 // runs, aborted once the program is told to end; it opens and closes its port around each
-// exchange. A module's own window: 100 ms, no prefix, messages always (clicks and keys held),
-// aborted once the window's active flag is cleared; its port stays open while the window is.
+// exchange. A module's own window: 100 ms, no prefix, messages always, aborted once the
+// window's active flag is cleared; its port stays open while the window is.
 //
-// A wait that lets no window messages run still lets the window system's events run every few
-// tens of milliseconds (Clock::pumpWindowEvents: a close request, repaints, clicks and keys,
-// but no timer tick), so that a close request reaches its window and ends the wait through the
-// caller's abort test, whatever the time-out. A press that comes that way finds its window busy
-// with the exchange: it is held and carried out once the exchange is over.
+// Just before the command is written, what the window system has sent so far runs
+// (Clock::pumpWindowEvents: a close request, repaints, clicks and keys, but no timer tick), so
+// that a close request that has reached the program stops the command: nothing goes on the
+// line. A wait that lets no window messages run still lets those events run every few tens of
+// milliseconds, so that a close request reaches its window and ends the wait through the
+// caller's abort test, whatever the time-out. A press that comes either way finds its window
+// busy with the exchange: its window's guard holds it until the exchange is over.
 namespace commlink {
 
 enum class ExchangeEnd {
     Replied,    // the reply, without its carriage return, is in ExchangeResult::reply
     NotBegun,   // fewer than two characters came within the time-out
     NotEnded,   // the reply began, but no carriage return came within a second time-out
+    Withheld,   // the caller's abort test stopped the command before it was written
     Aborted,    // the caller's abort test gave up the wait
     PortFailed, // the port control failed; ExchangeResult::portError holds its error number
 };
@@ -41,6 +44,8 @@ struct ExchangeResult
     int portError = 0;
 
     bool replied() const { return end == ExchangeEnd::Replied; }
+    // The command went on the line (a reply came or not).
+    bool written() const { return end != ExchangeEnd::Withheld && end != ExchangeEnd::PortFailed; }
 };
 
 struct ExchangeOptions
@@ -50,14 +55,11 @@ struct ExchangeOptions
     // Asked on every pass of the wait for the reply to begin: true lets window messages run
     // (the main window lets them run unless its polling loop is active). Empty: never. The
     // wait for the reply to end never lets them run. Where they do not run, the window
-    // system's events still do, between slices of the wait (unless holdUserInput).
+    // system's events still do, between slices of the wait.
     std::function<bool()> pumpMessages;
-    // The messages that run in the wait leave clicks and keys queued until the exchange is
-    // over (a module's own window: a click never lands in the middle of its poll); nor do the
-    // window system's events run between the slices of a wait.
-    bool holdUserInput = false;
-    // Asked on every pass of both waits: true gives the exchange up at once (a module's window
-    // that is being closed, the program told to end). Empty: never.
+    // Asked before the command is written and on every pass of both waits: true withholds the
+    // command, or gives the exchange up at once (a module's window that is being closed, the
+    // program told to end). Empty: never.
     std::function<bool()> aborted;
 };
 
@@ -66,10 +68,18 @@ struct ExchangeOptions
 // what was sent. Nothing (and command unchanged) when the checksum overflows.
 std::optional<QByteArray> commandLine(QString &command, bool checksum, const QString &prefix = {});
 
-// Sends line on the open port and waits for the reply: discards what waits, writes, then
-// waits for two characters and after them for a carriage return, each wait up to the
-// time-out. Whatever follows the first carriage return is not part of the reply.
+// Sends line on the open port and waits for the reply: discards what waits, lets the window
+// system's events in (mayWrite), writes, then waits for two characters and after them for a
+// carriage return, each wait up to the time-out. Whatever follows the first carriage return is
+// not part of the reply.
 ExchangeResult exchange(platform::CommPort &port, const QByteArray &line,
                         const ExchangeOptions &options);
+
+// Before anything goes on a line: what the window system has sent so far runs (a close request
+// among them; presses are held by their window's guard; no timer tick), then `stop` is asked.
+// True when the bytes may be written: a close request that reached the program before the
+// write stops it. Every write to a module passes through here, the exchanges' and those made
+// outside an exchange (the firmware download's blocks).
+bool mayWrite(const std::function<bool()> &stop);
 
 } // namespace commlink

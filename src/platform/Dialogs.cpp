@@ -210,11 +210,13 @@ private:
     {
         if (programEnding())
             return ifEnding;
-        // The clicks made before the box came up reach their windows, which it will block.
+        // The box counts as up before the clicks made until now reach their windows, which it
+        // will block: each such press finds its window under a box and is held (and dropped
+        // with a port fault that the box reports), instead of starting before the box.
+        const NestedMessages open(NestedMessages::Modal);
         deliverInputMadeSoFar();
         if (programEnding())
             return ifEnding;
-        const NestedMessages open(NestedMessages::Modal);
         return show();
     }
 

@@ -4,6 +4,7 @@
 #include "devicewindows/template/DedicatedWindow.h"
 #include "platform/Beep.h"
 #include "protocol/NodeKey.h"
+#include "support/TimerCalls.h"
 #include "support/AppFixture.h"
 #include "support/Latin1Text.h"
 #include "support/TimerTicksHeld.h"
@@ -90,7 +91,7 @@ protected:
     // never after the test, should no exchange wait.
     void duringNextWait(std::function<void()> action)
     {
-        QTimer::singleShot(0, main.get(), std::move(action));
+        atNextTick(main.get(), std::move(action));
     }
 
     // The windows' poll timers tick only when a test calls the tick handler.

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "simulator/engine/Bus.h"
 #include "simulator/line/SimLine.h"
+#include "support/TimerCalls.h"
 #include "support/QtPrinters.h"
 #include "support/WindowSystemInput.h"
 
@@ -17,12 +18,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
 namespace commlink {
 void PrintTo(ExchangeEnd end, std::ostream *os)
 {
-    static const char *const kNames[] = {"Replied", "NotBegun", "NotEnded", "Aborted",
-                                         "PortFailed"};
+    static const char *const kNames[] = {"Replied",  "NotBegun", "NotEnded",
+                                         "Withheld", "Aborted",  "PortFailed"};
     *os << kNames[int(end)];
 }
 } // namespace commlink
@@ -179,7 +181,7 @@ TEST_F(ExchangeTest, MessagesRunWhileTheReplyIsAwaitedWhenTheCallerSays)
     int ran = 0;
     // The timers go with this scope: one that never ran must not run in a later test.
     QObject scope;
-    QTimer::singleShot(0, &scope, [&] { ++ran; });
+    atNextTick(&scope, [&] { ++ran; });
     EXPECT_TRUE(run(QStringLiteral("$012"))->replied()); // no pump test: never
     EXPECT_EQ(ran, 0);
 
@@ -209,8 +211,8 @@ TEST_F(ExchangeTest, MessagesRunWhileTheReplyIsAwaitedWhenTheCallerSays)
 // A wait that lets no window messages run still lets the window system's events run between
 // its slices: a close request reaches its window and, through the caller's abort test, ends
 // the wait at once whatever the time-out; a key reaches its window too, but no timer ticks. A
-// caller that holds the user's input gets none of them in the wait for the reply to end.
-TEST_F(ExchangeTest, AWaitWithoutMessagesLetsTheWindowSystemInButNoTimerTick)
+// close request that has reached the program before the command is written withholds it.
+TEST_F(ExchangeTest, TheWindowSystemsEventsComeInBeforeTheWriteAndInEveryWait)
 {
     class Window : public QWidget
     {
@@ -228,18 +230,24 @@ TEST_F(ExchangeTest, AWaitWithoutMessagesLetsTheWindowSystemInButNoTimerTick)
     };
     const struct
     {
-        const char *wait;
+        const char *when;
         Fault fault;
-        bool holdUserInput;
+        bool beforeTheWrite; // the input is queued before the exchange, else as the command arrives
         ExchangeEnd end;
     } cases[] = {
-        {"for the reply to begin", Fault::silent(), false, ExchangeEnd::Aborted},
-        {"for the reply to end", Fault::withoutCarriageReturn(), false, ExchangeEnd::Aborted},
-        {"for the reply to end, input held", Fault::withoutCarriageReturn(), true,
-         ExchangeEnd::NotEnded},
+        {"before the command is written", Fault::late(10), true, ExchangeEnd::Withheld},
+        {"in the wait for the reply to begin", Fault::silent(), false, ExchangeEnd::Aborted},
+        {"in the wait for the reply to end", Fault::withoutCarriageReturn(), false,
+         ExchangeEnd::Aborted},
     };
+    std::function<void()> onArrival;
+    module->addHandler([&](sim::Module &, const sim::Module::Command &, bool execute) {
+        if (execute && onArrival)
+            std::exchange(onArrival, nullptr)();
+        return std::optional<sim::Module::Response>();
+    });
     for (const auto &c : cases) {
-        SCOPED_TRACE(c.wait);
+        SCOPED_TRACE(c.when);
         Window window;
         window.show();
         QCoreApplication::processEvents();
@@ -249,26 +257,34 @@ TEST_F(ExchangeTest, AWaitWithoutMessagesLetsTheWindowSystemInButNoTimerTick)
         QObject::connect(&tick, &QTimer::timeout, &window, [&] { ++ticks; });
         tick.start();
         options.timeoutMs = 3000;
-        options.pumpMessages = [&] {
-            return c.holdUserInput; // held: repaints (and ticks) only, in the first wait
+        options.pumpMessages = [] {
+            return false;
         };
-        options.holdUserInput = c.holdUserInput;
         options.aborted = [&] {
             return window.closes > 0;
         };
+        module->clearFaults();
         module->injectFault(c.fault);
-        ASSERT_TRUE(windowsystem::queueKey(window.windowHandle(), Qt::Key_A));
-        ASSERT_TRUE(windowsystem::queueCloseRequest(window.windowHandle()));
+        bus.clearLog();
+        const auto queueInput = [&] {
+            EXPECT_TRUE(windowsystem::queueKey(window.windowHandle(), Qt::Key_A));
+            EXPECT_TRUE(windowsystem::queueCloseRequest(window.windowHandle()));
+        };
+        if (c.beforeTheWrite)
+            queueInput();
+        else
+            onArrival = queueInput;
 
         const qint64 start = clock.nowMs();
-        EXPECT_EQ(run(QStringLiteral("$012"))->end, c.end);
-        const int inTheWait = c.holdUserInput ? 0 : 1;
-        if (!c.holdUserInput) {
-            EXPECT_LE(clock.nowMs() - start, 100);
-            EXPECT_EQ(ticks, 0);
-        }
-        EXPECT_EQ(window.closes, inTheWait);
-        EXPECT_EQ(window.keys, inTheWait);
+        const commlink::ExchangeResult result = *run(QStringLiteral("$012"));
+        EXPECT_EQ(result.end, c.end);
+        EXPECT_EQ(result.written(), !c.beforeTheWrite);
+        EXPECT_EQ(bus.log(),
+                  c.beforeTheWrite ? QStringList() : QStringList{QStringLiteral("$012")});
+        EXPECT_LE(clock.nowMs() - start, 100);
+        EXPECT_EQ(ticks, 0);
+        EXPECT_EQ(window.closes, 1);
+        EXPECT_EQ(window.keys, 1);
         tick.stop();
         options = {};
         options.timeoutMs = 80;
@@ -286,15 +302,20 @@ TEST_F(ExchangeTest, AbortTestEndsTheWaitAtOnce)
     options.aborted = [&] {
         return !open;
     };
-    QTimer::singleShot(0, [&] { open = false; });
+    // A timer, which runs in the wait and not before the write.
+    QTimer closing;
+    closing.setSingleShot(true);
+    closing.setInterval(0);
+    QObject::connect(&closing, &QTimer::timeout, [&] { open = false; });
+    closing.start();
     const qint64 start = clock.nowMs();
     EXPECT_EQ(run(QStringLiteral("$012"))->end, ExchangeEnd::Aborted);
     EXPECT_LT(clock.nowMs() - start, 5);
 
-    // A window already closing still sends its command; the wait gives up at its first pass.
+    // A window already closing sends nothing.
     bus.clearLog();
-    EXPECT_EQ(run(QStringLiteral("$012"))->end, ExchangeEnd::Aborted);
-    EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$012")});
+    EXPECT_EQ(run(QStringLiteral("$012"))->end, ExchangeEnd::Withheld);
+    EXPECT_EQ(bus.log(), QStringList());
 }
 
 TEST_F(ExchangeTest, PortFailuresAreReportedWithTheirNumber)
@@ -316,50 +337,3 @@ TEST_F(ExchangeTest, PortFailuresAreReportedWithTheirNumber)
 }
 
 } // namespace
-
-// A module's own window lets its timers run while it waits, but leaves the user's clicks and
-// keys queued until the exchange is over.
-TEST(ExchangeHoldingInput, LetsOnlyRepaintsAndTimersRunInTheWait)
-{
-    class CountingClock : public platform::TestClock
-    {
-    public:
-        void pumpMessages() override
-        {
-            ++all;
-            TestClock::pumpMessages();
-        }
-        void pumpRepaints() override
-        {
-            ++repaints;
-            TestClock::pumpRepaints();
-        }
-        int all = 0;
-        int repaints = 0;
-    };
-    CountingClock clock;
-    sim::SimLineProvider lines{clock};
-    sim::Bus bus;
-    platform::setClock(&clock);
-    platform::setLineProvider(&lines);
-    lines.attach(1, &bus);
-    bus.addModule(QStringLiteral("K343"), 1).injectFault(Fault::late(20));
-    platform::CommPort port;
-    port.setCommPort(1);
-    port.setPortOpen(true);
-
-    commlink::ExchangeOptions options;
-    options.pumpMessages = [] {
-        return true;
-    };
-    options.holdUserInput = true;
-    QString command = QStringLiteral("$012");
-    EXPECT_TRUE(
-        commlink::exchange(port, *commlink::commandLine(command, false), options).replied());
-    EXPECT_GT(clock.repaints, 0);
-    EXPECT_EQ(clock.all, 0);
-
-    port.setPortOpen(false);
-    platform::setLineProvider(nullptr);
-    platform::setClock(nullptr);
-}

@@ -1,4 +1,5 @@
 #include "link/Module1.h"
+#include "support/TimerCalls.h"
 #include "support/AppFixture.h"
 
 #include <QTimer>
@@ -126,7 +127,7 @@ TEST_F(WaitsTest, ReadLoopsLetWindowMessagesRunUnlessAFileIsTransferred)
 {
     bus.addModule(QStringLiteral("K343"), 1);
     int ran = 0;
-    QTimer::singleShot(0, [&] { ++ran; });
+    atNextTick(nullptr, [&] { ++ran; });
     main->SaveLoadtoSet = true;
     main->PollingActive = true; // and the exchange itself pumps nothing either
     ReadConfigUntilReply(QStringLiteral("01"), false);

@@ -1,4 +1,5 @@
 #include "search/FormScan.h"
+#include "support/TimerCalls.h"
 #include "support/AppFixture.h"
 #include "tools/terminal/FormFull_Screen.h"
 
@@ -230,7 +231,7 @@ TEST_F(TransTest, MessagesRunOnlyInTheFirstPhaseAndNotWhilePolling)
 {
     module->injectFault(Fault::late(20), sim::FaultScope::Persistent);
     int ran = 0;
-    QTimer::singleShot(0, [&] { ++ran; });
+    atNextTick(nullptr, [&] { ++ran; });
     main->PollingActive = true;
     exchange(QStringLiteral("$012"));
     EXPECT_EQ(ran, 0);

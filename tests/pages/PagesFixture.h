@@ -2,6 +2,7 @@
 
 #include "devicewindows/DeviceWindow.h"
 #include "pages/PopupMenus.h"
+#include "support/TimerCalls.h"
 #include "support/AppFixture.h"
 #include "support/Latin1Text.h"
 #include "widgets/DIO.h"
@@ -286,10 +287,11 @@ private:
         }
         if (!m_steps.empty()) {
             // The step runs from a timer of its own, so that a loop it starts in turn is
-            // passed through by this timer too.
+            // passed through by this timer too; a timer runs only where the loop lets its
+            // messages run.
             if (!m_stepPosted) {
                 m_stepPosted = true;
-                QTimer::singleShot(0, main.get(), [this] {
+                atNextTick(main.get(), [this] {
                     m_stepPosted = false;
                     auto step = std::move(m_steps.front());
                     m_steps.pop_front();

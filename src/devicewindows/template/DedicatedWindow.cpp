@@ -339,7 +339,7 @@ void DedicatedWindow::eventPause(int ms)
 
 void DedicatedWindow::pumpOnce()
 {
-    platform::clock().pumpRepaints();
+    platform::clock().pumpMessages();
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -209,7 +209,8 @@ protected:
     // where asked): Success when the module reports w, else the "Configuration is invalid!"
     // box and Failure; Stopped when the window closed meanwhile.
     Outcome writeWatchdog(const QString &w, bool pauseBeforeRead);
-    // Lets window messages run once, clicks and keys left for later.
+    // Lets window messages run once: a press is held by the window's guard while the window is
+    // busy, a close request closes the window (the caller then finds halted()).
     static void pumpOnce();
 
     // A label named `name` with a plain-text caption, the buddy of the box it names.

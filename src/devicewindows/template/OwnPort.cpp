@@ -29,7 +29,6 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
     options.pumpMessages = [] {
         return true;
     };
-    options.holdUserInput = true;
     options.aborted = [&stillActive] {
         return !stillActive();
     };
@@ -42,7 +41,7 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
     exchanging = false;
     if (result.end == commlink::ExchangeEnd::PortFailed)
         return {QString(), result.portError, true};
-    return {stillActive() ? result.reply : QString(), 0, true};
+    return {stillActive() ? result.reply : QString(), 0, result.written()};
 }
 
 int openOwnPort(platform::CommPort &port, int number, const QString &settings)
@@ -80,7 +79,7 @@ void messagePause(int ms, const std::function<bool()> &stillActive)
     platform::Clock &clock = platform::clock();
     const quint32 start = clock.tick();
     for (;;) {
-        clock.pumpRepaints();
+        clock.pumpMessages();
         if (!stillActive() || platform::ticksSince(start, clock.tick()) >= quint32(ms))
             return;
         clock.sleep(kPauseSliceMs);

@@ -22,9 +22,10 @@ struct OwnPortReply
 };
 
 // One command on the window's open port: the checksum goes on the line (command itself is not
-// changed), each of the two waits lasts timeoutMs, window messages run in the first (clicks
-// and keys stay queued until the exchange is over: a click never lands in the middle of a
-// poll), and the wait ends at once, with no reply, as soon as stillActive() is false. exchanging is
+// changed), each of the two waits lasts timeoutMs, window messages run in the first (a press
+// that comes meanwhile is held by the window's guard until the window is free), and the wait
+// ends at once, with no reply, as soon as stillActive() is false; a window closed before the
+// command was written sends nothing (a close request that reached the program counts). exchanging is
 // the window's flag of an exchange under way: while it is set (an exchange waits below this one),
 // or the window is not active, or its port is closed, nothing is sent and there is no reply.
 // address is the module's the window talks to: a command whose address field is not that
@@ -53,8 +54,9 @@ void ownPortFailed(platform::CommPort &port, int error);
 std::function<void()> unlessClosedFirst(const platform::Form &window, std::function<bool()> open,
                                         std::function<void()> again);
 
-// Lets window messages run for ms milliseconds, sleeping in short slices between passes (clicks
-// and keys stay queued for later); ends early once stillActive() is false.
+// Lets window messages run for ms milliseconds, sleeping in short slices between passes (a
+// press that comes meanwhile is held by its window's guard; a close request closes the
+// window); ends early once stillActive() is false.
 void messagePause(int ms, const std::function<bool()> &stillActive);
 
 } // namespace devicewindows
