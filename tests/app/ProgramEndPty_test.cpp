@@ -33,34 +33,11 @@
 #include <functional>
 #include <thread>
 
-#include <dlfcn.h>
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
 
 constexpr int kTimeoutMs = 3000;
-
-// A click of the left button at `local` in the window, queued as the window system queues it.
-bool queueClick(QWindow *window, const QPointF &local, const QPointF &global)
-{
-    using Handler =
-        bool (*)(QWindow *, const QPointF &, const QPointF &, Qt::MouseButtons, Qt::MouseButton,
-                 QEvent::Type, Qt::KeyboardModifiers, Qt::MouseEventSource);
-    static const auto handler = reinterpret_cast<Handler>(dlsym(
-        RTLD_DEFAULT, "_ZN22QWindowSystemInterface16handleMouseEventINS_20AsynchronousDelivery"
-                      "EEEbP7QWindowRK7QPointFS6_6QFlagsIN2Qt11MouseButtonEES9_N6QEvent4TypeES7_"
-                      "INS8_16KeyboardModifierEENS8_16MouseEventSourceE"));
-    if (!handler || !window)
-        return false;
-    handler(window, local, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier,
-            Qt::MouseEventNotSynthesized);
-    handler(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
-            Qt::NoModifier, Qt::MouseEventNotSynthesized);
-    handler(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
-            Qt::NoModifier, Qt::MouseEventNotSynthesized);
-    return true;
-}
 
 class ProgramEndPty : public ::testing::Test
 {
@@ -206,8 +183,9 @@ TEST_F(ProgramEndPty, FileExitWhileAPolledModuleIsSilentEndsTheLoopAtOnce)
             const QPointF global = file->mapToGlobal(local);
             silenceTheModule();
             QWindow *window = file->windowHandle();
-            requestWhileTheExchangeWaits(
-                [window, local, global] { return queueClick(window, local, global); });
+            requestWhileTheExchangeWaits([window, local, global] {
+                return windowsystem::queueClick(window, local, global);
+            });
         });
         click(kModule);
     });

@@ -5,6 +5,7 @@
 #include "ConfigFileFixture.h"
 
 #include "platform/MessageLevels.h"
+#include "support/WindowSystemInput.h"
 
 #include <QMetaObject>
 
@@ -44,6 +45,44 @@ TEST_P(SaveAtProgramEnd, LeavesTheOldFileAndShowsNothing)
               QStringList{QFileInfo(file).fileName()});
 }
 
+// The close box comes just as the module answers one of the reads that another follows, and the
+// program reads it only after the reply: the next read is not sent, and the old file stays.
+class CloseWithAReply : public SaveAtProgramEnd
+{
+};
+
+TEST_P(CloseWithAReply, StopsTheNextReadAndLeavesTheOldFile)
+{
+    sim::Module &k302 = bus.addModule(q("K302"), 1);
+    k302.setTypeCode(q("0E"));
+    bus.setLatencyMs(0);
+    main->show();
+    QWindow *window = main->windowHandle();
+    const QString read = q(GetParam());
+    k302.addHandler([window, read](sim::Module &, const sim::Module::Command &c,
+                                   bool execute) -> std::optional<sim::Module::Response> {
+        if (execute && c.lead + c.body == read) {
+            EXPECT_TRUE(windowsystem::queueCloseRequest(window));
+        }
+        return std::nullopt;
+    });
+    showPage(addDeviceNode(q("K302"), 1));
+    const QString file = path(q("K302.txt"));
+    const QByteArray old("an older file\r\n");
+    write(file, old);
+
+    dialogs.answerFile(file);
+    main->ZOLTSaveSet_Click();
+
+    EXPECT_TRUE(platform::programEnding());
+    ASSERT_FALSE(sent().isEmpty());
+    EXPECT_EQ(sent().last(), read.left(1) + q("01") + read.mid(1)) << "nothing sent after it";
+    EXPECT_EQ(dialogs.shown().size(), 1) << "the file dialog only";
+    EXPECT_EQ(contents(file), old);
+}
+
 INSTANTIATE_TEST_SUITE_P(EachRead, SaveAtProgramEnd, ::testing::Values("$2", "@DI", "@RH", "@RL"));
+INSTANTIATE_TEST_SUITE_P(EachReadButTheLast, CloseWithAReply,
+                         ::testing::Values("$2", "@DI", "@RH"));
 
 } // namespace

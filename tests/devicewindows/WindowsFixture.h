@@ -4,9 +4,9 @@
 #include "devicewindows/template/DedicatedWindow.h"
 #include "platform/Beep.h"
 #include "protocol/NodeKey.h"
-#include "support/TimerCalls.h"
 #include "support/AppFixture.h"
 #include "support/Latin1Text.h"
+#include "support/TimerCalls.h"
 #include "support/TimerTicksHeld.h"
 #include "support/WidgetClicks.h"
 #include "widgets/DIO.h"
@@ -89,10 +89,7 @@ protected:
 
     // Runs action while the next exchange waits for its reply (inside the window's messages);
     // never after the test, should no exchange wait.
-    void duringNextWait(std::function<void()> action)
-    {
-        atNextTick(main.get(), std::move(action));
-    }
+    void duringNextWait(std::function<void()> action) { atNextTick(main.get(), std::move(action)); }
 
     // The windows' poll timers tick only when a test calls the tick handler.
     TimerTicksHeld ticksHeld{q("tmrTimer")};

@@ -5,8 +5,8 @@
 #include "platform/Clock.h"
 #include "simulator/engine/Bus.h"
 #include "simulator/line/SimLine.h"
-#include "support/TimerCalls.h"
 #include "support/QtPrinters.h"
+#include "support/TimerCalls.h"
 #include "support/WindowSystemInput.h"
 
 #include <QCloseEvent>

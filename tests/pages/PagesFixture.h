@@ -2,9 +2,9 @@
 
 #include "devicewindows/DeviceWindow.h"
 #include "pages/PopupMenus.h"
-#include "support/TimerCalls.h"
 #include "support/AppFixture.h"
 #include "support/Latin1Text.h"
+#include "support/TimerCalls.h"
 #include "widgets/DIO.h"
 
 #include <QAction>

@@ -6,6 +6,7 @@
 
 #include "pages/PageControls.h"
 #include "simulator/engine/Protocol.h"
+#include "support/WindowSystemInput.h"
 
 #include <QSlider>
 
@@ -561,6 +562,46 @@ TEST_F(PollingTest, PortErrorEndsPollingWithOneBox)
     lines.unplug(1, false);
     clickAndPoll(k302);
     EXPECT_EQ(polled(), (QStringList{q("@01DI"), q("@01RE"), q("#01")}));
+}
+
+// A click on the page's Update made just as the port fails, that the program reads only as the
+// fault's box comes up, goes with the fault: the box counts as up before that input is
+// delivered, so the click is held and dropped with the port's presses. Run at once, its Update
+// would meet the fault again, with a second box.
+TEST_F(PollingTest, AClickReadAsThePortFaultsBoxComesUpGoesWithTheFault)
+{
+    const QString k302 = addModule(q("K302"));
+    main->resize(900, 600);
+    main->show();
+    bool armed = false;
+    bus.module(1)->addHandler([&](sim::Module &, const sim::Module::Command &,
+                                  bool execute) -> std::optional<sim::Module::Response> {
+        if (execute && std::exchange(armed, false)) {
+            EXPECT_TRUE(windowsystem::queueClick(main->CmdMUpdate));
+            lines.unplug(1);
+        }
+        return std::nullopt;
+    });
+    click(k302);
+    ASSERT_TRUE(main->CmdMUpdate->isVisible());
+    // The loop that the restart timer starts is no action: a press is free to run in its pause.
+    dialogs.answerMsgBox();
+    duringPolling([&] {
+        bus.clearLog();
+        armed = true;
+    });
+    keepPolling = true; // only the port error may end the loop
+    int presses = 0;
+    QObject::connect(main->CmdMUpdate, &QPushButton::pressed, [&] { ++presses; });
+    main->NowStatus(QString());
+    main->Timer1_Timer();
+    keepPolling = false;
+    QCoreApplication::processEvents();
+
+    EXPECT_EQ(presses, 1) << "the click reached the button";
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+    EXPECT_FALSE(main->PollingActive);
+    EXPECT_EQ(bus.log().size(), 1) << "the poll's command, and nothing of the Update";
 }
 
 TEST_F(PollingTest, PortErrorInAReadBackEndsItWithOneBoxAndNoLoop)

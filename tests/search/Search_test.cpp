@@ -6,6 +6,9 @@
 #include "app/ImageList1.h"
 #include "search/SearchAnimation.h"
 #include "support/Latin1Text.h"
+#include "support/WindowSystemInput.h"
+
+#include "platform/MessageLevels.h"
 
 #include <QCoreApplication>
 #include <QLabel>
@@ -163,6 +166,31 @@ TEST_F(SearchTest, SearchAskedForDuringAnExchangeStartsOnceItIsOver)
     QCoreApplication::processEvents();
     EXPECT_EQ(bus.log(), (QStringList{q("$FF2"), q("$FFM")}));
     EXPECT_TRUE(main->TreeView1->byKey(q("_0001!!FFK343")));
+}
+
+// The close box comes just as a module answers the search, and the program reads it only after
+// the reply: the search sends nothing more, and no box shows.
+TEST_F(SearchTest, ACloseRequestThatCameWithAReplyStopsTheNextCommand)
+{
+    main->show();
+    QWindow *window = main->windowHandle();
+    bus.setLatencyMs(0);
+    bus.addModule(q("K343"), 0x01)
+        .addHandler([window](sim::Module &, const sim::Module::Command &c,
+                             bool execute) -> std::optional<sim::Module::Response> {
+            if (execute && c.body == q("M")) {
+                EXPECT_TRUE(windowsystem::queueCloseRequest(window));
+            }
+            return std::nullopt; // the module answers as ever
+        });
+    dialogs.answerInputBox(q("1"));
+
+    main->Search_Click();
+
+    EXPECT_TRUE(platform::programEnding());
+    EXPECT_EQ(bus.log(), QStringList{q("$01M")});
+    EXPECT_EQ(dialogs.shown().size(), 1) << "the prompt for the start address only";
+    EXPECT_FALSE(FormScan::isLoaded());
 }
 
 TEST_F(SearchTest, StartAddressMustBeAWholeNumberFrom0To255)

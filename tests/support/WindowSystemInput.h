@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QEvent>
+#include <QPointF>
 #include <QString>
+#include <QWidget>
 #include <QWindow>
 
 #include <dlfcn.h>
@@ -40,6 +42,39 @@ inline bool queueKey(QWindow *window, int key)
     handler(window, QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1);
     handler(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(), false, 1);
     return true;
+}
+
+// A click of the left button at `local` in the window (`global` on the screen): the pointer
+// moves there, the button goes down and comes up.
+inline bool queueClick(QWindow *window, const QPointF &local, const QPointF &global)
+{
+    using Handler =
+        bool (*)(QWindow *, const QPointF &, const QPointF &, Qt::MouseButtons, Qt::MouseButton,
+                 QEvent::Type, Qt::KeyboardModifiers, Qt::MouseEventSource);
+    static const auto handler = reinterpret_cast<Handler>(dlsym(
+        RTLD_DEFAULT, "_ZN22QWindowSystemInterface16handleMouseEventINS_20AsynchronousDelivery"
+                      "EEEbP7QWindowRK7QPointFS6_6QFlagsIN2Qt11MouseButtonEES9_N6QEvent4TypeES7_"
+                      "INS8_16KeyboardModifierEENS8_16MouseEventSourceE"));
+    if (!handler || !window)
+        return false;
+    handler(window, local, global, Qt::NoButton, Qt::NoButton, QEvent::MouseMove, Qt::NoModifier,
+            Qt::MouseEventNotSynthesized);
+    handler(window, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress,
+            Qt::NoModifier, Qt::MouseEventNotSynthesized);
+    handler(window, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease,
+            Qt::NoModifier, Qt::MouseEventNotSynthesized);
+    return true;
+}
+
+// A click in the middle of a widget of a shown window.
+inline bool queueClick(QWidget *widget)
+{
+    QWidget *top = widget ? widget->window() : nullptr;
+    if (!top || !top->windowHandle())
+        return false;
+    const QPoint centre = widget->rect().center();
+    return queueClick(top->windowHandle(), QPointF(widget->mapTo(top, centre)),
+                      QPointF(widget->mapToGlobal(centre)));
 }
 
 } // namespace windowsystem
