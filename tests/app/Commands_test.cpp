@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 
@@ -305,7 +306,8 @@ TEST_P(UnchosenMenuPressTest, LeavesNothingBehind)
     QMenu *tools = main->Tools;
     main->show();
     stopPollingAtItsFirstPause();
-    const QString file = portDir.filePath(QStringLiteral("fa.txt"));
+    const QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("fa.txt"));
     if (!search) {
         // A file that suits both modules: FA's configuration, saved through the program.
         for (int address : {0xFA, 0xFB}) {
