@@ -377,7 +377,8 @@ private:
     // Every button and lamp of the page notes the page it went down on.
     void notePressPages();
     void notePressPage(QObject *source);
-    // Every command of the menus and the toolbar notes what it was pressed on.
+    // Every command of the menus and the toolbar notes what it was pressed on, for as long as
+    // that press may still choose it.
     void noteCommandPresses();
     struct CommandPress
     {
@@ -386,8 +387,14 @@ private:
         int comPort = 0;
     };
     CommandPress commandPressNow() const;
-    // What each command pressed and not yet chosen was pressed on.
-    QHash<QAction *, CommandPress> m_commandPresses;
+    // What each command pressed and not yet chosen was pressed on, and which press that was.
+    struct NotedPress
+    {
+        CommandPress made;
+        quint64 press = 0;
+    };
+    QHash<QAction *, NotedPress> m_commandPresses;
+    quint64 m_commandPressesNoted = 0;
     // The command being carried out, as it was pressed.
     std::optional<CommandPress> m_command;
     // The terminal and the data scope of a COM port; the toolbar's data scope also greys the

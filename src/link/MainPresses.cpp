@@ -11,39 +11,103 @@
 #include <QMouseEvent>
 #include <QScopedValueRollback>
 #include <QStringList>
+#include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
 // The property in which a page's button or lamp keeps the pages it went down on.
 constexpr char kPressPage[] = "zoltPressPage";
 
-// A menu's entry is pressed with the mouse before it is chosen when the button comes up.
+// A menu's entry is chosen with the mouse when the button comes up on it: the command acts on
+// what was in view when the button went down. A press that comes up anywhere else (below the
+// menu, on a disabled entry or a separator) or whose menu closes while the button is held
+// (Escape, a key that chose an entry) chose nothing and keeps nothing. A press dragged to
+// another entry and let go there chose that one. A disabled entry, a separator or a submenu's
+// entry is not chosen by a press and notes nothing.
 class MenuPressFilter : public QObject
 {
 public:
-    MenuPressFilter(QMenu *menu, std::function<void(QAction *)> pressed)
-        : QObject(menu), m_menu(menu), m_pressed(std::move(pressed))
+    struct Notes
+    {
+        std::function<void(QAction *)> pressed;          // the button went down on the entry
+        std::function<void(QAction *, QAction *)> letGo; // it came up, on an entry or on none
+    };
+
+    MenuPressFilter(QMenu *menu, Notes notes)
+        : QObject(menu), m_menu(menu), m_notes(std::move(notes))
     {
     }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        if (event->type() == QEvent::MouseButtonPress) {
-            const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
-            for (QAction *entry : m_menu->actions()) {
-                if (!entry->isSeparator() && m_menu->actionGeometry(entry).contains(at))
-                    m_pressed(entry);
-            }
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+            letGo(nullptr);
+            m_down = choosable(event);
+            if (m_down)
+                m_notes.pressed(m_down);
+            break;
+        case QEvent::MouseButtonRelease:
+            // Seen before the menu reads it: the menu then closes and fires the entry.
+            letGo(choosable(event));
+            break;
+        case QEvent::Hide:
+            letGo(nullptr);
+            break;
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    void letGo(QAction *on)
+    {
+        if (QAction *down = std::exchange(m_down, nullptr))
+            m_notes.letGo(down, on);
+    }
+    // The entry under the mouse, if a press can choose it.
+    QAction *choosable(QEvent *event) const
+    {
+        const QPoint at = static_cast<QMouseEvent *>(event)->position().toPoint();
+        for (QAction *entry : m_menu->actions()) {
+            if (entry->isVisible() && m_menu->actionGeometry(entry).contains(at)) {
+                const bool chosen = entry->isEnabled() && !entry->isSeparator() && !entry->menu();
+                return chosen ? entry : nullptr;
+            }
+        }
+        return nullptr;
+    }
+
     QMenu *m_menu;
-    std::function<void(QAction *)> m_pressed;
+    Notes m_notes;
+    QAction *m_down = nullptr; // the entry the button went down on, while it is held
+};
+
+// A button let go outside itself comes up without a click; let go there without the mouse
+// having moved off it first, it does not even say it came up: its release is watched.
+class ReleaseWatch : public QObject
+{
+public:
+    ReleaseWatch(QObject *button, std::function<void()> released)
+        : QObject(button), m_released(std::move(released))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonRelease)
+            m_released();
+        return false;
+    }
+
+private:
+    std::function<void()> m_released;
 };
 
 } // namespace
@@ -77,14 +141,41 @@ void FormMain::noteCommandPresses()
     // accessibility bus), a menu entry when the mouse button comes up on it: what the command
     // acts on is taken when it went down.
     const auto note = [this](QAction *entry) {
-        m_commandPresses.insert(entry, commandPressNow());
+        m_commandPresses.insert(entry, {commandPressNow(), ++m_commandPressesNoted});
+    };
+    // The press has come up. If it chose its command, the command fires before the event loop
+    // runs again (a button clicks after it comes up; a menu closes, then fires the entry) and
+    // takes the note; otherwise the note goes then, and the command, fired later by a key or
+    // the accessibility bus, acts on what it is fired on.
+    const auto cameUp = [this](QAction *entry) {
+        const auto noted = m_commandPresses.constFind(entry);
+        if (noted == m_commandPresses.cend())
+            return;
+        QTimer::singleShot(0, this, [this, entry, press = noted->press] {
+            const auto still = m_commandPresses.find(entry);
+            if (still != m_commandPresses.end() && still->press == press)
+                m_commandPresses.erase(still);
+        });
     };
     for (QAction *entry : Toolbar1->actions()) {
-        if (auto *button = qobject_cast<QAbstractButton *>(Toolbar1->widgetForAction(entry)))
-            connect(button, &QAbstractButton::pressed, this, [note, entry] { note(entry); });
+        auto *button = qobject_cast<QAbstractButton *>(Toolbar1->widgetForAction(entry));
+        if (!button)
+            continue;
+        connect(button, &QAbstractButton::pressed, this, [note, entry] { note(entry); });
+        connect(button, &QAbstractButton::released, this, [cameUp, entry] { cameUp(entry); });
+        button->installEventFilter(new ReleaseWatch(button, [cameUp, entry] { cameUp(entry); }));
     }
+    const auto letGo = [this, cameUp](QAction *down, QAction *on) {
+        if (!on) {
+            m_commandPresses.remove(down);
+            return;
+        }
+        if (on != down && m_commandPresses.contains(down))
+            m_commandPresses.insert(on, m_commandPresses.take(down));
+        cameUp(on);
+    };
     for (QMenu *menu : {File, Tools, Help, COM, ZOLTModule})
-        menu->installEventFilter(new MenuPressFilter(menu, note));
+        menu->installEventFilter(new MenuPressFilter(menu, {note, letGo}));
 }
 
 FormMain::CommandPress FormMain::commandPressNow() const
@@ -95,7 +186,7 @@ FormMain::CommandPress FormMain::commandPressNow() const
 void FormMain::runCommand(QAction *entry, void (FormMain::*handler)())
 {
     const CommandPress made =
-        m_commandPresses.contains(entry) ? m_commandPresses.take(entry) : commandPressNow();
+        m_commandPresses.contains(entry) ? m_commandPresses.take(entry).made : commandPressNow();
     const QScopedValueRollback asPressed(m_command, std::optional<CommandPress>(made));
     (this->*handler)();
 }

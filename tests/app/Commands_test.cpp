@@ -3,15 +3,19 @@
 #include "search/FormScan.h"
 #include "support/AppFixture.h"
 #include "support/EventWaits.h"
+#include "support/WindowSystemInput.h"
 #include "tools/scope/FormScope.h"
 #include "tools/terminal/FormFull_Screen.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDir>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QToolBar>
 
@@ -42,6 +46,65 @@ protected:
                 main->ZOLTLoadSet->isEnabled()};
     }
     QList<FormScope *> scopes() { return main->findChildren<FormScope *>(); }
+
+    // A node clicked with the left button, as the tree gives it.
+    void click(const QString &key)
+    {
+        select(key);
+        main->LeftButton = true;
+        main->TreeView1_NodeClick(node(key));
+    }
+
+    // A menu of the menu bar opened under its title, as a click on the title opens it.
+    void openMenu(QMenu *menu)
+    {
+        const QRect title = main->menuBar()->actionGeometry(menu->menuAction());
+        menu->popup(main->menuBar()->mapToGlobal(title.bottomLeft()));
+        ASSERT_TRUE(menu->isVisible());
+    }
+    // The mouse's left button going down, moving with it held, or coming up over an entry of
+    // an open menu, or (no entry) below the menu.
+    static void mouse(QMenu *menu, QEvent::Type type, QAction *over)
+    {
+        const QPointF at = over ? QRectF(menu->actionGeometry(over)).center()
+                                : QPointF(menu->width() / 2.0, menu->height() + 40.0);
+        const Qt::MouseButtons held =
+            type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, at, menu->mapToGlobal(at),
+                          type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QApplication::sendEvent(menu, &event);
+    }
+    // A key pressed and released in an open menu, through the window system.
+    static void key(QMenu *menu, int key)
+    {
+        ASSERT_TRUE(windowsystem::queueKey(menu->windowHandle(), key));
+        QCoreApplication::processEvents();
+    }
+    // The entry chosen with the keyboard: the menu opened, the arrow keys to it, Enter.
+    void chooseWithKeys(QMenu *menu, QAction *entry)
+    {
+        openMenu(menu);
+        for (int i = 0; i < menu->actions().size() && menu->activeAction() != entry; ++i)
+            key(menu, Qt::Key_Down);
+        ASSERT_EQ(menu->activeAction(), entry);
+        key(menu, Qt::Key_Return);
+    }
+    // The entry chosen through the accessibility bus: its menu opened, the entry's press action.
+    void chooseThroughTheBus(QMenu *menu, QAction *entry)
+    {
+        openMenu(menu);
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(menu);
+        ASSERT_NE(list, nullptr);
+        const int index = int(menu->actions().indexOf(entry));
+        QAccessibleInterface *item = list->child(index);
+        ASSERT_NE(item, nullptr);
+        ASSERT_EQ(item->text(QAccessible::Name), QString(entry->text()).remove(u'&'));
+        ASSERT_NE(item->actionInterface(), nullptr);
+        item->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        if (menu->isVisible())
+            key(menu, Qt::Key_Escape);
+    }
 
     sim::Bus bus3;
 };
@@ -164,20 +227,7 @@ TEST_F(CommandsTest, ToolbarButtonsByPosition)
 TEST_F(CommandsTest, ToolbarAndMenuCommandsActOnWhatTheyWerePressedOn)
 {
     bus.addModule(QStringLiteral("K343"), 0xFA);
-    auto click = [this](const QString &key) {
-        select(key);
-        main->LeftButton = true;
-        main->TreeView1_NodeClick(node(key));
-    };
-    auto stopLoops = [this] {
-        auto *stopper = new QTimer(main.get());
-        QObject::connect(stopper, &QTimer::timeout, main.get(), [this] {
-            if (main->PollingActive)
-                main->StopPolling = true;
-        });
-        stopper->start(0);
-    };
-    stopLoops();
+    stopPollingAtItsFirstPause();
 
     // Search, from the toolbar, on COM1; COM3 is clicked before the button comes up.
     click(QStringLiteral("KeyCOM001"));
@@ -204,18 +254,248 @@ TEST_F(CommandsTest, ToolbarAndMenuCommandsActOnWhatTheyWerePressedOn)
     EXPECT_TRUE(bus3.log().isEmpty()) << qPrintable(bus3.log().join(u' '));
     EXPECT_EQ(progress, (QStringList{QStringLiteral("COM1 Searching ..."), QStringLiteral("1")}));
 
-    // Tools > Save Configuration, pressed on the module's page, chosen once COM1's page shows.
+    // Tools > Save Configuration, pressed on the module's page, chosen once COM1's page shows:
+    // the menu closes before it fires the entry the button came up on.
     dialogs.clear();
     click(QStringLiteral("_0001!!FAK343"));
-    main->Tools_Click();
+    main->show();
+    openMenu(main->Tools);
     ASSERT_TRUE(main->ZOLTSaveSet->isEnabled());
-    const QPointF at = main->Tools->actionGeometry(main->ZOLTSaveSet).center();
-    QMouseEvent press(QEvent::MouseButtonPress, at, main->Tools->mapToGlobal(at), Qt::LeftButton,
-                      Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(main->Tools, &press);
+    mouse(main->Tools, QEvent::MouseButtonPress, main->ZOLTSaveSet);
     click(QStringLiteral("KeyCOM001"));
-    main->ZOLTSaveSet->trigger();
+    mouse(main->Tools, QEvent::MouseButtonRelease, main->ZOLTSaveSet);
+    EXPECT_FALSE(main->Tools->isVisible());
     EXPECT_TRUE(dialogs.shown().isEmpty()) << "a save was offered for COM1's page";
+}
+
+// A press on a menu entry that chose nothing leaves nothing behind: the entry, chosen later with
+// the keyboard or through the accessibility bus, acts on what it is chosen on. Two commands, as
+// a technician meets them: Tools > Search pressed with COM1 selected and chosen once COM3 is
+// clicked searches COM3; Tools > Download configuration pressed on module FA's page and chosen
+// once FB's page shows (same model, same port) loads the file into FB.
+enum class Command { Search, LoadSet };
+enum class LetGo {
+    OffTheMenu,     // the button comes up below the menu, which closes
+    Escape,         // Escape while the button is held
+    OnAnotherEntry, // the button is moved to another entry and comes up there
+    Disabled,       // the entry was disabled when pressed (a data scope window open on COM1)
+};
+enum class ChosenBy { Keys, Bus };
+
+struct UnchosenPress
+{
+    const char *name;
+    Command command;
+    LetGo letGo;
+    ChosenBy chosenBy;
+    friend void PrintTo(const UnchosenPress &c, std::ostream *os) { *os << c.name; }
+};
+
+class UnchosenMenuPressTest : public CommandsTest,
+                              public ::testing::WithParamInterface<UnchosenPress>
+{
+};
+
+TEST_P(UnchosenMenuPressTest, LeavesNothingBehind)
+{
+    const UnchosenPress &c = GetParam();
+    const bool search = c.command == Command::Search;
+    const QString first = search ? QStringLiteral("KeyCOM001") : QStringLiteral("_0001!!FAK343");
+    const QString then = search ? QStringLiteral("KeyCOM003") : QStringLiteral("_0001!!FBK343");
+    QAction *entry = search ? main->Search : main->ZOLTLoadSet;
+    QMenu *tools = main->Tools;
+    main->show();
+    stopPollingAtItsFirstPause();
+    const QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("fa.txt"));
+    if (!search) {
+        // A file that suits both modules: FA's configuration, saved through the program.
+        for (int address : {0xFA, 0xFB}) {
+            bus.addModule(QStringLiteral("K343"), address);
+            const QString hex = QString::number(address, 16).toUpper();
+            addNode(QStringLiteral("KeyCOM001"), QStringLiteral("_0001!!%1K343").arg(hex),
+                    QStringLiteral("(%1) K343").arg(hex));
+        }
+        click(first);
+        dialogs.answerFile(file);
+        dialogs.answerMsgBox();
+        main->ZOLTSaveSet_Click();
+        ASSERT_EQ(dialogs.prompts().value(0),
+                  QStringLiteral("Save Configuration file is successful !"));
+        dialogs.clear();
+    }
+
+    click(first);
+    if (c.letGo == LetGo::Disabled) {
+        main->PopFormComPort = 1;
+        main->Data_Scope_Click();
+        ASSERT_TRUE(main->ScopeOpen(1));
+    }
+    openMenu(tools);
+    ASSERT_EQ(entry->isEnabled(), c.letGo != LetGo::Disabled);
+    mouse(tools, QEvent::MouseButtonPress, entry);
+    switch (c.letGo) {
+    case LetGo::OffTheMenu:
+        mouse(tools, QEvent::MouseMove, nullptr);
+        mouse(tools, QEvent::MouseButtonRelease, nullptr);
+        break;
+    case LetGo::Escape:
+        key(tools, Qt::Key_Escape);
+        break;
+    case LetGo::OnAnotherEntry: {
+        // On a search, Terminal, which opens; on a module's page, Search, which is disabled.
+        QAction *other = search ? main->Terminal : main->Search;
+        mouse(tools, QEvent::MouseMove, other);
+        mouse(tools, QEvent::MouseButtonRelease, other);
+        EXPECT_EQ(FormFull_Screen::isLoaded(), search);
+        break;
+    }
+    case LetGo::Disabled:
+        mouse(tools, QEvent::MouseButtonRelease, entry);
+        main->ScopeWindows[1]->close();
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(main->ScopeOpen(1));
+        break;
+    }
+    if (tools->isVisible())
+        key(tools, Qt::Key_Escape);
+    ASSERT_FALSE(tools->isVisible());
+    click(then);
+
+    bus.clearLog();
+    bus3.clearLog();
+    if (search) {
+        dialogs.answerInputBox(QStringLiteral("250"));
+        dialogs.answerMsgBox(); // no module on COM3
+    } else {
+        dialogs.answerFile(file);
+        dialogs.answerMsgBox();
+    }
+    if (c.chosenBy == ChosenBy::Keys)
+        chooseWithKeys(tools, entry);
+    else
+        chooseThroughTheBus(tools, entry);
+    waitInEventLoop([&] { return dialogs.scriptUsedUp() && !main->actionsBusy(); }, 3000);
+    ASSERT_TRUE(dialogs.scriptUsedUp()) << "the command did not run";
+
+    if (search) {
+        EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("COM3 No Modules found !"));
+        EXPECT_FALSE(bus3.log().isEmpty());
+        EXPECT_TRUE(bus.log().isEmpty()) << qPrintable(bus.log().join(u' '));
+    } else {
+        EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Configuration is successful !")});
+        ASSERT_FALSE(bus.log().isEmpty());
+        EXPECT_TRUE(bus.log().first().startsWith(QStringLiteral("%FBFB")))
+            << qPrintable(bus.log().join(u' '));
+        for (const QString &command : bus.log())
+            EXPECT_EQ(command.mid(1, 2), QStringLiteral("FB")) << command.toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UnchosenMenuPressTest,
+    ::testing::Values(
+        UnchosenPress{"SearchOffTheMenuKeys", Command::Search, LetGo::OffTheMenu, ChosenBy::Keys},
+        UnchosenPress{"SearchOffTheMenuBus", Command::Search, LetGo::OffTheMenu, ChosenBy::Bus},
+        UnchosenPress{"SearchEscapeKeys", Command::Search, LetGo::Escape, ChosenBy::Keys},
+        UnchosenPress{"SearchEscapeBus", Command::Search, LetGo::Escape, ChosenBy::Bus},
+        UnchosenPress{"SearchOnTerminalKeys", Command::Search, LetGo::OnAnotherEntry,
+                      ChosenBy::Keys},
+        UnchosenPress{"SearchDisabledKeys", Command::Search, LetGo::Disabled, ChosenBy::Keys},
+        UnchosenPress{"SearchDisabledBus", Command::Search, LetGo::Disabled, ChosenBy::Bus},
+        UnchosenPress{"LoadOffTheMenuKeys", Command::LoadSet, LetGo::OffTheMenu, ChosenBy::Keys},
+        UnchosenPress{"LoadEscapeKeys", Command::LoadSet, LetGo::Escape, ChosenBy::Keys},
+        UnchosenPress{"LoadEscapeBus", Command::LoadSet, LetGo::Escape, ChosenBy::Bus},
+        UnchosenPress{"LoadOnADisabledEntryKeys", Command::LoadSet, LetGo::OnAnotherEntry,
+                      ChosenBy::Keys}),
+    [](const ::testing::TestParamInfo<UnchosenPress> &info) { return info.param.name; });
+
+// A press dragged to another entry and let go there chose that entry, which acts on what was
+// in view when the button went down (COM1 selected; COM3 clicked, by a click held until then,
+// before the button comes up). A press on a disabled entry (Data Scope, under an expanded COM
+// node) notes nothing: the entry it is dragged to acts on what it is chosen on.
+TEST_F(CommandsTest, APressDraggedToAnotherEntryChoosesIt)
+{
+    main->show();
+    const struct
+    {
+        QAction *pressed;
+        bool expanded;
+        QString terminal;
+    } cases[] = {
+        {main->Search, false, QStringLiteral("COM1 Terminal")},
+        {main->Data_Scope, true, QStringLiteral("COM3 Terminal")},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.pressed->objectName().toStdString());
+        click(QStringLiteral("KeyCOM001"));
+        main->TreeView1->setNodeExpanded(node(QStringLiteral("KeyCOM001")), c.expanded);
+        openMenu(main->Tools);
+        ASSERT_EQ(c.pressed->isEnabled(), !c.expanded);
+        mouse(main->Tools, QEvent::MouseButtonPress, c.pressed);
+        mouse(main->Tools, QEvent::MouseMove, main->Terminal);
+        click(QStringLiteral("KeyCOM003"));
+        mouse(main->Tools, QEvent::MouseButtonRelease, main->Terminal);
+        EXPECT_FALSE(main->Tools->isVisible());
+        ASSERT_TRUE(FormFull_Screen::isLoaded());
+        EXPECT_EQ(FormFull_Screen::instance()->windowTitle(), c.terminal);
+        FormFull_Screen::instance()->unload();
+        QCoreApplication::processEvents();
+    }
+}
+
+// A toolbar button let go outside itself never clicks, whether the mouse moved off it with the
+// button held or the button came up outside at once, and neither does one disabled while it is
+// down: its command, fired later without a press of the button (as a shortcut fires it), acts
+// on what it is fired on.
+TEST_F(CommandsTest, AToolbarPressLetGoOutsideItsButtonLeavesNothingBehind)
+{
+    main->show();
+    QAction *action = main->toolbarButton(FormMain::TSearch);
+    QWidget *button = main->Toolbar1->widgetForAction(action);
+    ASSERT_NE(button, nullptr);
+    const QPointF on = QRectF(button->rect()).center();
+    const QPointF off(on.x(), button->height() + 40.0);
+    enum class Press { MovedOff, LetGoOutside, DisabledBeforeItCameUp };
+    for (const Press how : {Press::MovedOff, Press::LetGoOutside, Press::DisabledBeforeItCameUp}) {
+        SCOPED_TRACE(int(how));
+        click(QStringLiteral("KeyCOM001"));
+        if (how == Press::DisabledBeforeItCameUp) {
+            // An animated click (the button stays down a tenth of a second); the toolbar's data
+            // scope, opened before it comes up, disables it, and it never clicks.
+            qobject_cast<QAbstractButton *>(button)->animateClick();
+            main->Toolbar1_ButtonClick(main->toolbarButton(FormMain::TScope));
+            ASSERT_FALSE(action->isEnabled());
+            waitInEventLoop([] { return false; }, 300);
+            main->ScopeWindows[1]->close();
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(action->isEnabled());
+        } else {
+            QMouseEvent press(QEvent::MouseButtonPress, on, button->mapToGlobal(on), Qt::LeftButton,
+                              Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(button, &press);
+            if (how == Press::MovedOff) {
+                QMouseEvent move(QEvent::MouseMove, off, button->mapToGlobal(off), Qt::NoButton,
+                                 Qt::LeftButton, Qt::NoModifier);
+                QApplication::sendEvent(button, &move);
+            }
+            QMouseEvent release(QEvent::MouseButtonRelease, off, button->mapToGlobal(off),
+                                Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(button, &release);
+            QCoreApplication::processEvents();
+        }
+        click(QStringLiteral("KeyCOM003"));
+
+        bus.clearLog();
+        dialogs.clear();
+        dialogs.answerInputBox(QStringLiteral("250"));
+        dialogs.answerMsgBox(); // no module on COM3
+        action->trigger();
+        waitInEventLoop([&] { return dialogs.scriptUsedUp() && !main->actionsBusy(); }, 3000);
+        ASSERT_TRUE(dialogs.scriptUsedUp()) << "the search did not run";
+        EXPECT_EQ(dialogs.shown().last().title, QStringLiteral("COM3 No Modules found !"));
+        EXPECT_TRUE(bus.log().isEmpty()) << qPrintable(bus.log().join(u' '));
+    }
 }
 
 } // namespace
