@@ -307,10 +307,25 @@ void FormMain::CmdTransferData_Click()
         TabStrip1_Click();
 }
 
+namespace {
+
+// Data Reading: the sheet chosen when the button was pressed, read from the workbook into the
+// grid. Pressed while the window is busy, it waits, with that sheet, until the window is free:
+// the file is not read, nor its box shown, inside another action's wait.
+void readSheetIntoGrid(FormMain &main, const QString &sheet)
+{
+    const commlink::Action action =
+        main.beginPress([&main, sheet] { readSheetIntoGrid(main, sheet); });
+    if (!action)
+        return;
+    if (datalogger::showMemorySheet(*main.DBGridReadMemory, sheet))
+        main.DBGridReadMemory->show();
+}
+
+} // namespace
+
 void FormMain::CmdMemoryDataRead_Click()
 {
-    const QString sheet =
-        OptionDataMode[0]->isChecked() ? datalogger::kStandardSheet : datalogger::kEventSheet;
-    if (datalogger::showMemorySheet(*DBGridReadMemory, sheet))
-        DBGridReadMemory->show();
+    readSheetIntoGrid(*this, OptionDataMode[0]->isChecked() ? datalogger::kStandardSheet
+                                                            : datalogger::kEventSheet);
 }

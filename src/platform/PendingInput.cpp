@@ -4,8 +4,15 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QtGui/qtguiglobal.h>
 
-#if defined(ZOLT_HAVE_XCB)
+// The round trip needs the xcb library and a Qt that talks to X through it (its X11 interface
+// exists only then): a Qt built without xcb has no X connection to ask.
+#if defined(ZOLT_HAVE_XCB) && QT_CONFIG(xcb)
+#define ZOLT_ASK_X_SERVER
+#endif
+
+#if defined(ZOLT_ASK_X_SERVER)
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
@@ -20,7 +27,7 @@ namespace {
 // returns only after every event the server made before it, so the program holds them all.
 void catchUpWithWindowSystem()
 {
-#if defined(ZOLT_HAVE_XCB)
+#if defined(ZOLT_ASK_X_SERVER)
     auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
     if (!app)
         return;

@@ -3,6 +3,7 @@
 #include "search/FormScan.h"
 #include "support/UserFileFixtures.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -267,6 +268,42 @@ TEST_F(RecordTransfer, DataReadingShowsWorkbooksThatOtherProgramsWrote)
     // No item stands for a cell without text.
     EXPECT_EQ(main->DBGridReadMemory->item(1, 1), nullptr);
     EXPECT_EQ(main->DBGridReadMemory->item(3, 0), nullptr);
+}
+
+// Data Reading pressed while an exchange of the window waits: the workbook is not read (nor a
+// box of it shown) inside the exchange; it is read once the exchange is over, into the sheet
+// that was chosen when the button was pressed.
+TEST_F(RecordTransfer, DataReadingPressedDuringAnExchangeReadsTheSheetChosenThenAfterIt)
+{
+    openPage();
+    chooseTab(3);
+    QFile::remove(path());
+    ASSERT_TRUE(QFile::copy(testWorkbook("openpyxl.xlsx"), path()));
+    main->OptionDataMode[0]->setChecked(true);
+    main->CmdMemoryDataRead->setEnabled(true);
+    dialogs.clear();
+    bool pressed = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, main.get(), [&] {
+        if (pressed || !main->transing)
+            return;
+        pressed = true;
+        main->CmdMemoryDataRead->click();
+        EXPECT_FALSE(shown(main->DBGridReadMemory)) << "inside the exchange";
+        EXPECT_EQ(main->DBGridReadMemory->rowCount(), 0) << "inside the exchange";
+        main->OptionDataMode[1]->setChecked(true); // the other sheet, chosen meanwhile
+    });
+    during.start(0);
+    exchange(q("$052"));
+    during.stop();
+    ASSERT_TRUE(pressed);
+    for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
+        QApplication::processEvents();
+
+    EXPECT_TRUE(dialogs.shown().isEmpty());
+    EXPECT_TRUE(shown(main->DBGridReadMemory));
+    EXPECT_EQ(gridRows(), (QStringList{q("Index,Channel,Value"), q("0,0,+1000"), q("1,3,-12.25"),
+                                       q("2,7,+0.5")}));
 }
 
 // A workbook whose sheet asks for more cells than the logger's records fill gets the damaged

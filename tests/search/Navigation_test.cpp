@@ -269,6 +269,40 @@ TEST_F(NavigationTest, ExpandBoxesAndRowsClickedDuringAnExchangeWaitUntilItIsOve
     }
 }
 
+// A node of the tree and then a row of the module list, clicked while an exchange waits: the
+// node's page replaces the list the row was clicked on, so the row's click goes with it. Its
+// module's page is never built (the K343+'s window never opens), and inside the exchange the
+// row moves nothing.
+TEST_F(NavigationTest, ARowClickedDuringAnExchangeGoesWithTheListANodeClickReplaces)
+{
+    ASSERT_TRUE(main->ListView1->isVisible());
+    const qsizetype boxesBefore = dialogs.shown().size();
+    bool pressed = false;
+    QTimer during;
+    QObject::connect(&during, &QTimer::timeout, main.get(), [&] {
+        if (pressed || !main->transing)
+            return;
+        pressed = true;
+        const QRect nodeRect = main->TreeView1->visualItemRect(node(k343));
+        click(main->TreeView1->viewport(), nodeRect.center());
+        const QRect rowRect = main->ListView1->visualItemRect(rowOf(k343p));
+        click(main->ListView1->viewport(), rowRect.center());
+        EXPECT_EQ(selectedKey(), k343) << "inside the exchange";
+        EXPECT_EQ(main->PageKey(), q("KeyCOM001")) << "inside the exchange";
+    });
+    during.start(0);
+    exchange(q("$0A2"), true);
+    during.stop();
+    ASSERT_TRUE(pressed);
+    for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
+        QApplication::processEvents();
+
+    EXPECT_FALSE(main->pressesHeld());
+    EXPECT_EQ(main->PageKey(), k343);
+    EXPECT_EQ(selectedKey(), k343);
+    EXPECT_EQ(dialogs.shown().size(), boxesBefore);
+}
+
 TEST_F(NavigationTest, MouseButtonsOnTheTreeDecideTheNodeClicksPath)
 {
     const struct

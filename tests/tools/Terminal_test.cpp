@@ -543,6 +543,86 @@ TEST_F(TerminalTest, NothingStartsWhileAnExchangeOfTheTerminalRuns)
     EXPECT_FALSE(t->ContinuousMode);
 }
 
+// The file buttons and the file box's Enter, pressed while an exchange of the main window waits
+// (a poll of the page's module, say): no dialog or file opens inside it; each is carried out
+// once it is over, Enter with the file named when it was pressed.
+TEST_F(TerminalTest, FilePressesDuringAnExchangeOfTheMainWindowWaitUntilItIsOver)
+{
+    const QString batch = writeFile(QStringLiteral("batch.txt"), "$012\r\n");
+    const QString saved = files.filePath(QStringLiteral("saved.txt"));
+    const struct
+    {
+        const char *what;
+        std::function<void()> prepare; // before the exchange
+        std::function<void()> press;
+        std::function<void()> after;
+    } cases[] = {
+        {"the batch file button",
+         [&] {
+             useCommandFile(QString());
+             dialogs.answerFile(batch);
+         },
+         [&] { t->Comincludtxt->click(); },
+         [&] {
+             ASSERT_EQ(dialogs.shown().size(), 1);
+             EXPECT_EQ(dialogs.shown()[0].kind, Shown::OpenFile);
+             EXPECT_EQ(t->TextFileName->text(), batch);
+             EXPECT_NE(t->CmdFileNo, 0);
+         }},
+        {"Enter in the file box", [&] { useCommandFile(batch); },
+         [&] {
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(t->TextFileName, &enter);
+             // Another name typed before the exchange is over is no part of that press.
+             t->TextFileName->setText(files.filePath(QStringLiteral("missing.txt")));
+         },
+         [&] {
+             EXPECT_TRUE(dialogs.shown().isEmpty()); // "File Not Found !" would be the box
+             EXPECT_NE(t->CmdFileNo, 0);
+         }},
+        {"Save",
+         [&] {
+             typeIntoLog(QStringLiteral("note"));
+             dialogs.answerFile(saved);
+         },
+         [&] { t->CmdSave->click(); },
+         [&] {
+             ASSERT_EQ(dialogs.shown().size(), 1);
+             EXPECT_EQ(dialogs.shown()[0].kind, Shown::SaveFile);
+             EXPECT_TRUE(QFile::exists(saved));
+         }},
+    };
+    selectPage(QStringLiteral("_0001!!01K343"));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        main->Terminal_Click(); // a fresh load: an empty log
+        t->CmdFileNo = 0;       // it outlives the window's loads
+        dialogs.clear();
+        bus.clearLog();
+        c.prepare();
+        bool pressed = false;
+        QTimer during;
+        QObject::connect(&during, &QTimer::timeout, t, [&] {
+            if (pressed || !main->transing)
+                return;
+            pressed = true;
+            c.press();
+            EXPECT_TRUE(dialogs.shown().isEmpty()) << "inside the exchange";
+            EXPECT_EQ(t->CmdFileNo, 0) << "inside the exchange";
+        });
+        during.start(0);
+        exchange(QStringLiteral("$012"));
+        during.stop();
+        ASSERT_TRUE(pressed);
+        EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$012")});
+        for (int pass = 0; pass < 50 && dialogs.shown().isEmpty() && t->CmdFileNo == 0; ++pass)
+            QApplication::processEvents();
+        c.after();
+        EXPECT_TRUE(bus3.log().isEmpty()); // none of them sends
+        FormFull_Screen::unloadIfLoaded();
+    }
+}
+
 TEST_F(TerminalTest, APortErrorStopsTheRunWithOneBoxAndLeavesTheWindowIdle)
 {
     lines.hold(3);

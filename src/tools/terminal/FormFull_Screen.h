@@ -128,6 +128,10 @@ private:
     // Closes an open command file and opens the named one afresh.
     void openForPass();
     void closeCommandFile();
+    // Reads the named file whole as the command file (nothing opens for no name).
+    void openCommandFile(const QString &name);
+    // Enter in the file box: the press of the file named when it was made.
+    void openFileAsNamed(const QString &name);
 
     // False once Stop was asked for or the program is ending.
     bool runGoesOn() const;

@@ -19,7 +19,11 @@ const QString kOpenTitle = QStringLiteral("Open batch file");
 
 void FormFull_Screen::OpenFile()
 {
-    const QString name = TextFileName->text();
+    openCommandFile(TextFileName->text());
+}
+
+void FormFull_Screen::openCommandFile(const QString &name)
+{
     if (name.isEmpty())
         return; // no file named: nothing opens, and there is nothing to report as missing
     QFile file(name);
@@ -69,12 +73,25 @@ void FormFull_Screen::closeCommandFile()
 void FormFull_Screen::TextFileName_KeyPress(int KeyAscii)
 {
     if (KeyAscii == 13)
-        OpenFile();
+        openFileAsNamed(TextFileName->text());
+}
+
+void FormFull_Screen::openFileAsNamed(const QString &name)
+{
+    // Enter while an exchange runs: the file named then opens once it is over, not inside it
+    // (its box would stand in the exchange's wait). It sends nothing, so a fault of the port
+    // does not drop it.
+    const commlink::Action action = m_heldPresses.begin([this, name] { openFileAsNamed(name); });
+    if (!action)
+        return;
+    openCommandFile(name);
 }
 
 void FormFull_Screen::CmdSave_Click()
 {
-    if (!loaded())
+    // The save dialog, like the batch file's, waits until the exchange under way is over.
+    const commlink::Action action = m_heldPresses.begin([this] { CmdSave_Click(); });
+    if (!action || !loaded())
         return;
     setTopmost(false);
     flushLog();
@@ -87,6 +104,9 @@ void FormFull_Screen::CmdSave_Click()
 
 void FormFull_Screen::Comincludtxt_Click()
 {
+    const commlink::Action action = m_heldPresses.begin([this] { Comincludtxt_Click(); });
+    if (!action)
+        return;
     setTopmost(false);
     const QString path = platform::openUserFile(kOpenTitle, kFilter, QStringLiteral("*.txt"));
     if (!loaded())
