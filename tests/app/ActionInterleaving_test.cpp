@@ -22,6 +22,7 @@
 //   a late or silent module.
 
 #include "app/FormMain.h"
+#include "datalogger/LoggerDataFolder.h"
 #include "datalogger/LoggerPage.h"
 #include "datalogger/MemoryWorkbook.h"
 #include "platform/Dialogs.h"
@@ -38,14 +39,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
@@ -211,14 +209,18 @@ protected:
     {
         AppFixture::SetUp();
         platform::setDialogs(&answering);
-        QStandardPaths::setTestModeEnabled(true);
-        QDir().mkpath(QFileInfo(datalogger::memoryWorkbookPath()).absolutePath());
+        // The record workbook in a folder of this process's own: a run of this program
+        // elsewhere at the same time would otherwise write or remove it between the end of a
+        // run and its check.
+        m_applicationName = QCoreApplication::applicationName();
+        m_dataFolder.emplace();
     }
     void TearDown() override
     {
         closeTerminal();
         main.reset();
-        QFile::remove(datalogger::memoryWorkbookPath());
+        m_dataFolder.reset();
+        QCoreApplication::setApplicationName(m_applicationName);
         platform::setDialogs(&dialogs);
         AppFixture::TearDown();
     }
@@ -828,6 +830,8 @@ private:
     qint64 m_endClock = 0;       // the clock then
     qint64 m_quietAfterEnd = -1; // the clock when every handler had returned after it
     QByteArray m_workbookAtEnd;
+    std::optional<LoggerDataFolder> m_dataFolder;
+    QString m_applicationName;                // the program's, given back when the test ends
     std::vector<Event> m_events;              // the run's events, in the order they come
     size_t m_next = 0;                        // the next of them to come
     std::set<quint64> m_openersPressedDuring; // actions during which an opener was pressed
