@@ -6,9 +6,9 @@
 // and record transfers, node clicks on two ports, restart ticks, a port that fails, and the end
 // of the program, each at a random point of the exchanges, the boxes and the live-data loop. In
 // three ends of four the module talked to just then is late, silent or never ends its reply, so
-// that the end comes while an exchange waits out a long time-out. Every run is seeded; a failing
-// run names its seed, and every kind of event must have happened, and both windows opened, over the
-// runs.
+// that the end comes while an exchange waits out a long time-out. Every run is seeded, and a
+// failing run names its seed. Over the runs every kind of event must have happened, both windows
+// must have opened, and the program must have ended while an exchange waited.
 //
 // After each run:
 // - every command went to a module of the port it was sent on, and every write to a module
