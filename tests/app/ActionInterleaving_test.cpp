@@ -1,12 +1,14 @@
 // One action at a time in the main window, tried with random mixes of what a technician does:
 // presses (Update, alarm clear, output lamps of both rows, accessible presses that come up a
-// tenth of a second after they went down), the buttons that open the calibration and LED
-// windows, toolbar and menu commands (chosen at once, or pressed and chosen later), the expand
-// boxes of the COM nodes and the rows of a port's module list, data-logger tab choices and
-// record transfers, node clicks on two ports, restart ticks, a port that fails, and the end of
-// the program, each at a random point of the exchanges, the boxes and the live-data loop. Every
-// run is seeded; a failing run names its seed, and every kind of event must have happened over
-// the runs.
+// tenth of a second after they went down), the buttons that open the calibration window and
+// the LED window, toolbar and menu commands (chosen at once, or pressed and chosen later), the
+// expand boxes of the COM nodes and the rows of a port's module list, data-logger tab choices
+// and record transfers, node clicks on two ports, restart ticks, a port that fails, and the end
+// of the program, each at a random point of the exchanges, the boxes and the live-data loop. In
+// three ends of four the module talked to just then is late, silent or never ends its reply, so
+// that the end comes while an exchange waits out a long time-out. Every run is seeded, and a
+// failing run names its seed. Over the runs every kind of event must have happened, both windows
+// must have opened, and the program must have ended while an exchange waited.
 //
 // After each run:
 // - every command went to a module of the port it was sent on, and every write to a module
@@ -16,9 +18,11 @@
 //   between two of an action's, and no write came from outside an action;
 // - nothing is left held, the window is idle, and a node click polls its page again;
 // - after the end of the program: nothing more was sent, the record workbook is as it was, and
-//   every handler under way returned within a second.
+//   every handler under way returned within a second, also one whose exchange was waiting for
+//   a late or silent module.
 
 #include "app/FormMain.h"
+#include "datalogger/LoggerDataFolder.h"
 #include "datalogger/LoggerPage.h"
 #include "datalogger/MemoryWorkbook.h"
 #include "platform/Dialogs.h"
@@ -35,19 +39,17 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QGroupBox>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
 
 #include <map>
+#include <optional>
 #include <random>
 #include <set>
 
@@ -116,14 +118,18 @@ struct Module
 };
 
 // Two K343s on COM1, as the faults were found, a digital module with output lamps beside them,
-// and on COM2 a module with alarms, a data logger and a counter with an LED display: no address
-// is on both ports, so a command on the wrong port names a module that is not there.
+// and on COM2 a module with alarms, a data logger, a counter with an LED display and an input
+// with one: no address is on both ports, so a command on the wrong port names a module that is
+// not there.
 const Module kModules[] = {
-    {1, 0xF0, "K343"}, {1, 0xF1, "K343"},  {1, 0xF2, "K372"},
-    {2, 0x01, "K302"}, {2, 0x0F, "K348M"}, {2, 0x0A, "K394D"},
+    {1, 0xF0, "K343"},  {1, 0xF1, "K343"},  {1, 0xF2, "K372"},  {2, 0x01, "K302"},
+    {2, 0x0F, "K348M"}, {2, 0x0A, "K394D"}, {2, 0x0C, "K325D"},
 };
-constexpr int kLogger = 4;            // the K348M
-constexpr int kOpeners[] = {0, 1, 5}; // pages with calibration or LED buttons
+constexpr int kLogger = 4; // the K348M
+// The pages whose buttons open the calibration window (the single-reading inputs), and the LED
+// window (the single-reading input with an LED display).
+constexpr int kCalibrationPages[] = {3, 6};
+constexpr int kLedPages[] = {6};
 
 // What a write on the line answers: the press that made it.
 enum class Write { None, Update, Clear, Lamp };
@@ -159,7 +165,8 @@ protected:
         Tick,
         Fault,
         Mend,
-        Opener,
+        Calibration,
+        Led,
         Command,
         CommandDown,
         CommandUp,
@@ -171,14 +178,23 @@ protected:
     };
     static const char *kindName(Kind kind)
     {
-        static const char *const names[] = {"node click",   "press",
-                                            "press down",   "press up",
-                                            "lamp",         "tab",
-                                            "tick",         "port fault",
-                                            "port mended",  "calibration or LED",
-                                            "command",      "command down",
-                                            "command up",   "expand box",
-                                            "list row",     "record transfer",
+        static const char *const names[] = {"node click",
+                                            "press",
+                                            "press down",
+                                            "press up",
+                                            "lamp",
+                                            "tab",
+                                            "tick",
+                                            "port fault",
+                                            "port mended",
+                                            "calibration window",
+                                            "LED window",
+                                            "command",
+                                            "command down",
+                                            "command up",
+                                            "expand box",
+                                            "list row",
+                                            "record transfer",
                                             "program's end"};
         return names[int(kind)];
     }
@@ -193,20 +209,28 @@ protected:
     {
         AppFixture::SetUp();
         platform::setDialogs(&answering);
-        QStandardPaths::setTestModeEnabled(true);
-        QDir().mkpath(QFileInfo(datalogger::memoryWorkbookPath()).absolutePath());
+        // The record workbook in a folder of this process's own: a run of this program
+        // elsewhere at the same time would otherwise write or remove it between the end of a
+        // run and its check.
+        m_applicationName = QCoreApplication::applicationName();
+        m_dataFolder.emplace();
     }
     void TearDown() override
     {
         closeTerminal();
         main.reset();
-        QFile::remove(datalogger::memoryWorkbookPath());
+        m_dataFolder.reset();
+        QCoreApplication::setApplicationName(m_applicationName);
         platform::setDialogs(&dialogs);
         AppFixture::TearDown();
     }
 
     // The kinds of event that happened (found what they act on) over the runs so far.
     std::map<Kind, int> happened;
+    // The windows that opened (by name), and the ends that came while an exchange waited for a
+    // module that was late, silent or never ended its reply, over the runs so far.
+    std::map<QString, int> windowsOpened;
+    int endsInFaultedWaits = 0;
 
     // One run of the seed: false, with what went wrong in `failure`, when a rule was broken.
     bool run(unsigned seed, QString *failure)
@@ -228,7 +252,8 @@ protected:
                               : r < 52 ? Kind::Tab
                               : r < 60 ? Kind::Tick
                               : r < 66 ? Kind::Fault
-                              : r < 73 ? Kind::Opener
+                              : r < 70 ? Kind::Calibration
+                              : r < 73 ? Kind::Led
                               : r < 78 ? Kind::Command
                               : r < 82 ? Kind::CommandDown
                               : r < 88 ? Kind::Expand
@@ -242,22 +267,25 @@ protected:
             if (kind == Kind::Fault)
                 events.push_back({events.back().trigger + below(80), Kind::Mend, 0});
             // These first bring up what they act on, when it is not in view, for the second.
-            if (kind == Kind::Opener || kind == Kind::Row || kind == Kind::Transfer) {
+            if (kind == Kind::Calibration || kind == Kind::Led || kind == Kind::Row ||
+                kind == Kind::Transfer) {
                 const int pick = events.back().pick;
                 events.push_back({events.back().trigger + 1 + below(40), kind, pick});
                 if (kind == Kind::Transfer)
                     events.push_back({events.back().trigger + 1 + below(40), kind, pick});
             }
         }
-        // The program ends in one run of four, anywhere in it.
+        // The program ends in one run of four, anywhere in it: by Exit or the close box, and
+        // in three ends of four while the module talked to waits out a fault (endFault).
         if (below(4) == 0)
-            events.push_back({below(200), Kind::End, below(2)});
+            events.push_back({below(200), Kind::End, below(8)});
         std::stable_sort(events.begin(), events.end(),
                          [](const Event &a, const Event &b) { return a.trigger < b.trigger; });
+        m_events = std::move(events);
+        m_next = 0;
 
         // The events come from the event loop, wherever window messages run: inside an
         // exchange's wait, a box, the live-data loop's pause, or the idle window.
-        size_t next = 0;
         size_t linesAtLastTick = size_t(-1);
         int idleTicks = 0;
         m_stopping = false;
@@ -272,24 +300,19 @@ protected:
             // when a run has gone out of hand.
             if (m_endedAt >= 0 && m_quietAfterEnd < 0 && quiet())
                 m_quietAfterEnd = clock.nowMs();
-            if (next == events.size() || m_sent.size() > kRunaway || m_endedAt >= 0) {
+            if (m_next == m_events.size() || m_sent.size() > kRunaway || m_endedAt >= 0) {
                 m_stopping = true;
                 if (main->PollingActive)
                     main->StopPolling = true;
                 return;
             }
-            if (size_t(events[next].trigger) > m_sent.size() && idleTicks < 3)
+            // An end that meets a fault comes with the line it faults (see the bus's tap),
+            // unless nothing goes out any more.
+            const Event &e = m_events[m_next];
+            const bool withLine = e.kind == Kind::End && endFault(e.pick);
+            if ((size_t(e.trigger) > m_sent.size() || withLine) && idleTicks < 3)
                 return;
-            // Each event from the event loop on its own: one that runs a loop inside it must
-            // not keep the next ones from coming.
-            ++m_pendingFires;
-            QMetaObject::invokeMethod(
-                main.get(),
-                [this, e = events[next++]] {
-                    --m_pendingFires;
-                    fire(e);
-                },
-                Qt::QueuedConnection);
+            postNext();
         });
         driver.start();
 
@@ -343,6 +366,52 @@ protected:
     }
 
 private:
+    // What the module talked to as the program ends does with its reply: nothing amiss, late,
+    // silent, or a reply begun and never ended. Each leaves the exchange waiting far beyond
+    // the second that the end may take, unless the end gives the wait up.
+    static std::optional<sim::Fault> endFault(int pick)
+    {
+        switch (pick / 2) {
+        case 1:
+            return sim::Fault::late(2500);
+        case 2:
+            return sim::Fault::silent();
+        case 3:
+            return sim::Fault::late(0) | sim::Fault::withoutCarriageReturn();
+        default:
+            return std::nullopt;
+        }
+    }
+
+    // Sends the next event to the window through the event loop, on its own: one that runs a
+    // loop inside it must not keep the next ones from coming.
+    void postNext()
+    {
+        ++m_pendingFires;
+        QMetaObject::invokeMethod(
+            main.get(),
+            [this, e = m_events[m_next++]] {
+                --m_pendingFires;
+                fire(e);
+            },
+            Qt::QueuedConnection);
+    }
+
+    // An end that meets a fault is due: the reply to the line just sent (polled, or of an
+    // action) gets the fault, and the end comes while the exchange waits for it.
+    void endWhileThisLineWaits(sim::Bus &bus)
+    {
+        if (m_next == m_events.size() || m_endedAt >= 0)
+            return;
+        const Event &e = m_events[m_next];
+        const std::optional<sim::Fault> fault =
+            e.kind == Kind::End ? endFault(e.pick) : std::nullopt;
+        if (!fault || size_t(e.trigger) > m_sent.size())
+            return;
+        bus.injectFault(*fault);
+        postNext();
+    }
+
     void startWindow()
     {
         closeTerminal();
@@ -367,6 +436,8 @@ private:
         answering.onModal = [this](QDialog &window, quint64 owner) {
             const bool opened = window.objectName() == QLatin1String("FormCalibration") ||
                                 window.objectName() == QLatin1String("FormLED");
+            if (opened)
+                ++windowsOpened[window.objectName()];
             if (opened && m_openersPressedDuring.count(owner))
                 m_underBox = QStringLiteral("%1 opened inside action %2, during which its button "
                                             "was pressed")
@@ -379,15 +450,18 @@ private:
             lines.attach(port, bus);
             lines.unplug(port, false);
             // Every line the bus receives, with the action under way when it was sent.
-            bus->setByteTap([this, port](const QByteArray &waiting, qint64, int,
-                                         std::vector<sim::Output> &) -> std::optional<qsizetype> {
-                const qsizetype end = waiting.indexOf('\r');
-                if (end >= 0)
-                    m_sent.push_back(
-                        {port, QString::fromLatin1(waiting.left(end)), main->runningAction()});
-                observe();
-                return std::nullopt;
-            });
+            bus->setByteTap(
+                [this, port, bus](const QByteArray &waiting, qint64, int,
+                                  std::vector<sim::Output> &) -> std::optional<qsizetype> {
+                    const qsizetype end = waiting.indexOf('\r');
+                    if (end >= 0) {
+                        m_sent.push_back(
+                            {port, QString::fromLatin1(waiting.left(end)), main->runningAction()});
+                        endWhileThisLineWaits(*bus);
+                    }
+                    observe();
+                    return std::nullopt;
+                });
         }
         addPortNodes({1, 2});
         for (const Module &m : kModules) {
@@ -510,9 +584,10 @@ private:
     void fire(const Event &e)
     {
         if (qEnvironmentVariableIsSet("ZOLT_INTERLEAVING_TRACE"))
-            qInfo("event %s pick %d at line %d, page %s, action %d, busy %d", kindName(e.kind),
-                  e.pick, int(m_sent.size()), qPrintable(main->pageInView()),
-                  int(main->runningAction()), int(main->actionsBusy()));
+            qInfo("event %s pick %d at line %d, page %s, action %d, busy %d, exchange %d, loop %d",
+                  kindName(e.kind), e.pick, int(m_sent.size()), qPrintable(main->pageInView()),
+                  int(main->runningAction()), int(main->actionsBusy()), int(main->transing),
+                  int(main->PollingActive));
         if (m_endedAt >= 0)
             return;
         if (act(e))
@@ -588,20 +663,10 @@ private:
             lines.unplug(1, false);
             lines.unplug(2, false);
             return true;
-        case Kind::Opener: {
-            const QList<QAbstractButton *> openers =
-                visibleButtons({"CmdGZero", "CmdGSpan", "CmdLED"});
-            if (openers.isEmpty()) {
-                // On to a page that has some, for a later one.
-                click(kModules[kOpeners[e.pick % std::size(kOpeners)]].key());
-                return false;
-            }
-            // Pressed while another action runs, the window opens once that is over.
-            if (main->runningAction() != 0 && !FormCalibration::isLoaded() && !FormLED::isLoaded())
-                m_openersPressedDuring.insert(main->runningAction());
-            openers[e.pick % openers.size()]->click();
-            return true;
-        }
+        case Kind::Calibration:
+            return pressOpener(visibleButtons({"CmdGZero", "CmdGSpan"}), kCalibrationPages, e.pick);
+        case Kind::Led:
+            return pressOpener(visibleButtons({"CmdLED"}), kLedPages, e.pick);
         case Kind::Command: {
             QAction *entry = commands()[e.pick % commands().size()];
             if (!entry->isEnabled())
@@ -653,10 +718,12 @@ private:
             return true;
         }
         case Kind::End:
+            if (endFault(e.pick) && main->transing)
+                ++endsInFaultedWaits;
             m_endedAt = qsizetype(m_sent.size());
             m_endClock = clock.nowMs();
             m_workbookAtEnd = readWorkbook();
-            if (e.pick == 0)
+            if (e.pick % 2 == 0)
                 main->exit_Click();
             else
                 main->close();
@@ -665,6 +732,22 @@ private:
             break;
         }
         return false;
+    }
+
+    // Presses one of the buttons that open a window; with none in view, brings up a page that
+    // has them, for a later event.
+    template <size_t N>
+    bool pressOpener(const QList<QAbstractButton *> &openers, const int (&pages)[N], int pick)
+    {
+        if (openers.isEmpty()) {
+            click(kModules[pages[size_t(pick) % N]].key());
+            return false;
+        }
+        // Pressed while another action runs, the window opens once that is over.
+        if (main->runningAction() != 0 && !FormCalibration::isLoaded() && !FormLED::isLoaded())
+            m_openersPressedDuring.insert(main->runningAction());
+        openers[pick % openers.size()]->click();
+        return true;
     }
 
     void checkLines(QStringList *broken) const
@@ -747,6 +830,10 @@ private:
     qint64 m_endClock = 0;       // the clock then
     qint64 m_quietAfterEnd = -1; // the clock when every handler had returned after it
     QByteArray m_workbookAtEnd;
+    std::optional<LoggerDataFolder> m_dataFolder;
+    QString m_applicationName;                // the program's, given back when the test ends
+    std::vector<Event> m_events;              // the run's events, in the order they come
+    size_t m_next = 0;                        // the next of them to come
     std::set<quint64> m_openersPressedDuring; // actions during which an opener was pressed
     std::map<quint64, bool> m_loopAtStart;    // whether a loop ran when each action began
     quint64 m_loopInsideAction = 0;
@@ -787,12 +874,17 @@ TEST_F(ActionInterleaving, RandomMixesKeepOneActionAtATimeOnItsOwnNode)
     if (qEnvironmentVariableIsSet("ZOLT_INTERLEAVING_TRACE")) {
         for (int k = 0; k < int(Kind::Count); ++k)
             qInfo("%s: %d", kindName(Kind(k)), happened[Kind(k)]);
+        qInfo("calibration windows opened: %d, LED windows opened: %d, ends in a faulted wait: %d",
+              windowsOpened[q("FormCalibration")], windowsOpened[q("FormLED")], endsInFaultedWaits);
     }
     // A kind of event that never found what it acts on tried nothing.
     if (runs < 40)
         return; // too few runs to ask it of every kind
     for (int k = 0; k < int(Kind::Count); ++k)
         EXPECT_GT(happened[Kind(k)], 0) << kindName(Kind(k)) << " never happened";
+    for (const char *window : {"FormCalibration", "FormLED"})
+        EXPECT_GT(windowsOpened[q(window)], 0) << window << " never opened";
+    EXPECT_GT(endsInFaultedWaits, 0) << "the program never ended while an exchange waited";
 }
 
 } // namespace
