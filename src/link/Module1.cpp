@@ -35,7 +35,8 @@ namespace {
 
 // Sends a read until any reply arrives or 30 s have passed. An exchange that cannot happen at
 // all (another exchange is in progress further down the call stack, or the port failed and
-// the user has been told) ends the wait at once instead of repeating it for 30 s.
+// the user has been told) ends the wait at once instead of repeating it for 30 s, and so do the
+// program's end and the closing of the window that waits.
 template <typename ShouldPump, typename BuildCommand>
 void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
 {
@@ -52,7 +53,7 @@ void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
             main->Instring.clear();
             return;
         }
-        if (main->transing || platform::programEnding()) {
+        if (main->transing || main->exchangeGivenUp()) {
             main->Instring.clear();
             return;
         }

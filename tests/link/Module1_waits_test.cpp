@@ -1,6 +1,6 @@
 #include "link/Module1.h"
-#include "support/TimerCalls.h"
 #include "support/AppFixture.h"
+#include "support/TimerCalls.h"
 
 #include <QTimer>
 
@@ -86,6 +86,28 @@ TEST_F(WaitsTest, ReadConfigGivesUpAfterThirtySecondsOfSilence)
     handler.start();
     ReadConfigUntilReply(QStringLiteral("01"), false);
     EXPECT_TRUE(ran);
+    EXPECT_EQ(main->Instring, QString());
+}
+
+// A window that waits for its module through the main window (the calibration window's Execute)
+// closes: the read under way is given up at once and no other goes out.
+TEST_F(WaitsTest, ReadConfigEndsAtOnceWhenItsWindowCloses)
+{
+    main->TextTimeOut->setText(QStringLiteral("3000"));
+    bool closed = false;
+    main->exchangeWindowClosed = [&] {
+        return closed;
+    };
+    QTimer closing;
+    closing.setInterval(0);
+    QObject::connect(&closing, &QTimer::timeout, [&] { closed = bus.log().size() >= 2; });
+    closing.start();
+    main->Instring = QStringLiteral("!01stale");
+    const qint64 start = clock.nowMs();
+    ReadConfigUntilReply(QStringLiteral("01"), false);
+    main->exchangeWindowClosed = {};
+    EXPECT_EQ(bus.log(), QStringList(2, QStringLiteral("$012")));
+    EXPECT_LT(clock.nowMs() - start, 3000 + 100);
     EXPECT_EQ(main->Instring, QString());
 }
 
