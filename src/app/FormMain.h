@@ -135,6 +135,12 @@ public:
     // Not 0: the port of every exchange of trans but the terminal's, whatever the tree selects
     // meanwhile (a configuration file command keeps to the device it started with).
     int pinnedPort = 0;
+    // Set by a window that talks through trans (the calibration and LED windows) for the time
+    // of its exchanges and waits: true once that window has closed. Its exchange then gives up
+    // its wait at once, nothing more is written and Module1's waits end, as at the program's end.
+    std::function<bool()> exchangeWindowClosed;
+    // The program is ending, or the window of the exchange has closed: nothing more goes out.
+    bool exchangeGivenUp() const;
 
     // The key of the node whose page is shown (app/FormMain.cpp).
     QString PageKey() const;

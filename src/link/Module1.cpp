@@ -35,7 +35,12 @@ namespace {
 
 // Sends a read until any reply arrives or 30 s have passed. An exchange that cannot happen at
 // all (another exchange is in progress further down the call stack, or the port failed and
-// the user has been told) ends the wait at once instead of repeating it for 30 s.
+// the user has been told) ends the wait at once instead of repeating it for 30 s, and so do the
+// program's end and the closing of the window that waits.
+//
+// The 30 s are counted on the millisecond tick, which only moves forward: the time of day jumps
+// when the system's clock is set, and a jump back would end the wait after one unanswered read
+// as if a day had passed.
 template <typename ShouldPump, typename BuildCommand>
 void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
 {
@@ -43,16 +48,16 @@ void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
     if (!main)
         return;
     platform::Clock &c = platform::clock();
-    const float start = c.secondsSinceMidnight();
+    const quint32 start = c.tick();
     for (;;) {
         if (pump())
             c.pumpMessages();
-        if (platform::secondsSince(start, c.secondsSinceMidnight()) > 30.0f) {
+        if (platform::ticksSince(start, c.tick()) > 30000) {
             // No reply came: whatever a handler that ran just now left in Instring is not one.
             main->Instring.clear();
             return;
         }
-        if (main->transing || platform::programEnding()) {
+        if (main->transing || main->exchangeGivenUp()) {
             main->Instring.clear();
             return;
         }

@@ -59,12 +59,17 @@ int FormMain::portOfExchange()
     return port;
 }
 
+bool FormMain::exchangeGivenUp() const
+{
+    return platform::programEnding() || (exchangeWindowClosed && exchangeWindowClosed());
+}
+
 void FormMain::trans(QString &str, bool CHKsum)
 {
-    if (transing || platform::programEnding()) {
+    if (transing || exchangeGivenUp()) {
         // Another exchange is in progress further down the call stack, or the program is
-        // ending; nothing is sent, and no earlier reply may pass for the answer to this
-        // command.
+        // ending, or the window the exchange is for has closed; nothing is sent, and no earlier
+        // reply may pass for the answer to this command.
         Instring.clear();
         return;
     }
@@ -86,9 +91,10 @@ void FormMain::trans(QString &str, bool CHKsum)
             return !PollingActive;
         };
         // The program told to end gives up the exchange under way: it exits at once, whatever
-        // the time-out.
-        options.aborted = [] {
-            return platform::programEnding();
+        // the time-out. So does a window whose exchange this is once it has closed: it goes at
+        // once, whatever its module does.
+        options.aborted = [this] {
+            return exchangeGivenUp();
         };
         // Every command the program builds goes to a module's address: two hexadecimal digits
         // after its first character. Only the terminal sends what the user typed, as typed.

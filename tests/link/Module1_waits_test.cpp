@@ -1,6 +1,6 @@
 #include "link/Module1.h"
-#include "support/TimerCalls.h"
 #include "support/AppFixture.h"
+#include "support/TimerCalls.h"
 
 #include <QTimer>
 
@@ -73,12 +73,11 @@ TEST_F(WaitsTest, ReadConfigGivesUpAfterThirtySecondsOfSilence)
     // reply is no answer to the wait.
     bus.addModule(QStringLiteral("K302"), 2);
     bool ran = false;
-    const float waitStart = clock.secondsSinceMidnight();
+    const qint64 waitStart = clock.nowMs();
     QTimer handler;
     handler.setInterval(0);
     QObject::connect(&handler, &QTimer::timeout, [&] {
-        if (!ran && !main->transing &&
-            platform::secondsSince(waitStart, clock.secondsSinceMidnight()) > 30.0f) {
+        if (!ran && !main->transing && clock.nowMs() - waitStart > 30000) {
             ran = true;
             exchange(QStringLiteral("$02F"));
         }
@@ -86,6 +85,56 @@ TEST_F(WaitsTest, ReadConfigGivesUpAfterThirtySecondsOfSilence)
     handler.start();
     ReadConfigUntilReply(QStringLiteral("01"), false);
     EXPECT_TRUE(ran);
+    EXPECT_EQ(main->Instring, QString());
+}
+
+// The system's clock set back or forward during the wait (by the user, or by a time service)
+// neither ends the 30 s early nor makes them longer: they are the program's own time.
+TEST_F(WaitsTest, ReadConfigWaitsThirtySecondsWhateverTheTimeOfDayDoes)
+{
+    for (const qint64 stepMs : {-1000LL, 3600LL * 1000}) {
+        SCOPED_TRACE(stepMs);
+        bus.clearLog();
+        clock.setTimeOfDayMs(12 * 3600 * 1000);
+        const qint64 start = clock.nowMs();
+        // The clock is set while the first read waits for its reply.
+        bool set = false;
+        QTimer setting;
+        setting.setInterval(0);
+        QObject::connect(&setting, &QTimer::timeout, [&] {
+            if (!set && !bus.log().isEmpty()) {
+                set = true;
+                clock.setTimeOfDayMs(12 * 3600 * 1000 + stepMs);
+            }
+        });
+        setting.start();
+        ReadConfigUntilReply(QStringLiteral("01"), false);
+        EXPECT_TRUE(set);
+        EXPECT_GT(clock.nowMs() - start, 30000);
+        EXPECT_LT(clock.nowMs() - start, 30200);
+        EXPECT_GT(bus.log().size(), 300);
+    }
+}
+
+// A window that waits for its module through the main window (the calibration window's Execute)
+// closes: the read under way is given up at once and no other goes out.
+TEST_F(WaitsTest, ReadConfigEndsAtOnceWhenItsWindowCloses)
+{
+    main->TextTimeOut->setText(QStringLiteral("3000"));
+    bool closed = false;
+    main->exchangeWindowClosed = [&] {
+        return closed;
+    };
+    QTimer closing;
+    closing.setInterval(0);
+    QObject::connect(&closing, &QTimer::timeout, [&] { closed = bus.log().size() >= 2; });
+    closing.start();
+    main->Instring = QStringLiteral("!01stale");
+    const qint64 start = clock.nowMs();
+    ReadConfigUntilReply(QStringLiteral("01"), false);
+    main->exchangeWindowClosed = {};
+    EXPECT_EQ(bus.log(), QStringList(2, QStringLiteral("$012")));
+    EXPECT_LT(clock.nowMs() - start, 3000 + 100);
     EXPECT_EQ(main->Instring, QString());
 }
 

@@ -79,8 +79,8 @@ public:
         });
     }
 
-    // While Execute waits for the device, a second Execute, a close, Escape or a tick of the
-    // timer does nothing: the buttons are disabled and the window stays.
+    // While Execute waits for the device, a second Execute or a tick of the timer does
+    // nothing: the buttons are disabled.
     static void executeHoldsTheWindowWhileItWaits(ServiceWindowsMendTest &t)
     {
         t.bus.addModule(q("K302"), 1);
@@ -91,8 +91,6 @@ public:
                 buttonsEnabled = w.ComZero->isEnabled() || w.Command1->isEnabled() ||
                                  w.Command2->isEnabled() || w.ComCTrim[0]->isEnabled();
                 w.ComZero_Click();
-                w.close();
-                w.reject();
                 w.Timer1_Timer();
                 stayed = w.loaded() && w.executing();
             });

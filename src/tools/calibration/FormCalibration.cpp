@@ -10,7 +10,6 @@
 #include "widgets/KeyPressFilter.h"
 
 #include <QApplication>
-#include <QCloseEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -278,23 +277,6 @@ void FormCalibration::Command2_Click()
     unload();
 }
 
-void FormCalibration::closeEvent(QCloseEvent *event)
-{
-    // The device is storing a calibration: the window waits with it.
-    if (m_executing) {
-        event->ignore();
-        return;
-    }
-    SingleForm::closeEvent(event);
-}
-
-void FormCalibration::reject()
-{
-    if (m_executing)
-        return;
-    SingleForm::reject();
-}
-
 // ---------------------------------------------------------------------------------------------
 // Exchanges
 
@@ -324,10 +306,19 @@ int FormCalibration::port() const
     return protocol::NodeKey(m_key).port();
 }
 
+std::function<bool()> FormCalibration::closedSinceNow() const
+{
+    const int load = loadCount();
+    return [this, load] {
+        return !loaded() || loadCount() != load;
+    };
+}
+
 void FormCalibration::trans(QString &str)
 {
     FormMain *main = FormMain::instance();
     const QScopedValueRollback pinned(main->pinnedPort, port());
+    const QScopedValueRollback closed(main->exchangeWindowClosed, closedSinceNow());
     main->trans(str, chk());
 }
 
@@ -398,6 +389,9 @@ void FormCalibration::execute()
         trans(str);
         m_exchanging = false;
     }
+    // Closed meanwhile: the command's exchange was given up, and nothing more is said.
+    if (!loaded() || loadCount() != load)
+        return;
     TextCJC->setText(kEntryStart);
     if (command && main->lastExchangePortFailed()) {
         Timer1->stop(); // the port's box was the one box of this Execute
@@ -411,6 +405,8 @@ void FormCalibration::execute()
     {
         const WaitCursor hourglass;
         const QScopedValueRollback pinned(main->pinnedPort, port());
+        // Closing the window ends the wait at once: no read goes out after it.
+        const QScopedValueRollback closed(main->exchangeWindowClosed, closedSinceNow());
         if (m == CalibrationMode::Cjc)
             ReadCJCUntilReply(CalAddress, chk());
         else

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -20,7 +21,9 @@ class QTimer;
 // Tag ("Zero", "Span", "CJC", "4mA", "20mA", "Start", "0V", "10V") and shows it modally; the
 // window takes the device from PageKey and talks to it through the main window's trans.
 //
-// While Execute runs its buttons are disabled and the window does not close; a tick of the
+// While Execute runs its buttons are disabled. Closing the window (its close box, Escape, the
+// program's end) is let in during every wait of the window: the exchange or the wait for the
+// device under way is given up at once, nothing more is sent and no box shows. A tick of the
 // timer does nothing while an exchange of the window runs, so no reading is ever made of
 // another command's reply.
 class FormCalibration : public platform::SingleForm<FormCalibration>
@@ -68,8 +71,6 @@ public:
 
     // True while Execute runs.
     bool executing() const { return m_executing; }
-    // Escape: closes the window, unless Execute runs.
-    void reject() override;
 
 protected:
     void createControls(QWidget *surface) override;
@@ -77,7 +78,6 @@ protected:
     void Form_Unload() override;
     // The mode's set-up, once per opening, when the window is first shown.
     void showEvent(QShowEvent *event) override;
-    void closeEvent(QCloseEvent *event) override;
 
 private:
     protocol::CalibrationMode mode() const;
@@ -108,8 +108,11 @@ private:
     bool m_executing = false;
     // The port of the page the window was opened from.
     int port() const;
-    // One exchange of the main window with the window's own node.
+    // One exchange of the main window with the window's own node, given up once the window has
+    // closed.
     void trans(QString &str);
+    // True from the window's closing (or its next opening) on.
+    std::function<bool()> closedSinceNow() const;
     // Presses that come while the window is busy, carried out once it is free.
     commlink::HeldPresses m_heldPresses{this, &FormCalibration::portBusy, [this] {
                                             return modalBase();

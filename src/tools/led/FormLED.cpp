@@ -16,6 +16,8 @@
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
 
+#include <functional>
+
 namespace {
 
 } // namespace
@@ -123,7 +125,7 @@ void FormLED::handDisplayBack()
 {
     // The counters' display keeps what it was given until their page chooses its source.
     if (m_display == protocol::LedDisplay::HalfDigit)
-        send(QStringLiteral("81"));
+        send(QStringLiteral("81"), Sending::WhileClosing);
 }
 
 void FormLED::cmdExit_Click()
@@ -131,7 +133,7 @@ void FormLED::cmdExit_Click()
     unload();
 }
 
-bool FormLED::send(const QString &body)
+bool FormLED::send(const QString &body, Sending sending)
 {
     FormMain *main = FormMain::instance();
     if (!main || !protocol::isAddressText(m_address))
@@ -139,9 +141,17 @@ bool FormLED::send(const QString &body)
     const int load = loadCount();
     const protocol::NodeKey key(m_key);
     QString command = QLatin1Char('$') + m_address + body;
+    // An exchange of the open window is given up once the window closes: it goes at once,
+    // whatever its module does. The hand-back is the closing's own step.
+    std::function<bool()> closed;
+    if (sending == Sending::WhileOpen)
+        closed = [this, load] {
+            return !loaded() || loadCount() != load;
+        };
     m_exchanging = true;
     {
         const QScopedValueRollback pinned(main->pinnedPort, key.port());
+        const QScopedValueRollback givenUp(main->exchangeWindowClosed, closed);
         main->trans(command, key.usesChecksum());
     }
     m_exchanging = false;

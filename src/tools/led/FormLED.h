@@ -16,7 +16,8 @@ class QPushButton;
 // The LED display window: puts a value of the technician's choice on the front-panel display
 // of the module whose page is shown, and shows a picture of that display. The display shows
 // what the host sends while the window is open; a display that reads its own value otherwise
-// gets it back when the window closes.
+// gets it back when the window closes. A close request is let in during the window's
+// exchanges: the exchange under way is given up at once, and only the hand-back follows.
 class FormLED : public platform::SingleForm<FormLED>
 {
     Q_OBJECT
@@ -53,9 +54,13 @@ protected:
 private:
     std::array<QLabel *, 5> images() const { return {Image1, Image2, Image3, Image4, Image5}; }
     void showPositions(const protocol::LedPositions &positions);
+    enum class Sending {
+        WhileOpen,    // given up once the window closes
+        WhileClosing, // the closing's own step: the display handed back
+    };
     // "$" + the address + body through the main window's trans; false when the window closed
     // or opened anew meanwhile.
-    bool send(const QString &body);
+    bool send(const QString &body, Sending sending = Sending::WhileOpen);
     void handDisplayBack();
 
     // The page's node when the window opened: its exchanges go to that port and address.
