@@ -50,12 +50,6 @@ void setClock(Clock *c)
     g_installed = c;
 }
 
-void Clock::pumpRepaints()
-{
-    const NestedMessages nested(NestedMessages::Pump);
-    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-}
-
 void Clock::pumpWindowEvents()
 {
     const NestedMessages nested(NestedMessages::Pump);

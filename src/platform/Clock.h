@@ -14,8 +14,6 @@ public:
     virtual float secondsSinceMidnight() = 0;
     virtual void sleep(int ms) = 0;
     virtual void pumpMessages() = 0;
-    // Lets the windows repaint and their timers run, but no click or key reach a handler.
-    virtual void pumpRepaints();
     // Lets what the window system sends run (a close request, repaints, clicks and keys) and
     // the calls queued for the event loop, but no timer tick.
     virtual void pumpWindowEvents();

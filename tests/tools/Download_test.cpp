@@ -3,12 +3,19 @@
 
 #include "DownloadFixture.h"
 
+#include "platform/MessageLevels.h"
+#include "platform/SerialLine.h"
 #include "protocol/FirmwareImage.h"
 #include "protocol/NodeKey.h"
+#include "support/EventWaits.h"
 #include "support/Latin1Text.h"
 #include "support/UserFileFixtures.h"
+#include "support/WindowSystemInput.h"
 
 #include <QElapsedTimer>
+#include <QWindow>
+
+#include <optional>
 
 namespace {
 
@@ -43,6 +50,88 @@ QStringList imageOnTheWire(int blocks, int baud)
 
 class Download : public DownloadFixture
 {
+};
+
+// The lines of the simulated ports, each write shown to `written` after it went out, and the
+// lines open at the moment counted.
+class WatchedLines : public platform::LineProvider
+{
+public:
+    explicit WatchedLines(platform::LineProvider &lines) : m_lines(lines) {}
+
+    std::unique_ptr<platform::SerialLine> lineFor(int port, int *errorCode) override
+    {
+        std::unique_ptr<platform::SerialLine> line = m_lines.lineFor(port, errorCode);
+        return line ? std::make_unique<Line>(std::move(line), *this) : nullptr;
+    }
+
+    std::function<void(const QByteArray &)> written;
+    int open = 0;
+
+private:
+    class Line : public platform::SerialLine
+    {
+    public:
+        Line(std::unique_ptr<platform::SerialLine> line, WatchedLines &watch)
+            : m_line(std::move(line)), m_watch(watch)
+        {
+            connect(m_line.get(), &SerialLine::readyRead, this, &SerialLine::readyRead);
+        }
+        ~Line() override { close(); }
+        int open(const platform::LineSettings &settings) override
+        {
+            const int error = m_line->open(settings);
+            if (error == 0 && !m_counted) {
+                m_counted = true;
+                ++m_watch.open;
+            }
+            return error;
+        }
+        void close() override
+        {
+            m_line->close();
+            if (m_counted) {
+                m_counted = false;
+                --m_watch.open;
+            }
+        }
+        bool isOpen() const override { return m_line->isOpen(); }
+        qint64 bytesAvailable() override { return m_line->bytesAvailable(); }
+        QByteArray readAll() override { return m_line->readAll(); }
+        bool write(const QByteArray &bytes) override
+        {
+            const bool ok = m_line->write(bytes);
+            if (m_watch.written)
+                m_watch.written(bytes);
+            return ok;
+        }
+        void clearInput() override { m_line->clearInput(); }
+        bool waitForInput(int ms) override { return m_line->waitForInput(ms); }
+        void drain() override { m_line->drain(); }
+        bool hasFailed() const override { return m_line->hasFailed(); }
+
+    private:
+        std::unique_ptr<platform::SerialLine> m_line;
+        WatchedLines &m_watch;
+        bool m_counted = false;
+    };
+
+    platform::LineProvider &m_lines;
+};
+
+// Notes the moment a window reads its close request.
+class CloseWatch : public QObject
+{
+public:
+    std::function<void()> read;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Close && read)
+            read();
+        return QObject::eventFilter(watched, event);
+    }
 };
 
 TEST_F(Download, SendsLoaderAndFirmwareInOrderAtTheirRatesAndTheUnitHoldsBothImages)
@@ -516,6 +605,126 @@ TEST_F(Download, KeepsItsUnitWhateverIsClickedMeanwhile)
     EXPECT_NE(main->TreeView1->byKey(q("_0002!!01K343")), nullptr);
     EXPECT_EQ(main->PageKey(), q(kUnitKey));
     EXPECT_TRUE(other.log().isEmpty()) << qPrintable(other.log().join(q(" ")));
+}
+
+// The technician closes the main window while the download runs; the close request comes as
+// the window system delivers it, after the write that a case names. It is read before anything
+// more is written, and then nothing more is: the port is closed, no box shows, the unit's node
+// stays as after a failed transfer, and the handler is back within a second.
+TEST_F(Download, ClosingTheProgramEndsTheDownloadWhereItStands)
+{
+    struct Case
+    {
+        const char *name;
+        // The close box is pressed after the write of this line (nullptr: of a block) once so
+        // many blocks went out before it (-1: whatever number).
+        const char *after;
+        int blocksBefore;
+        // The unit's replies are in before the program looks for them: the exchange that the
+        // write began ends without a wait, and the close is read just before the next write.
+        bool repliesAtOnce = false;
+    };
+    const Case cases[] = {
+        {"in the handshake's first exchange", "$00D\r", -1},
+        {"as the handshake's first reply comes in, before the rate switch", "$00D\r", -1, true},
+        {"in the wait for the unit to take the transfer rate", "&00S4\r", -1},
+        {"after loader block 8, its echo awaited", nullptr, 8},
+        {"in the wait for the unit to take the loader's end", "&00E\r", -1},
+        {"after firmware block 200, its echo awaited", nullptr, 166 + 200},
+        {"with firmware block 600 about to go, the unit ready for it", "&00D\r", 166 + 600},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        bus.removeModule(*unit); // one unit at address 00
+        SetUp();
+        dialogs.clear();
+        bus.setLatencyMs(c.repliesAtOnce ? 0 : 1);
+        main->show();
+        QWindow *window = main->windowHandle();
+        ASSERT_NE(window, nullptr);
+
+        WatchedLines watched(lines);
+        platform::setLineProvider(&watched);
+        int blocks = 0;
+        std::optional<size_t> writesAtRequest;
+        qint64 requestAtMs = 0;
+        watched.written = [&](const QByteArray &bytes) {
+            const bool block = bytes.size() == protocol::kBlockSize;
+            const bool named = c.after ? bytes == c.after : block;
+            if (!writesAtRequest && named && (c.blocksBefore < 0 || blocks == c.blocksBefore)) {
+                writesAtRequest = bus.writes().size();
+                requestAtMs = clock.nowMs();
+                EXPECT_TRUE(windowsystem::queueCloseRequest(window));
+            }
+            if (block)
+                ++blocks;
+        };
+        CloseWatch closeWatch;
+        std::optional<size_t> writesAtRead;
+        closeWatch.read = [&] {
+            writesAtRead = bus.writes().size();
+        };
+        main->installEventFilter(&closeWatch);
+
+        answerStart(3);
+        main->CmdDownLoadF->click();
+        const qint64 returnedAtMs = clock.nowMs();
+        main->removeEventFilter(&closeWatch);
+        platform::setLineProvider(&lines);
+
+        ASSERT_TRUE(writesAtRequest);
+        ASSERT_TRUE(writesAtRead) << "the close request was never read";
+        EXPECT_TRUE(platform::programEnding());
+        EXPECT_EQ(*writesAtRead, *writesAtRequest) << "written before the close was read";
+        EXPECT_EQ(bus.writes().size(), *writesAtRead) << "written after the close was read";
+        EXPECT_EQ(watched.open, 0);
+        EXPECT_FALSE(main->MSComm1->portOpen());
+        EXPECT_EQ(dialogs.prompts().size(), 1) << qPrintable(dialogs.prompts().join(q(" | ")));
+        EXPECT_LT(returnedAtMs - requestAtMs, 1000);
+        EXPECT_LT(downloads->completedImages(), 2);
+        EXPECT_NE(main->TreeView1->byKey(q(kUnitKey)), nullptr);
+        EXPECT_FALSE(FormScan::isLoaded());
+        EXPECT_FALSE(main->SaveLoadtoSet);
+    }
+}
+
+// The download's waits let the window system's input in: a press made during the blocks
+// reaches its button there, and is held, since the download is an action of the main window.
+// It is carried out once the download has ended: a second download's first box comes after the
+// first one's success box, not inside it.
+TEST_F(Download, APressDuringTheBlocksIsCarriedOutAfterTheDownload)
+{
+    main->show();
+    QWindow *window = main->windowHandle();
+    ASSERT_NE(window, nullptr);
+    stopPollingAtItsFirstPause();
+    main->LeftButton = true;
+    main->TreeView1_NodeClick(node(q(kUnitKey)));
+    main->activateWindow();
+    main->CmdDownLoadF->setFocus();
+    FormScan *scan = FormScan::instance();
+    scan->load();
+    QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged, scan, [window](int v) {
+        if (v == 100) {
+            EXPECT_TRUE(windowsystem::queueKey(window, Qt::Key_Space));
+        }
+    });
+    qsizetype heardAtPress = -1;
+    QObject::connect(main->CmdDownLoadF, &QPushButton::pressed, main.get(),
+                     [&] { heardAtPress = downloads->heard().size(); });
+    answerStart(3);
+    dialogs.answerMsgBox(); // success
+    dialogs.answerMsgBox(MsgResult::No);
+    main->CmdDownLoadF->click();
+
+    EXPECT_GT(heardAtPress, 0);
+    EXPECT_LT(heardAtPress, 2 * 166) << "the press reached its button in the loader's blocks";
+    EXPECT_EQ(downloads->completedImages(), 2);
+    ASSERT_EQ(dialogs.prompts().size(), 2);
+    EXPECT_EQ(dialogs.prompts().back(), kSuccess);
+    EXPECT_TRUE(waitInEventLoop([this] { return dialogs.prompts().size() == 3; }, 5000));
+    EXPECT_TRUE(dialogs.prompts().back().endsWith(q("Do you want to entry download process?")));
 }
 
 TEST_F(Download, AClickWhileAnExchangeWaitsDoesNothing)

@@ -7,6 +7,7 @@
 #include "platform/Clock.h"
 #include "platform/Desktop.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageLevels.h"
 #include "platform/UserFiles.h"
 #include "protocol/FirmwareImage.h"
 #include "protocol/NodeKey.h"
@@ -274,6 +275,14 @@ void FormMain::CmdDownLoadF_Click()
 
     download::Sequence sequence(*this, plan, [&progress](int value) { progress.set(value); });
     const download::Outcome outcome = sequence.run();
+    if (platform::programEnding()) {
+        // Closed during the download: the unit is left as after a failed transfer, and nothing
+        // more is shown or read.
+        progress.close();
+        CmbPBaudrate->setCurrentIndex(protocol::kHostEntry9600);
+        leave();
+        return;
+    }
     // A port fault is told in the failure's own box, below its advice to reset the unit.
     const QString portFault = sequence.portFault();
 

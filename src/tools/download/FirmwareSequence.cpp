@@ -1,6 +1,7 @@
 #include "tools/download/FirmwareSequence.h"
 
 #include "app/FormMain.h"
+#include "link/Exchange.h"
 #include "link/PortErrorBox.h"
 #include "platform/Clock.h"
 #include "platform/MessageLevels.h"
@@ -122,7 +123,7 @@ bool Sequence::exchangeUntilAccepted(const QString &command, int tries, Match ma
         // An exchange that could not reach the line returns at once; the tries must not spin.
         if (reply.isEmpty()) {
             clock.sleep(5);
-            clock.pumpRepaints();
+            clock.pumpMessages();
         }
     }
     return false;
@@ -153,6 +154,10 @@ bool Sequence::writeAndHold(const QByteArray &bytes, float holdS, int hostEntryA
 {
     if (!openPort())
         return false;
+    if (!maySend()) {
+        closePort();
+        return false;
+    }
     try {
         m_main.MSComm1->output(bytes);
         m_main.MSComm1->drain();
@@ -164,7 +169,7 @@ bool Sequence::writeAndHold(const QByteArray &bytes, float holdS, int hostEntryA
     m_main.CmbPBaudrate->setCurrentIndex(hostEntryAfter);
     waitSeconds(holdS);
     closePort();
-    return true;
+    return !platform::programEnding();
 }
 
 bool Sequence::downlowfile(const QByteArray &image, int blocks)
@@ -199,6 +204,10 @@ bool Sequence::downlowfile(const QByteArray &image, int blocks)
                 break;
             if (echo == Echo::PortFailed)
                 return false;
+            if (echo == Echo::Withheld) {
+                closePort();
+                return false;
+            }
             if (echo == Echo::Silent && (!recover() || !openPort()))
                 return false;
         }
@@ -213,6 +222,8 @@ bool Sequence::downlowfile(const QByteArray &image, int blocks)
 Sequence::Wait Sequence::waitReady(const QByteArray &poll)
 {
     platform::CommPort &port = *m_main.MSComm1;
+    if (!maySend())
+        return Wait::Withheld;
     try {
         port.output(poll);
         const float start = reading();
@@ -231,7 +242,7 @@ Sequence::Wait Sequence::waitReady(const QByteArray &poll)
         portError(error.code());
         return Wait::PortFailed;
     }
-    platform::clock().pumpRepaints();
+    platform::clock().pumpMessages();
     return Wait::TimedOut;
 }
 
@@ -240,6 +251,8 @@ Sequence::Wait Sequence::waitReady(const QByteArray &poll)
 Sequence::Echo Sequence::sendBlock(const QByteArray &block)
 {
     platform::CommPort &port = *m_main.MSComm1;
+    if (!maySend())
+        return Echo::Withheld;
     try {
         port.output(block);
         port.setInputLen(4);
@@ -332,7 +345,7 @@ void Sequence::waitSeconds(float seconds)
     const float start = reading();
     while (elapsedSince(start) <= seconds && !platform::programEnding()) {
         clock.sleep(std::min(blockMs(start, seconds), 50));
-        clock.pumpRepaints();
+        clock.pumpMessages();
     }
 }
 
@@ -340,7 +353,14 @@ void Sequence::setProgress(int value)
 {
     if (m_progress)
         m_progress(value);
-    platform::clock().pumpRepaints();
+    platform::clock().pumpMessages();
+}
+
+// Before each of the download's own writes: a close request that has reached the program stops
+// it, as it stops an exchange's command.
+bool Sequence::maySend()
+{
+    return commlink::mayWrite([] { return platform::programEnding(); });
 }
 
 } // namespace download

@@ -54,11 +54,16 @@ void exchangeWithUnit(FormMain &main, int port, const QString &command);
 // the main window's exchange on the unit's port and, between exchanges, writes to the main
 // window's port directly: the unit's port, with the settings the last exchange left on it.
 //
-// Every wait blocks in the line or sleeps; the windows repaint meanwhile, but no click or key
-// reaches a handler outside the exchanges (where the exchange lets them run as always). The
-// first fault of the port (it cannot be opened, set up, read or written) ends the step it
-// happens in, with the failure class of that step. The fault takes the way of the exchange's
-// port failures, but its box is held back: the download's failure box follows and carries it.
+// Every wait blocks in the line or sleeps. Window messages run after every block, after every
+// unanswered ready poll and every 50 ms of the longer waits, as they run in the exchanges' waits:
+// the windows repaint and a close request comes in. The download is an action of the main
+// window, so a click or key that reaches a handler meanwhile is held until it is over. Closing
+// the program ends the download where it stands: nothing more is written (each write of its own
+// passes commlink::mayWrite, as an exchange's command does), the port is closed, and the step in
+// progress fails. The first fault of the port (it cannot be opened, set up, read or written)
+// ends the step it happens in, with the failure class of that step. The fault takes the way of
+// the exchange's port failures, but its box is held back: the download's failure box follows
+// and carries it.
 class Sequence
 {
 public:
@@ -78,11 +83,12 @@ private:
     bool switchRate(std::optional<int> progressAfterWait);
     bool endImage();
     bool writeAndHold(const QByteArray &bytes, float holdS, int hostEntryAfter);
-    enum class Wait { Ready, TimedOut, PortFailed };
+    enum class Wait { Ready, TimedOut, Withheld, PortFailed };
     Wait waitReady(const QByteArray &poll);
-    enum class Echo { Accepted, Rejected, Silent, PortFailed };
+    enum class Echo { Accepted, Rejected, Silent, Withheld, PortFailed };
     Echo sendBlock(const QByteArray &block);
     bool recover();
+    bool maySend();
 
     bool openPort();
     void closePort();
