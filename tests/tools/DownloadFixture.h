@@ -48,6 +48,10 @@ protected:
     {
         FormScan::unloadIfLoaded();
         downloads.reset();
+        // A case that sets up again starts from one unit at address 00, not one more.
+        if (unit)
+            bus.removeModule(*unit);
+        unit = nullptr;
         platform::setProgramFolderForTest(QString());
         AppFixture::TearDown();
     }

@@ -636,7 +636,6 @@ TEST_F(Download, ClosingTheProgramEndsTheDownloadWhereItStands)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         TearDown();
-        bus.removeModule(*unit); // one unit at address 00
         SetUp();
         dialogs.clear();
         bus.setLatencyMs(c.repliesAtOnce ? 0 : 1);
