@@ -132,7 +132,7 @@ protected:
     Outcome calibrate(Calibration kind, int channel, const QString &reference);
     QString calibrationTitle(Calibration kind) const;
     // The box that reports how a calibration went (also one that could not be sent).
-    static void calibrationResultBox(Calibration kind, bool success);
+    void calibrationResultBox(Calibration kind, bool success) const;
 
     // The channel list's entry that the frame shows; a click that could not be handled puts
     // the list back to it.

@@ -1,7 +1,5 @@
 #include "devicewindows/channels/CachedChannelWindow.h"
 
-#include "platform/Dialogs.h"
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -131,8 +129,8 @@ void CachedChannelWindow::chkEnable_Click(int)
 
 void CachedChannelWindow::enableFirstBox(Calibration kind) const
 {
-    platform::msgBox(QStringLiteral("Please enable the channel first!"), platform::MsgIcon::None,
-                     calibrationTitle(kind));
+    windowBox(QStringLiteral("Please enable the channel first!"), platform::MsgIcon::None,
+              calibrationTitle(kind));
 }
 
 void CachedChannelWindow::calibrateChosen(Calibration kind)

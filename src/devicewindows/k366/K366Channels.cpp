@@ -3,8 +3,6 @@
 
 #include "devicewindows/k366/FormK366.h"
 
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "protocol/K366Codes.h"
 #include "protocol/Rounding.h"
 
@@ -29,12 +27,12 @@ QString channelNumber(int i)
     return QString::number(i + 1);
 }
 
-void box(const QString &prompt, platform::MsgIcon icon = platform::MsgIcon::None)
-{
-    platform::msgBox(prompt, icon, QString());
-}
-
 } // namespace
+
+void FormK366::box(const QString &prompt, platform::MsgIcon icon) const
+{
+    windowBox(prompt, icon, QString());
+}
 
 DedicatedWindow::HandlerRun FormK366::beginButton(std::function<void()> again)
 {
@@ -175,10 +173,11 @@ void FormK366::Command7_Click()
 
 bool FormK366::setChannel(int i, bool &success)
 {
-    platform::Clock &clock = platform::clock();
     // The type chosen in the list; a list without a choice sends no type command.
     const int entry = cboRange[i]->currentIndex();
-    clock.sleep(kBeforeTypeMs);
+    eventPause(kBeforeTypeMs);
+    if (halted())
+        return false;
     bool typeSet = false;
     if (entry >= 0 && entry < int(protocol::kK366OutputTypeTable.size())) {
         const QString code = protocol::toQString(protocol::kK366OutputTypeTable[entry].code);
@@ -196,7 +195,9 @@ bool FormK366::setChannel(int i, bool &success)
         if (halted())
             return false;
     }
-    clock.sleep(kAfterCommandMs);
+    eventPause(kAfterCommandMs);
+    if (halted())
+        return false;
 
     if (!sendChannelValues(i, success))
         return false;
@@ -243,7 +244,6 @@ bool FormK366::sendChannelValues(int i, bool &success)
         return !halted();
     }
 
-    platform::Clock &clock = platform::clock();
     for (const auto &[command, value] : {std::pair{QStringLiteral("SC"), startupText},
                                          std::pair{QStringLiteral("EC"), emergencyText}}) {
         send(u'#', command + digit(i) + value);
@@ -251,7 +251,9 @@ bool FormK366::sendChannelValues(int i, bool &success)
             return false;
         if (!reply().isAccepted())
             success = false;
-        clock.sleep(kAfterCommandMs);
+        eventPause(kAfterCommandMs);
+        if (halted())
+            return false;
     }
     return true;
 }
@@ -266,7 +268,7 @@ void FormK366::Command2_Click()
         return;
 
     // The box that refuses the value ends the handler: nothing is sent.
-    const auto refuse = [](const char *prompt) {
+    const auto refuse = [this](const char *prompt) {
         box(QLatin1String(prompt), platform::MsgIcon::Question);
     };
     const int ch = ChannelOut->currentIndex();
@@ -286,8 +288,8 @@ void FormK366::Command2_Click()
         return refuse("The data format is invalid");
 
     const platform::MsgResult answer =
-        platform::dialogs().msgBox(QStringLiteral("The output data is: ") + text,
-                                   platform::MsgButtons::OkCancel, platform::MsgIcon::None, {});
+        windowBox(QStringLiteral("The output data is: ") + text, platform::MsgButtons::OkCancel,
+                  platform::MsgIcon::None, {});
     if (halted())
         return;
     if (answer == platform::MsgResult::Ok) {
