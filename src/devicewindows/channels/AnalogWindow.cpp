@@ -265,9 +265,8 @@ std::optional<bool> AnalogWindow::sendEnable(int channel, bool enable)
     return reply().isAccepted();
 }
 
-std::optional<bool> AnalogWindow::sendRange(int channel)
+std::optional<bool> AnalogWindow::sendRange(int channel, const std::optional<QString> &code)
 {
-    const std::optional<QString> code = selectedRangeCode();
     if (!code)
         return std::nullopt;
     send(u'$', QStringLiteral("7C%1R").arg(channel) + *code);

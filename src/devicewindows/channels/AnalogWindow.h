@@ -112,9 +112,10 @@ protected:
     // Sets the channel's bit of EnableMask and sends "$AA5" with the byte: nothing when no
     // enable byte has been read (nothing is sent), else whether the module accepted it.
     std::optional<bool> sendEnable(int channel, bool enable);
-    // Sends "$AA7CiRrr" with the code that the range list shows: nothing when it shows none
-    // (nothing is sent), else whether the module accepted it.
-    std::optional<bool> sendRange(int channel);
+    // Sends "$AA7CiRrr" with the code of a range list's entry (selectedRangeCode, taken when
+    // the press began): nothing when there is none (nothing is sent), else whether the module
+    // accepted it.
+    std::optional<bool> sendRange(int channel, const std::optional<QString> &code);
 
     // The cold-junction offset row of the General Setting frame, and the frame that shows the
     // cold junction's temperature.

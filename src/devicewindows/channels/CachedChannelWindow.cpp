@@ -138,10 +138,12 @@ void CachedChannelWindow::calibrateChosen(Calibration kind)
     const HandlerRun run = beginHandler([this, kind] { calibrateChosen(kind); });
     if (!run)
         return;
+    // The channel the frame shows at the press: one chosen while the handler pauses is for the
+    // next press.
+    const std::optional<int> c = selectedChannel();
     pumpOnce();
     if (halted())
         return;
-    const std::optional<int> c = selectedChannel();
     if (!c) {
         calibrationResultBox(kind, false);
     } else if (!txtvalue[*c]->isEnabled()) {

@@ -4,6 +4,8 @@
 #include <QLineEdit>
 #include <QSignalBlocker>
 
+#include <utility>
+
 using namespace devicewindows;
 
 namespace {
@@ -98,26 +100,36 @@ void FormK343P::cmdChannelUpdate_Click()
     const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
     if (!run)
         return;
+    // The Update writes the frame as it stands at the press: what is chosen while it runs
+    // (window messages run in its pauses and exchanges) is for the next Update.
+    const std::optional<int> c = selectedChannel();
+    const std::optional<QString> range = selectedRangeCode();
+    const QString rangeText = cboRange->currentText();
+    const std::optional<bool> enable = enableOption();
+    const bool enableChanged = std::exchange(EnableChanged, false);
+    // A change of the options not written by this Update is written by the next.
+    const auto keepChange = [this, enableChanged] {
+        EnableChanged = EnableChanged || enableChanged;
+    };
     eventPause();
     pumpOnce();
     if (halted())
         return;
-    const std::optional<int> c = selectedChannel();
     // The range is sent at every press, changed or not.
-    const std::optional<bool> ranged = c ? sendRange(*c) : std::nullopt;
+    const std::optional<bool> ranged = c ? sendRange(*c, range) : std::nullopt;
     if (halted())
         return;
     if (!ranged.value_or(false)) {
+        keepChange();
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
-    txtRange[*c]->setText(cboRange->currentText());
+    txtRange[*c]->setText(rangeText);
     RangeText[*c] = txtRange[*c]->text();
     eventPause();
     if (halted())
         return;
-    const std::optional<bool> enable = enableOption();
-    if (EnableChanged && enable) {
+    if (enableChanged && enable) {
         const std::optional<bool> accepted = sendEnable(*c, *enable);
         if (halted())
             return;
@@ -126,13 +138,13 @@ void FormK343P::cmdChannelUpdate_Click()
             if (accepted) {
                 // The module keeps the state it had: the options show it again.
                 showEnableOption(!*enable);
-                EnableChanged = false;
+            } else {
+                keepChange();
             }
             return;
         }
         EnableState[*c] = *enable;
         showChannelEnabled(*c, *enable);
     }
-    EnableChanged = false;
     successBox(QStringLiteral("Channel Setting is successful!"));
 }

@@ -13,6 +13,8 @@
 #include <QLabel>
 #include <QLineEdit>
 
+#include <utility>
+
 using namespace devicewindows;
 using devicewindows::pictures::Wiring;
 
@@ -297,17 +299,27 @@ void FormK348P::cmdChannelUpdate_Click()
     const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
     if (!run)
         return;
+    // The Update writes the frame as it stands at the press: what is chosen while it runs
+    // (window messages run in its pauses and exchanges) is for the next Update.
+    const std::optional<int> ch = selectedChannel();
+    const std::optional<QString> range = selectedRangeCode();
+    const QString rangeText = cboRange->currentText();
+    const std::optional<bool> enable = enableOption();
+    const bool enableChanged = std::exchange(EnableChanged, false);
+    // A change of the options not written by this Update is written by the next.
+    const auto keepChange = [this, enableChanged] {
+        EnableChanged = EnableChanged || enableChanged;
+    };
     pumpOnce();
     eventPause(kPollPauseMs);
     if (halted())
         return;
-    const std::optional<int> ch = selectedChannel();
     if (!ch) {
+        keepChange();
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
-    const std::optional<bool> enable = enableOption();
-    if (EnableChanged && enable) {
+    if (enableChanged && enable) {
         // The enable state alone: a range chosen too waits for the next Update.
         const std::optional<bool> accepted = sendEnable(*ch, *enable);
         if (halted())
@@ -318,29 +330,30 @@ void FormK348P::cmdChannelUpdate_Click()
             if (accepted) {
                 // The module keeps the state it had: the options show it again.
                 showEnableOption(!*enable);
-                EnableChanged = false;
+            } else {
+                keepChange();
             }
             return;
         }
         EnableState[*ch] = *enable;
         showChannelEnabled(*ch, *enable);
     } else {
+        keepChange();
         if (!EnableState[*ch]) {
             windowBox(QStringLiteral("Please enable channel first!"), platform::MsgIcon::None,
                       QStringLiteral("Notice"));
             return;
         }
-        const std::optional<bool> accepted = sendRange(*ch);
+        const std::optional<bool> accepted = sendRange(*ch, range);
         if (halted())
             return;
         if (!accepted.value_or(false)) {
             failureBox(QStringLiteral("Configuration is invalid!"));
             return;
         }
-        txtRange[*ch]->setText(cboRange->currentText());
+        txtRange[*ch]->setText(rangeText);
         RangeText[*ch] = txtRange[*ch]->text();
     }
-    EnableChanged = false;
     successBox(QStringLiteral("Channel Setting is successful!"));
 }
 

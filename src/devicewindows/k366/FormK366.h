@@ -127,11 +127,19 @@ private:
     // meanwhile.
     bool readOutputs(int pauseBeforeMs, int pauseAfterMs);
 
+    // What the Set of the channel settings writes for one channel, as the frame showed it.
+    struct ChannelSetting
+    {
+        int typeEntry = -1; // the output type list's entry; -1 for none
+        QString startupValue;
+        QString emergencyValue;
+        bool emergencyInput = false;
+    };
     // The channel settings Set, for one channel; false when the window closed meanwhile.
-    bool setChannel(int i, bool &success);
+    bool setChannel(int i, const ChannelSetting &setting, bool &success);
     // The value commands of one channel's Set: its start-up and emergency values tested and
     // sent. False when the window closed meanwhile.
-    bool sendChannelValues(int i, bool &success);
+    bool sendChannelValues(int i, const ChannelSetting &setting, bool &success);
     // A box of the window with no title.
     void box(const QString &prompt, platform::MsgIcon icon = platform::MsgIcon::None) const;
 

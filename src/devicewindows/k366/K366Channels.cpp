@@ -159,22 +159,29 @@ void FormK366::HScroll1_Change()
 
 void FormK366::Command7_Click()
 {
+    // The Set writes what the frame shows at the press: a change made while it runs (window
+    // messages run in its pauses) is for the next Set.
+    PerChannel<ChannelSetting> settings;
+    for (int i = 0; i < kChannels; ++i) {
+        settings[i] = {cboRange[i]->currentIndex(), StartupValue[i]->text(), StopValue[i]->text(),
+                       Check1[i]->isChecked()};
+    }
     const HandlerRun run = beginButton([this] { Command7_Click(); });
     if (!run)
         return;
     bool success = true;
     for (int i = 0; i < kChannels; ++i) {
-        if (!setChannel(i, success))
+        if (!setChannel(i, settings[i], success))
             return;
     }
     if (success)
         box(QStringLiteral("Setup out put type successfully"));
 }
 
-bool FormK366::setChannel(int i, bool &success)
+bool FormK366::setChannel(int i, const ChannelSetting &setting, bool &success)
 {
     // The type chosen in the list; a list without a choice sends no type command.
-    const int entry = cboRange[i]->currentIndex();
+    const int entry = setting.typeEntry;
     eventPause(kBeforeTypeMs);
     if (halted())
         return false;
@@ -199,10 +206,10 @@ bool FormK366::setChannel(int i, bool &success)
     if (halted())
         return false;
 
-    if (!sendChannelValues(i, success))
+    if (!sendChannelValues(i, setting, success))
         return false;
 
-    const bool enable = Check1[i]->isChecked();
+    const bool enable = setting.emergencyInput;
     send(u'$', QStringLiteral("AC") + digit(i) + (enable ? u'1' : u'0'));
     if (halted())
         return false;
@@ -216,15 +223,15 @@ bool FormK366::setChannel(int i, bool &success)
     return true;
 }
 
-bool FormK366::sendChannelValues(int i, bool &success)
+bool FormK366::sendChannelValues(int i, const ChannelSetting &setting, bool &success)
 {
     // The limits are those of the type the module has now: after a refused type command, the
     // old one.
     const protocol::OutputTypeEntry *type = protocol::k366OutputType(ChannelType[i]);
     const std::optional<protocol::TypedNumber> startup =
-        protocol::parseTypedNumber(StartupValue[i]->text());
+        protocol::parseTypedNumber(setting.startupValue);
     const std::optional<protocol::TypedNumber> emergency =
-        protocol::parseTypedNumber(StopValue[i]->text());
+        protocol::parseTypedNumber(setting.emergencyValue);
     const auto allowed = [type](const std::optional<protocol::TypedNumber> &value) {
         return value && (!type || type->contains(value->value * 1000));
     };
@@ -263,6 +270,10 @@ bool FormK366::sendChannelValues(int i, bool &success)
 
 void FormK366::Command2_Click()
 {
+    // The channel and the value as they stand at the press: a choice made while the handler
+    // pauses is for the next press.
+    const int ch = ChannelOut->currentIndex();
+    const QString typed = Directdata->text();
     const HandlerRun run = beginButton([this] { Command2_Click(); });
     if (!run)
         return;
@@ -271,9 +282,7 @@ void FormK366::Command2_Click()
     const auto refuse = [this](const char *prompt) {
         box(QLatin1String(prompt), platform::MsgIcon::Question);
     };
-    const int ch = ChannelOut->currentIndex();
-    const std::optional<protocol::TypedNumber> number =
-        protocol::parseTypedNumber(Directdata->text());
+    const std::optional<protocol::TypedNumber> number = protocol::parseTypedNumber(typed);
     if (ch < 0 || ch >= kChannels || !number)
         return refuse("The data is invalid");
     QString text = number->text;

@@ -42,10 +42,11 @@ void FormK366::Command5_Click()
 
 FormK366::TrimStart FormK366::beginTrimButton(bool blank, std::function<void()> again)
 {
+    // The channel chosen at the press: a choice made while the handler pauses is for the next.
+    const int i = ChannelCal->currentIndex();
     HandlerRun run = beginButton(std::move(again));
     if (!run)
         return {};
-    const int i = ChannelCal->currentIndex();
     if (i >= 0 && i < kChannels && protocol::sameText(ChannelType[i], protocol::kK366TrimmedType))
         return {std::move(run), i};
     if (i >= 0 && i < kChannels) {
