@@ -11,7 +11,9 @@
 #include "devicewindows/k348p/FormK348P.h"
 #include "devicewindows/k357/FormK357.h"
 #include "devicewindows/k366/FormK366.h"
+#include "simulator/line/SimLine.h"
 
+#include <QCheckBox>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -118,6 +120,29 @@ TEST_F(PressTakesTheFrame, EnableOptionClickedDuringAnUpdateIsWrittenByTheNext)
     w->cmdChannelUpdate->click();
     EXPECT_EQ(sentMatching("^\\$015").size(), 1) << qPrintable(sent().join(u' '));
     EXPECT_FALSE(w->txtvalue[1]->isEnabled()) << "channel 1 disabled";
+}
+
+// The K357's Update of a channel whose enable box and range both changed, the port lost as the
+// enable byte goes out: the range it did not get to send is sent by the next Update.
+TEST_F(PressTakesTheFrame, RangeNotSentForAPortFaultIsSentByTheNextUpdate)
+{
+    auto *w = openModule<FormK357>(q("K357"), 1);
+    ASSERT_TRUE(w->loadRan());
+    choose(w->cboChannel, 1);
+    w->chkChannel->setChecked(!w->chkChannel->isChecked());
+    w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
+    ASSERT_TRUE(w->EnableChanged && w->RangeChanged);
+    bus.clearLog();
+    lines.unplug(1);
+    answer(); // "Invalid Port Number !"
+    w->cmdChannelUpdate->click();
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+
+    lines.unplug(1, false);
+    bus.clearLog();
+    answer(); // "Channel Setting is successful!"
+    w->cmdChannelUpdate->click();
+    EXPECT_EQ(sentMatching("^\\$017C1R").size(), 1) << qPrintable(sent().join(u' '));
 }
 
 // The K366's Set of the channel settings, its direct output and the clear of a trim: a start-up

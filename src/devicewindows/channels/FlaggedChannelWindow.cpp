@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
 
@@ -265,6 +266,16 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
     const QString rangeText = cboRange->currentText();
     const bool enableChanged = std::exchange(EnableChanged, false);
     const bool rangeChanged = std::exchange(RangeChanged, false);
+    // A change that this Update does not get to send (the window closed, the port failed) is
+    // sent by the next.
+    bool enableTaken = false;
+    bool rangeTaken = false;
+    const auto keepChanges = qScopeGuard([&] {
+        if (!enableTaken)
+            EnableChanged = EnableChanged || enableChanged;
+        if (!rangeTaken)
+            RangeChanged = RangeChanged || rangeChanged;
+    });
     tmrTimer->stop();
     pumpOnce();
     if (halted())
@@ -272,6 +283,7 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
     bool success = false;
     // The enable byte goes first, then the range; each refused or unsendable one has its box.
     if (enableChanged) {
+        enableTaken = true;
         const std::optional<bool> accepted = i ? sendEnable(*i, enable) : std::nullopt;
         if (halted())
             return;
@@ -281,6 +293,7 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
             failureBox(QStringLiteral("Configuration is invalid!"));
     }
     if (rangeChanged) {
+        rangeTaken = true;
         const std::optional<bool> accepted = i ? sendRange(*i, range) : std::nullopt;
         if (halted())
             return;

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -107,10 +108,12 @@ void FormK343P::cmdChannelUpdate_Click()
     const QString rangeText = cboRange->currentText();
     const std::optional<bool> enable = enableOption();
     const bool enableChanged = std::exchange(EnableChanged, false);
-    // A change of the options not written by this Update is written by the next.
-    const auto keepChange = [this, enableChanged] {
-        EnableChanged = EnableChanged || enableChanged;
-    };
+    // A change of the options that this Update does not settle is written by the next.
+    bool enableSettled = false;
+    const auto keepChange = qScopeGuard([&] {
+        if (!enableSettled)
+            EnableChanged = EnableChanged || enableChanged;
+    });
     eventPause();
     pumpOnce();
     if (halted())
@@ -120,7 +123,6 @@ void FormK343P::cmdChannelUpdate_Click()
     if (halted())
         return;
     if (!ranged.value_or(false)) {
-        keepChange();
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
@@ -138,13 +140,13 @@ void FormK343P::cmdChannelUpdate_Click()
             if (accepted) {
                 // The module keeps the state it had: the options show it again.
                 showEnableOption(!*enable);
-            } else {
-                keepChange();
+                enableSettled = true;
             }
             return;
         }
         EnableState[*c] = *enable;
         showChannelEnabled(*c, *enable);
     }
+    enableSettled = true;
     successBox(QStringLiteral("Channel Setting is successful!"));
 }

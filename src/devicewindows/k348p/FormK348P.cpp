@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 #include <utility>
 
@@ -306,16 +307,17 @@ void FormK348P::cmdChannelUpdate_Click()
     const QString rangeText = cboRange->currentText();
     const std::optional<bool> enable = enableOption();
     const bool enableChanged = std::exchange(EnableChanged, false);
-    // A change of the options not written by this Update is written by the next.
-    const auto keepChange = [this, enableChanged] {
-        EnableChanged = EnableChanged || enableChanged;
-    };
+    // A change of the options that this Update does not settle is written by the next.
+    bool enableSettled = false;
+    const auto keepChange = qScopeGuard([&] {
+        if (!enableSettled)
+            EnableChanged = EnableChanged || enableChanged;
+    });
     pumpOnce();
     eventPause(kPollPauseMs);
     if (halted())
         return;
     if (!ch) {
-        keepChange();
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
@@ -330,15 +332,13 @@ void FormK348P::cmdChannelUpdate_Click()
             if (accepted) {
                 // The module keeps the state it had: the options show it again.
                 showEnableOption(!*enable);
-            } else {
-                keepChange();
+                enableSettled = true;
             }
             return;
         }
         EnableState[*ch] = *enable;
         showChannelEnabled(*ch, *enable);
     } else {
-        keepChange();
         if (!EnableState[*ch]) {
             windowBox(QStringLiteral("Please enable channel first!"), platform::MsgIcon::None,
                       QStringLiteral("Notice"));
@@ -354,6 +354,7 @@ void FormK348P::cmdChannelUpdate_Click()
         txtRange[*ch]->setText(rangeText);
         RangeText[*ch] = txtRange[*ch]->text();
     }
+    enableSettled = true;
     successBox(QStringLiteral("Channel Setting is successful!"));
 }
 
