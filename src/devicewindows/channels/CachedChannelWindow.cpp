@@ -9,6 +9,8 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
+#include <utility>
+
 using namespace devicewindows;
 
 void CachedChannelWindow::resetState()
@@ -131,6 +133,17 @@ void CachedChannelWindow::enableFirstBox(Calibration kind) const
 {
     windowBox(QStringLiteral("Please enable the channel first!"), platform::MsgIcon::None,
               calibrationTitle(kind));
+}
+
+CachedChannelWindow::FrameAtPress CachedChannelWindow::takeFrame()
+{
+    FrameAtPress frame;
+    frame.channel = selectedChannel();
+    frame.rangeCode = selectedRangeCode();
+    frame.rangeText = cboRange->currentText();
+    frame.enable = enableOption();
+    frame.enableChanged = std::exchange(EnableChanged, false);
+    return frame;
 }
 
 void CachedChannelWindow::calibrateChosen(Calibration kind)

@@ -5,8 +5,6 @@
 #include <QScopeGuard>
 #include <QSignalBlocker>
 
-#include <utility>
-
 using namespace devicewindows;
 
 namespace {
@@ -101,37 +99,32 @@ void FormK343P::cmdChannelUpdate_Click()
     const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
     if (!run)
         return;
-    // The Update writes the frame as it stands at the press: what is chosen while it runs
-    // (window messages run in its pauses and exchanges) is for the next Update.
-    const std::optional<int> c = selectedChannel();
-    const std::optional<QString> range = selectedRangeCode();
-    const QString rangeText = cboRange->currentText();
-    const std::optional<bool> enable = enableOption();
-    const bool enableChanged = std::exchange(EnableChanged, false);
-    // A change of the options that this Update does not settle is written by the next.
+    const FrameAtPress frame = takeFrame();
+    const std::optional<int> c = frame.channel;
+    const std::optional<bool> enable = frame.enable;
     bool enableSettled = false;
     const auto keepChange = qScopeGuard([&] {
         if (!enableSettled)
-            EnableChanged = EnableChanged || enableChanged;
+            keepEnableChange(frame);
     });
     eventPause();
     pumpOnce();
     if (halted())
         return;
     // The range is sent at every press, changed or not.
-    const std::optional<bool> ranged = c ? sendRange(*c, range) : std::nullopt;
+    const std::optional<bool> ranged = c ? sendRange(*c, frame.rangeCode) : std::nullopt;
     if (halted())
         return;
     if (!ranged.value_or(false)) {
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
-    txtRange[*c]->setText(rangeText);
+    txtRange[*c]->setText(frame.rangeText);
     RangeText[*c] = txtRange[*c]->text();
     eventPause();
     if (halted())
         return;
-    if (enableChanged && enable) {
+    if (frame.enableChanged && enable) {
         const std::optional<bool> accepted = sendEnable(*c, *enable);
         if (halted())
             return;

@@ -14,8 +14,6 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
-#include <utility>
-
 using namespace devicewindows;
 using devicewindows::pictures::Wiring;
 
@@ -300,18 +298,13 @@ void FormK348P::cmdChannelUpdate_Click()
     const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
     if (!run)
         return;
-    // The Update writes the frame as it stands at the press: what is chosen while it runs
-    // (window messages run in its pauses and exchanges) is for the next Update.
-    const std::optional<int> ch = selectedChannel();
-    const std::optional<QString> range = selectedRangeCode();
-    const QString rangeText = cboRange->currentText();
-    const std::optional<bool> enable = enableOption();
-    const bool enableChanged = std::exchange(EnableChanged, false);
-    // A change of the options that this Update does not settle is written by the next.
+    const FrameAtPress frame = takeFrame();
+    const std::optional<int> ch = frame.channel;
+    const std::optional<bool> enable = frame.enable;
     bool enableSettled = false;
     const auto keepChange = qScopeGuard([&] {
         if (!enableSettled)
-            EnableChanged = EnableChanged || enableChanged;
+            keepEnableChange(frame);
     });
     pumpOnce();
     eventPause(kPollPauseMs);
@@ -321,7 +314,7 @@ void FormK348P::cmdChannelUpdate_Click()
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
-    if (enableChanged && enable) {
+    if (frame.enableChanged && enable) {
         // The enable state alone: a range chosen too waits for the next Update.
         const std::optional<bool> accepted = sendEnable(*ch, *enable);
         if (halted())
@@ -344,14 +337,14 @@ void FormK348P::cmdChannelUpdate_Click()
                       QStringLiteral("Notice"));
             return;
         }
-        const std::optional<bool> accepted = sendRange(*ch, range);
+        const std::optional<bool> accepted = sendRange(*ch, frame.rangeCode);
         if (halted())
             return;
         if (!accepted.value_or(false)) {
             failureBox(QStringLiteral("Configuration is invalid!"));
             return;
         }
-        txtRange[*ch]->setText(rangeText);
+        txtRange[*ch]->setText(frame.rangeText);
         RangeText[*ch] = txtRange[*ch]->text();
     }
     enableSettled = true;
