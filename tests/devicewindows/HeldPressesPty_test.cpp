@@ -189,9 +189,9 @@ TEST_F(HeldPressesPty, RelayWriteThatCannotBeSentIsNoFailedTry)
 }
 
 // A close request made while a press waits for the poll (the K366's close box or Escape, the
-// K357's Exit button pressed from the keyboard) reaches the window only once the poll is over,
-// behind the held press: the window's waits leave user input for later. The window closes at
-// once and the press goes with it: its question never shows and it sends nothing.
+// K357's Exit button pressed from the keyboard) comes in during the poll's wait, behind the held
+// press. The window closes at once, the poll sends nothing more, and the press goes with the
+// window: its question never shows and it sends nothing.
 TEST_F(HeldPressesPty, CloseRequestedWhileAPressIsHeldClosesTheWindowInstead)
 {
     startLoggedBus({q("K366@01"), q("K357@02")}, {q("--latency"), q("20")});

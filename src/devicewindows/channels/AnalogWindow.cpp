@@ -2,7 +2,6 @@
 
 #include "devicewindows/template/AddressKeyFilter.h"
 #include "link/Module1.h"
-#include "platform/Dialogs.h"
 #include "widgets/FrameTitle.h"
 
 #include <QComboBox>
@@ -266,9 +265,8 @@ std::optional<bool> AnalogWindow::sendEnable(int channel, bool enable)
     return reply().isAccepted();
 }
 
-std::optional<bool> AnalogWindow::sendRange(int channel)
+std::optional<bool> AnalogWindow::sendRange(int channel, const std::optional<QString> &code)
 {
-    const std::optional<QString> code = selectedRangeCode();
     if (!code)
         return std::nullopt;
     send(u'$', QStringLiteral("7C%1R").arg(channel) + *code);
@@ -293,7 +291,7 @@ QString AnalogWindow::calibrationTitle(Calibration kind) const
                                                       : QStringLiteral(" Span Calibration"));
 }
 
-void AnalogWindow::calibrationResultBox(Calibration kind, bool success)
+void AnalogWindow::calibrationResultBox(Calibration kind, bool success) const
 {
     QString what = QStringLiteral("Span Calibration");
     if (kind == Calibration::Zero)
@@ -305,7 +303,7 @@ void AnalogWindow::calibrationResultBox(Calibration kind, bool success)
         return;
     }
     const QString title = what + QStringLiteral(" is invalid");
-    platform::msgBox(title + u'!', platform::MsgIcon::Critical, title);
+    windowBox(title + u'!', platform::MsgIcon::Critical, title);
 }
 
 DedicatedWindow::Outcome AnalogWindow::calibrate(Calibration kind, int channel,
@@ -313,8 +311,8 @@ DedicatedWindow::Outcome AnalogWindow::calibrate(Calibration kind, int channel,
 {
     const QString prompt =
         QStringLiteral("Please apply ") + reference + QStringLiteral(" to Channel %1").arg(channel);
-    const platform::MsgResult answer = platform::dialogs().msgBox(
-        prompt, platform::MsgButtons::OkCancel, platform::MsgIcon::None, calibrationTitle(kind));
+    const platform::MsgResult answer = windowBox(prompt, platform::MsgButtons::OkCancel,
+                                                 platform::MsgIcon::None, calibrationTitle(kind));
     if (halted())
         return Outcome::Stopped;
     if (answer != platform::MsgResult::Ok)

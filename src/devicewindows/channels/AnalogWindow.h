@@ -112,9 +112,10 @@ protected:
     // Sets the channel's bit of EnableMask and sends "$AA5" with the byte: nothing when no
     // enable byte has been read (nothing is sent), else whether the module accepted it.
     std::optional<bool> sendEnable(int channel, bool enable);
-    // Sends "$AA7CiRrr" with the code that the range list shows: nothing when it shows none
-    // (nothing is sent), else whether the module accepted it.
-    std::optional<bool> sendRange(int channel);
+    // Sends "$AA7CiRrr" with the code of a range list's entry (selectedRangeCode, taken when
+    // the press began): nothing when there is none (nothing is sent), else whether the module
+    // accepted it.
+    std::optional<bool> sendRange(int channel, const std::optional<QString> &code);
 
     // The cold-junction offset row of the General Setting frame, and the frame that shows the
     // cold junction's temperature.
@@ -132,7 +133,7 @@ protected:
     Outcome calibrate(Calibration kind, int channel, const QString &reference);
     QString calibrationTitle(Calibration kind) const;
     // The box that reports how a calibration went (also one that could not be sent).
-    static void calibrationResultBox(Calibration kind, bool success);
+    void calibrationResultBox(Calibration kind, bool success) const;
 
     // The channel list's entry that the frame shows; a click that could not be handled puts
     // the list back to it.

@@ -1,7 +1,5 @@
 #include "devicewindows/channels/CachedChannelWindow.h"
 
-#include "platform/Dialogs.h"
-
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -10,6 +8,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalBlocker>
+
+#include <utility>
 
 using namespace devicewindows;
 
@@ -131,8 +131,19 @@ void CachedChannelWindow::chkEnable_Click(int)
 
 void CachedChannelWindow::enableFirstBox(Calibration kind) const
 {
-    platform::msgBox(QStringLiteral("Please enable the channel first!"), platform::MsgIcon::None,
-                     calibrationTitle(kind));
+    windowBox(QStringLiteral("Please enable the channel first!"), platform::MsgIcon::None,
+              calibrationTitle(kind));
+}
+
+CachedChannelWindow::FrameAtPress CachedChannelWindow::takeFrame()
+{
+    FrameAtPress frame;
+    frame.channel = selectedChannel();
+    frame.rangeCode = selectedRangeCode();
+    frame.rangeText = cboRange->currentText();
+    frame.enable = enableOption();
+    frame.enableChanged = std::exchange(EnableChanged, false);
+    return frame;
 }
 
 void CachedChannelWindow::calibrateChosen(Calibration kind)
@@ -140,10 +151,12 @@ void CachedChannelWindow::calibrateChosen(Calibration kind)
     const HandlerRun run = beginHandler([this, kind] { calibrateChosen(kind); });
     if (!run)
         return;
+    // The channel the frame shows at the press: one chosen while the handler pauses is for the
+    // next press.
+    const std::optional<int> c = selectedChannel();
     pumpOnce();
     if (halted())
         return;
-    const std::optional<int> c = selectedChannel();
     if (!c) {
         calibrationResultBox(kind, false);
     } else if (!txtvalue[*c]->isEnabled()) {

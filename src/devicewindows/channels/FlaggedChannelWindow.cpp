@@ -10,8 +10,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
+
+#include <utility>
 
 using namespace devicewindows;
 using devicewindows::pictures::Lamp;
@@ -255,17 +258,33 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
     const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
     if (!run)
         return;
+    // The Update writes the frame as it stands at the press, and takes its changes: what is
+    // chosen while it runs (window messages run in its pauses and exchanges) is for the next.
+    const std::optional<int> i = selectedChannel();
+    const bool enable = chkChannel->isChecked();
+    const std::optional<QString> range = selectedRangeCode();
+    const QString rangeText = cboRange->currentText();
+    const bool enableChanged = std::exchange(EnableChanged, false);
+    const bool rangeChanged = std::exchange(RangeChanged, false);
+    // A change that this Update does not get to send (the window closed, the port failed) is
+    // sent by the next.
+    bool enableTaken = false;
+    bool rangeTaken = false;
+    const auto keepChanges = qScopeGuard([&] {
+        if (!enableTaken)
+            EnableChanged = EnableChanged || enableChanged;
+        if (!rangeTaken)
+            RangeChanged = RangeChanged || rangeChanged;
+    });
     tmrTimer->stop();
     pumpOnce();
     if (halted())
         return;
-    const std::optional<int> i = selectedChannel();
     bool success = false;
     // The enable byte goes first, then the range; each refused or unsendable one has its box.
-    if (EnableChanged) {
-        EnableChanged = false;
-        const std::optional<bool> accepted =
-            i ? sendEnable(*i, chkChannel->isChecked()) : std::nullopt;
+    if (enableChanged) {
+        enableTaken = true;
+        const std::optional<bool> accepted = i ? sendEnable(*i, enable) : std::nullopt;
         if (halted())
             return;
         if (accepted.value_or(false))
@@ -273,13 +292,13 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
         else
             failureBox(QStringLiteral("Configuration is invalid!"));
     }
-    if (RangeChanged) {
-        RangeChanged = false;
-        const std::optional<bool> accepted = i ? sendRange(*i) : std::nullopt;
+    if (rangeChanged) {
+        rangeTaken = true;
+        const std::optional<bool> accepted = i ? sendRange(*i, range) : std::nullopt;
         if (halted())
             return;
         if (accepted.value_or(false)) {
-            txtRange[*i]->setText(cboRange->currentText());
+            txtRange[*i]->setText(rangeText);
             success = true;
         } else {
             failureBox(QStringLiteral("Configuration is invalid!"));
@@ -294,14 +313,15 @@ void FlaggedChannelWindow::calibrateChosen(Calibration kind)
     const HandlerRun run = beginHandler([this, kind] { calibrateChosen(kind); });
     if (!run)
         return;
-    pumpOnce();
-    if (halted())
-        return;
-    // The reference is the one of the range that the list shows.
+    // The channel and range the frame shows at the press. The reference is the one of the
+    // range that the list shows.
     const int r = cboRange->currentIndex();
     const RangeEntry *entry =
         r >= 0 && r < int(channels().ranges.size()) ? &channels().ranges[size_t(r)] : nullptr;
     const std::optional<int> i = selectedChannel();
+    pumpOnce();
+    if (halted())
+        return;
     if (!i)
         calibrationResultBox(kind, false);
     else

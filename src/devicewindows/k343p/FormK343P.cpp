@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 
 using namespace devicewindows;
@@ -98,26 +99,32 @@ void FormK343P::cmdChannelUpdate_Click()
     const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
     if (!run)
         return;
+    const FrameAtPress frame = takeFrame();
+    const std::optional<int> c = frame.channel;
+    const std::optional<bool> enable = frame.enable;
+    bool enableSettled = false;
+    const auto keepChange = qScopeGuard([&] {
+        if (!enableSettled)
+            keepEnableChange(frame);
+    });
     eventPause();
     pumpOnce();
     if (halted())
         return;
-    const std::optional<int> c = selectedChannel();
     // The range is sent at every press, changed or not.
-    const std::optional<bool> ranged = c ? sendRange(*c) : std::nullopt;
+    const std::optional<bool> ranged = c ? sendRange(*c, frame.rangeCode) : std::nullopt;
     if (halted())
         return;
     if (!ranged.value_or(false)) {
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
-    txtRange[*c]->setText(cboRange->currentText());
+    txtRange[*c]->setText(frame.rangeText);
     RangeText[*c] = txtRange[*c]->text();
     eventPause();
     if (halted())
         return;
-    const std::optional<bool> enable = enableOption();
-    if (EnableChanged && enable) {
+    if (frame.enableChanged && enable) {
         const std::optional<bool> accepted = sendEnable(*c, *enable);
         if (halted())
             return;
@@ -126,13 +133,13 @@ void FormK343P::cmdChannelUpdate_Click()
             if (accepted) {
                 // The module keeps the state it had: the options show it again.
                 showEnableOption(!*enable);
-                EnableChanged = false;
+                enableSettled = true;
             }
             return;
         }
         EnableState[*c] = *enable;
         showChannelEnabled(*c, *enable);
     }
-    EnableChanged = false;
+    enableSettled = true;
     successBox(QStringLiteral("Channel Setting is successful!"));
 }

@@ -3,8 +3,6 @@
 #include "devicewindows/channels/SettingFields.h"
 #include "devicewindows/channels/StatusPictures.h"
 #include "devicewindows/template/AddressKeyFilter.h"
-#include "link/Module1.h"
-#include "platform/Dialogs.h"
 #include "widgets/FrameTitle.h"
 
 #include <QCheckBox>
@@ -14,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 using namespace devicewindows;
 using devicewindows::pictures::Wiring;
@@ -22,8 +21,8 @@ namespace {
 
 constexpr int kValueWidth = 7;
 constexpr int kWatchdogDigits = 4;
-constexpr float kPollPause = 0.1f;   // between the enable and the open-wire read
-constexpr float kUpdatePause = 0.2f; // between the general Update's commands
+constexpr int kPollPauseMs = 100;   // between the enable and the open-wire read
+constexpr int kUpdatePauseMs = 200; // between the general Update's commands
 const QString kOffsetReset = QStringLiteral("+0000");
 
 constexpr quint32 kIntegrationBit = 0x80;
@@ -222,7 +221,9 @@ void FormK348P::InitialRange()
             }
         }
     }
-    Delay(kPollPause);
+    eventPause(kPollPauseMs);
+    if (halted())
+        return;
     send(u'$', QStringLiteral("B"));
     if (halted())
         return;
@@ -297,29 +298,34 @@ void FormK348P::cmdChannelUpdate_Click()
     const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
     if (!run)
         return;
+    const FrameAtPress frame = takeFrame();
+    const std::optional<int> ch = frame.channel;
+    const std::optional<bool> enable = frame.enable;
+    bool enableSettled = false;
+    const auto keepChange = qScopeGuard([&] {
+        if (!enableSettled)
+            keepEnableChange(frame);
+    });
     pumpOnce();
-    Delay(kPollPause);
+    eventPause(kPollPauseMs);
     if (halted())
         return;
-    const std::optional<int> ch = selectedChannel();
     if (!ch) {
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
-    const std::optional<bool> enable = enableOption();
-    if (EnableChanged && enable) {
+    if (frame.enableChanged && enable) {
         // The enable state alone: a range chosen too waits for the next Update.
         const std::optional<bool> accepted = sendEnable(*ch, *enable);
         if (halted())
             return;
         if (!accepted.value_or(false)) {
-            platform::msgBox(QStringLiteral("Configuration channel status invalid!"),
-                             platform::MsgIcon::Critical,
-                             QStringLiteral("Configuration is invalid"));
+            windowBox(QStringLiteral("Configuration channel status invalid!"),
+                      platform::MsgIcon::Critical, QStringLiteral("Configuration is invalid"));
             if (accepted) {
                 // The module keeps the state it had: the options show it again.
                 showEnableOption(!*enable);
-                EnableChanged = false;
+                enableSettled = true;
             }
             return;
         }
@@ -327,21 +333,21 @@ void FormK348P::cmdChannelUpdate_Click()
         showChannelEnabled(*ch, *enable);
     } else {
         if (!EnableState[*ch]) {
-            platform::msgBox(QStringLiteral("Please enable channel first!"),
-                             platform::MsgIcon::None, QStringLiteral("Notice"));
+            windowBox(QStringLiteral("Please enable channel first!"), platform::MsgIcon::None,
+                      QStringLiteral("Notice"));
             return;
         }
-        const std::optional<bool> accepted = sendRange(*ch);
+        const std::optional<bool> accepted = sendRange(*ch, frame.rangeCode);
         if (halted())
             return;
         if (!accepted.value_or(false)) {
             failureBox(QStringLiteral("Configuration is invalid!"));
             return;
         }
-        txtRange[*ch]->setText(cboRange->currentText());
+        txtRange[*ch]->setText(frame.rangeText);
         RangeText[*ch] = txtRange[*ch]->text();
     }
-    EnableChanged = false;
+    enableSettled = true;
     successBox(QStringLiteral("Channel Setting is successful!"));
 }
 
@@ -400,7 +406,9 @@ DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome)
         failure = QStringLiteral("Configuration is invalid!");
     }
 
-    Delay(kUpdatePause);
+    eventPause(kUpdatePauseMs);
+    if (halted())
+        return Outcome::Stopped;
     const QString wdtFailure = QStringLiteral("Configuration of WDT is invalid!");
     if (const std::optional<QString> w = watchdogField(txtNewWDT->text())) {
         // Address is the one in use: the new one only when the module took it.
@@ -415,7 +423,9 @@ DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome)
         failure = wdtFailure; // an empty box (a failed read at load) sends nothing
     }
 
-    Delay(kUpdatePause);
+    eventPause(kUpdatePauseMs);
+    if (halted())
+        return Outcome::Stopped;
     const QString cjcFailure = QStringLiteral("Configuration of CJC is invalid!");
     if (const std::optional<QString> offset = cjcOffsetField(txtNewCJC->text())) {
         send(u'$', QLatin1Char('9') + *offset);
@@ -430,7 +440,6 @@ DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome)
 
     if (failure.isEmpty())
         return Outcome::Success;
-    platform::msgBox(failure, platform::MsgIcon::Critical,
-                     QStringLiteral("Configuration is invalid"));
+    windowBox(failure, platform::MsgIcon::Critical, QStringLiteral("Configuration is invalid"));
     return Outcome::Failure;
 }

@@ -4,7 +4,6 @@
 
 #include "devicewindows/k366/FormK366.h"
 
-#include "platform/Clock.h"
 #include "protocol/K366Codes.h"
 
 #include "widgets/FrameTitle.h"
@@ -24,8 +23,8 @@
 
 namespace {
 
-constexpr int kPollReadSleepMs = 50;    // before each output read of the poll
-constexpr int kReadOutputSleepMs = 100; // after each read of ReadOutput
+constexpr int kPollReadPauseMs = 50;    // before each output read of the poll
+constexpr int kReadOutputPauseMs = 100; // after each read of ReadOutput
 constexpr int kScrollSingleStep = 100;  // 0.1 mA or V
 constexpr int kScrollPageStep = 1000;   // 1 mA or V
 constexpr int kInputImageSize = 16;
@@ -391,25 +390,30 @@ void FormK366::realtime()
         for (int i = 0; i < kChannels; ++i)
             showInput(i, (*bits >> i) & 1 ? InputImage::Red : InputImage::Blue);
     }
-    readOutputs(kPollReadSleepMs, 0);
+    readOutputs(kPollReadPauseMs, 0);
 }
 
 void FormK366::ReadOutput()
 {
-    readOutputs(0, kReadOutputSleepMs);
+    readOutputs(0, kReadOutputPauseMs);
 }
 
-bool FormK366::readOutputs(int sleepBeforeMs, int sleepAfterMs)
+bool FormK366::readOutputs(int pauseBeforeMs, int pauseAfterMs)
 {
-    platform::Clock &clock = platform::clock();
     for (int i = 0; i < kChannels; ++i) {
-        if (sleepBeforeMs > 0)
-            clock.sleep(sleepBeforeMs);
+        if (pauseBeforeMs > 0) {
+            eventPause(pauseBeforeMs);
+            if (halted())
+                return false;
+        }
         send(u'$', QStringLiteral("6C") + channelDigit(i));
         if (halted())
             return false;
-        if (sleepAfterMs > 0)
-            clock.sleep(sleepAfterMs);
+        if (pauseAfterMs > 0) {
+            eventPause(pauseAfterMs);
+            if (halted())
+                return false;
+        }
         if (const std::optional<QString> value = protocol::outputValueField(reply()))
             ValueText[i]->setText(*value);
     }

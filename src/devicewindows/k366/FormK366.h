@@ -122,15 +122,26 @@ private:
     void showInput(int i, InputImage image);
     // The inputs' bits of a "$AAI" reply: the hexadecimal digit at position 4.
     std::optional<int> inputBits() const;
-    // "$AA6Ci" for each channel, each read put into ValueText(i); pauseBefore and pauseAfter
-    // are the sleeps around each read. False when the window closed meanwhile.
-    bool readOutputs(int sleepBeforeMs, int sleepAfterMs);
+    // "$AA6Ci" for each channel, each read put into ValueText(i); pauseBeforeMs and
+    // pauseAfterMs are the event pauses around each read. False when the window closed
+    // meanwhile.
+    bool readOutputs(int pauseBeforeMs, int pauseAfterMs);
 
+    // What the Set of the channel settings writes for one channel, as the frame showed it.
+    struct ChannelSetting
+    {
+        int typeEntry = -1; // the output type list's entry; -1 for none
+        QString startupValue;
+        QString emergencyValue;
+        bool emergencyInput = false;
+    };
     // The channel settings Set, for one channel; false when the window closed meanwhile.
-    bool setChannel(int i, bool &success);
+    bool setChannel(int i, const ChannelSetting &setting, bool &success);
     // The value commands of one channel's Set: its start-up and emergency values tested and
     // sent. False when the window closed meanwhile.
-    bool sendChannelValues(int i, bool &success);
+    bool sendChannelValues(int i, const ChannelSetting &setting, bool &success);
+    // A box of the window with no title.
+    void box(const QString &prompt, platform::MsgIcon icon = platform::MsgIcon::None) const;
 
     // The start of every button of the window: while the window is busy the press is held and
     // `again` carries it out afterwards; otherwise the timer stops and window messages run.

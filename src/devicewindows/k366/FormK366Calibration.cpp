@@ -2,9 +2,7 @@
 
 #include "app/FormMain.h"
 #include "devicewindows/template/OwnPort.h"
-#include "platform/Clock.h"
 #include "platform/CommPort.h"
-#include "platform/Dialogs.h"
 #include "protocol/Conversions.h"
 #include "protocol/K366Codes.h"
 #include "protocol/NodeKey.h"
@@ -53,11 +51,6 @@ QPushButton *button(QWidget *parent, const char *name, const char *text)
     b->setObjectName(QLatin1String(name));
     b->setAutoDefault(false);
     return b;
-}
-
-void box(const QString &prompt)
-{
-    platform::msgBox(prompt, platform::MsgIcon::None, QString());
 }
 
 } // namespace
@@ -148,8 +141,11 @@ void FormK366Calibration::closePort()
     Timer1->stop();
     DialogActive = false;
     m_heldPresses.drop();
-    // The module finishes what it was doing before the port goes.
-    platform::clock().sleep(kCloseSettleMs);
+    // The dialog goes at once; the module finishes what it was doing before the port goes, and
+    // the windows stay responsive meanwhile (a close request that comes now finds the dialog
+    // closing already).
+    hide();
+    devicewindows::messagePause(kCloseSettleMs, [] { return true; });
     if (MSComm1->portOpen())
         MSComm1->setPortOpen(false);
 }
@@ -220,6 +216,12 @@ std::optional<QString> FormK366Calibration::channelDigit() const
     if (number < u'1' || number > u'4')
         return std::nullopt;
     return QString(QChar(number.unicode() - 1));
+}
+
+void FormK366Calibration::box(const QString &prompt) const
+{
+    devicewindows::ownWindowBox([this] { return !halted(); }, prompt, platform::MsgButtons::Ok,
+                                platform::MsgIcon::None, QString());
 }
 
 void FormK366Calibration::sendForChannel(QChar letter, const QString &rest)

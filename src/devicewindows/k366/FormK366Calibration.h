@@ -100,6 +100,8 @@ private:
     // trans; nothing goes out (and no reply is left) without a channel.
     void sendForChannel(QChar letter, const QString &rest = {});
     bool halted() const { return !DialogActive || m_portFailed; }
+    // A box of the dialog, shown only while it is in use (the input made so far let in first).
+    void box(const QString &prompt) const;
     // Opens the dialog's port for the module's port and rate; false after the port's box.
     bool openPort();
     void portFailed(int error);

@@ -3,8 +3,6 @@
 
 #include "devicewindows/k366/FormK366.h"
 
-#include "platform/Clock.h"
-#include "platform/Dialogs.h"
 #include "protocol/K366Codes.h"
 #include "protocol/Rounding.h"
 
@@ -29,12 +27,12 @@ QString channelNumber(int i)
     return QString::number(i + 1);
 }
 
-void box(const QString &prompt, platform::MsgIcon icon = platform::MsgIcon::None)
-{
-    platform::msgBox(prompt, icon, QString());
-}
-
 } // namespace
+
+void FormK366::box(const QString &prompt, platform::MsgIcon icon) const
+{
+    windowBox(prompt, icon, QString());
+}
 
 DedicatedWindow::HandlerRun FormK366::beginButton(std::function<void()> again)
 {
@@ -161,24 +159,32 @@ void FormK366::HScroll1_Change()
 
 void FormK366::Command7_Click()
 {
+    // The Set writes what the frame shows at the press: a change made while it runs (window
+    // messages run in its pauses) is for the next Set.
+    PerChannel<ChannelSetting> settings;
+    for (int i = 0; i < kChannels; ++i) {
+        settings[i] = {cboRange[i]->currentIndex(), StartupValue[i]->text(), StopValue[i]->text(),
+                       Check1[i]->isChecked()};
+    }
     const HandlerRun run = beginButton([this] { Command7_Click(); });
     if (!run)
         return;
     bool success = true;
     for (int i = 0; i < kChannels; ++i) {
-        if (!setChannel(i, success))
+        if (!setChannel(i, settings[i], success))
             return;
     }
     if (success)
         box(QStringLiteral("Setup out put type successfully"));
 }
 
-bool FormK366::setChannel(int i, bool &success)
+bool FormK366::setChannel(int i, const ChannelSetting &setting, bool &success)
 {
-    platform::Clock &clock = platform::clock();
     // The type chosen in the list; a list without a choice sends no type command.
-    const int entry = cboRange[i]->currentIndex();
-    clock.sleep(kBeforeTypeMs);
+    const int entry = setting.typeEntry;
+    eventPause(kBeforeTypeMs);
+    if (halted())
+        return false;
     bool typeSet = false;
     if (entry >= 0 && entry < int(protocol::kK366OutputTypeTable.size())) {
         const QString code = protocol::toQString(protocol::kK366OutputTypeTable[entry].code);
@@ -196,12 +202,14 @@ bool FormK366::setChannel(int i, bool &success)
         if (halted())
             return false;
     }
-    clock.sleep(kAfterCommandMs);
-
-    if (!sendChannelValues(i, success))
+    eventPause(kAfterCommandMs);
+    if (halted())
         return false;
 
-    const bool enable = Check1[i]->isChecked();
+    if (!sendChannelValues(i, setting, success))
+        return false;
+
+    const bool enable = setting.emergencyInput;
     send(u'$', QStringLiteral("AC") + digit(i) + (enable ? u'1' : u'0'));
     if (halted())
         return false;
@@ -215,15 +223,15 @@ bool FormK366::setChannel(int i, bool &success)
     return true;
 }
 
-bool FormK366::sendChannelValues(int i, bool &success)
+bool FormK366::sendChannelValues(int i, const ChannelSetting &setting, bool &success)
 {
     // The limits are those of the type the module has now: after a refused type command, the
     // old one.
     const protocol::OutputTypeEntry *type = protocol::k366OutputType(ChannelType[i]);
     const std::optional<protocol::TypedNumber> startup =
-        protocol::parseTypedNumber(StartupValue[i]->text());
+        protocol::parseTypedNumber(setting.startupValue);
     const std::optional<protocol::TypedNumber> emergency =
-        protocol::parseTypedNumber(StopValue[i]->text());
+        protocol::parseTypedNumber(setting.emergencyValue);
     const auto allowed = [type](const std::optional<protocol::TypedNumber> &value) {
         return value && (!type || type->contains(value->value * 1000));
     };
@@ -243,7 +251,6 @@ bool FormK366::sendChannelValues(int i, bool &success)
         return !halted();
     }
 
-    platform::Clock &clock = platform::clock();
     for (const auto &[command, value] : {std::pair{QStringLiteral("SC"), startupText},
                                          std::pair{QStringLiteral("EC"), emergencyText}}) {
         send(u'#', command + digit(i) + value);
@@ -251,7 +258,9 @@ bool FormK366::sendChannelValues(int i, bool &success)
             return false;
         if (!reply().isAccepted())
             success = false;
-        clock.sleep(kAfterCommandMs);
+        eventPause(kAfterCommandMs);
+        if (halted())
+            return false;
     }
     return true;
 }
@@ -261,17 +270,19 @@ bool FormK366::sendChannelValues(int i, bool &success)
 
 void FormK366::Command2_Click()
 {
+    // The channel and the value as they stand at the press: a choice made while the handler
+    // pauses is for the next press.
+    const int ch = ChannelOut->currentIndex();
+    const QString typed = Directdata->text();
     const HandlerRun run = beginButton([this] { Command2_Click(); });
     if (!run)
         return;
 
     // The box that refuses the value ends the handler: nothing is sent.
-    const auto refuse = [](const char *prompt) {
+    const auto refuse = [this](const char *prompt) {
         box(QLatin1String(prompt), platform::MsgIcon::Question);
     };
-    const int ch = ChannelOut->currentIndex();
-    const std::optional<protocol::TypedNumber> number =
-        protocol::parseTypedNumber(Directdata->text());
+    const std::optional<protocol::TypedNumber> number = protocol::parseTypedNumber(typed);
     if (ch < 0 || ch >= kChannels || !number)
         return refuse("The data is invalid");
     QString text = number->text;
@@ -286,8 +297,8 @@ void FormK366::Command2_Click()
         return refuse("The data format is invalid");
 
     const platform::MsgResult answer =
-        platform::dialogs().msgBox(QStringLiteral("The output data is: ") + text,
-                                   platform::MsgButtons::OkCancel, platform::MsgIcon::None, {});
+        windowBox(QStringLiteral("The output data is: ") + text, platform::MsgButtons::OkCancel,
+                  platform::MsgIcon::None, {});
     if (halted())
         return;
     if (answer == platform::MsgResult::Ok) {

@@ -5,7 +5,6 @@
 #include "devicewindows/k366/FormK366Calibration.h"
 
 #include "platform/CommPort.h"
-#include "platform/Dialogs.h"
 #include "protocol/K366Codes.h"
 #include "protocol/Text.h"
 
@@ -43,17 +42,16 @@ void FormK366::Command5_Click()
 
 FormK366::TrimStart FormK366::beginTrimButton(bool blank, std::function<void()> again)
 {
+    // The channel chosen at the press: a choice made while the handler pauses is for the next.
+    const int i = ChannelCal->currentIndex();
     HandlerRun run = beginButton(std::move(again));
     if (!run)
         return {};
-    const int i = ChannelCal->currentIndex();
     if (i >= 0 && i < kChannels && protocol::sameText(ChannelType[i], protocol::kK366TrimmedType))
         return {std::move(run), i};
     if (i >= 0 && i < kChannels) {
-        platform::msgBox(QStringLiteral("Please set the Channel") +
-                             (blank ? QStringLiteral(" ") : QString()) + QString::number(i + 1) +
-                             QStringLiteral("  0~20mA first"),
-                         platform::MsgIcon::None, QString());
+        box(QStringLiteral("Please set the Channel") + (blank ? QStringLiteral(" ") : QString()) +
+            QString::number(i + 1) + QStringLiteral("  0~20mA first"));
         if (halted())
             return {};
     }
@@ -69,7 +67,7 @@ void FormK366::trimStart(bool twentyMilliamps)
     const QString n = QString::number(*channel + 1);
     const QString i = QString::number(*channel);
     const QString point = pointText(twentyMilliamps);
-    const platform::MsgResult answer = platform::dialogs().msgBox(
+    const platform::MsgResult answer = windowBox(
         QStringLiteral("Apply %1mA Calibration for Channel %2. Please connect METER to Channel "
                        "%2, and check if output value equal %1mA.")
             .arg(point, n),
@@ -124,9 +122,7 @@ void FormK366::clearTrim(bool twentyMilliamps)
                    QString::number(*channel));
     if (halted())
         return;
-    platform::msgBox(
-        QStringLiteral("Clear ") + pointText(twentyMilliamps) + QStringLiteral("mA for Channel") +
-            QString::number(*channel + 1) +
-            (reply().isAccepted() ? QStringLiteral(" Successfully") : QStringLiteral(" Failed")),
-        platform::MsgIcon::None, QString());
+    box(QStringLiteral("Clear ") + pointText(twentyMilliamps) + QStringLiteral("mA for Channel") +
+        QString::number(*channel + 1) +
+        (reply().isAccepted() ? QStringLiteral(" Successfully") : QStringLiteral(" Failed")));
 }

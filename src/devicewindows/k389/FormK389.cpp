@@ -1,6 +1,5 @@
 #include "devicewindows/k389/FormK389.h"
 
-#include "platform/Dialogs.h"
 #include "protocol/ReplyFields.h"
 #include "widgets/DIO.h"
 
@@ -90,7 +89,7 @@ DedicatedWindow::Outcome FormK389::afterConfiguration(Outcome outcome)
         return Outcome::Failure;
     }
     if (*tenths != 0 && *tenths < kSmallWatchdog) {
-        const platform::MsgResult answer = platform::dialogs().msgBox(
+        const platform::MsgResult answer = windowBox(
             QStringLiteral("The comm WDT is too small, do you want to use the value?"),
             platform::MsgButtons::OkCancel, platform::MsgIcon::None, QStringLiteral("Waring"));
         if (halted())

@@ -453,7 +453,7 @@ void DedicatedWindow::InitialGeneral()
                 return;
         }
         if (!done && !read.failure.empty()) {
-            platform::msgBox(text(read.failure), platform::MsgIcon::None, QString());
+            windowBox(text(read.failure), platform::MsgIcon::None, QString());
             if (halted())
                 return;
         }
@@ -598,18 +598,23 @@ std::optional<QString> DedicatedWindow::formatByte() const
     return chkChecksum->isChecked() ? QStringLiteral("40") : QStringLiteral("00");
 }
 
-void DedicatedWindow::failureBox(const QString &prompt)
+platform::MsgResult DedicatedWindow::windowBox(const QString &prompt, platform::MsgButtons buttons,
+                                               platform::MsgIcon icon, const QString &title) const
 {
-    platform::msgBox(prompt, platform::MsgIcon::Critical,
-                     QStringLiteral("Configuration is invalid"));
+    return ownWindowBox([this] { return !halted(); }, prompt, buttons, icon, title);
 }
 
-void DedicatedWindow::successBox(const QString &prompt)
+void DedicatedWindow::failureBox(const QString &prompt) const
+{
+    windowBox(prompt, platform::MsgIcon::Critical, QStringLiteral("Configuration is invalid"));
+}
+
+void DedicatedWindow::successBox(const QString &prompt) const
 {
     QString title = prompt;
     if (title.endsWith(u'!'))
         title.chop(1);
-    platform::msgBox(prompt, platform::MsgIcon::Information, title);
+    windowBox(prompt, platform::MsgIcon::Information, title);
 }
 
 void DedicatedWindow::restoreChecksumBox()

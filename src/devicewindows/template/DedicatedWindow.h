@@ -3,6 +3,7 @@
 #include "devicewindows/DeviceWindow.h"
 #include "devicewindows/template/WindowRow.h"
 #include "link/HeldPresses.h"
+#include "platform/Dialogs.h"
 #include "protocol/ReplyFields.h"
 
 #include <QString>
@@ -195,9 +196,18 @@ protected:
         QString format;
     };
     std::optional<ConfigFields> configFields() const;
-    // A box of the window: the critical failure box or the information success box.
-    static void failureBox(const QString &prompt);
-    static void successBox(const QString &prompt);
+    // A box of the window. The input made so far comes in first, a close request among it: a
+    // window that has closed by then (or whose port failed) shows no box, and the answer is
+    // the one a box gives that the user cancelled. The handler that asked finds halted().
+    platform::MsgResult windowBox(const QString &prompt, platform::MsgButtons buttons,
+                                  platform::MsgIcon icon, const QString &title) const;
+    void windowBox(const QString &prompt, platform::MsgIcon icon, const QString &title) const
+    {
+        windowBox(prompt, platform::MsgButtons::Ok, icon, title);
+    }
+    // The critical failure box or the information success box of the window.
+    void failureBox(const QString &prompt) const;
+    void successBox(const QString &prompt) const;
 
     // The watchdog boxes in the General Setting frame: "Comm. WDT :", the value the module
     // reports, the new value (at most four characters typed) and its unit; a change of the

@@ -1,7 +1,6 @@
 #include "devicewindows/template/DigitalWindow.h"
 
 #include "link/Module1.h"
-#include "platform/Dialogs.h"
 #include "platform/Twips.h"
 #include "widgets/DIO.h"
 
@@ -101,10 +100,10 @@ QString DigitalWindow::lampBits(const LampRow &lamps)
     return bits;
 }
 
-void DigitalWindow::setupInvalidBox()
+void DigitalWindow::setupInvalidBox() const
 {
-    platform::msgBox(QStringLiteral("Setup is invalid, please try again"), platform::MsgIcon::None,
-                     QString());
+    windowBox(QStringLiteral("Setup is invalid, please try again"), platform::MsgIcon::None,
+              QString());
 }
 
 DedicatedWindow::HandlerRun DigitalWindow::beginLampClick(DIO *lamp, std::function<void()> handler)

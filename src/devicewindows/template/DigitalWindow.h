@@ -70,5 +70,5 @@ protected:
     std::optional<QString> writeOutputs(const LampRow &lamps, QString &OutputBits, bool pauseFirst);
 
     // The box of a failed read or write of the lamps: no icon, the program's own title.
-    static void setupInvalidBox();
+    void setupInvalidBox() const;
 };

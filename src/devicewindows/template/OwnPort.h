@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Dialogs.h"
+
 #include <QString>
 
 #include <functional>
@@ -25,9 +27,9 @@ struct OwnPortReply
 // changed), each of the two waits lasts timeoutMs, window messages run in the first (a press
 // that comes meanwhile is held by the window's guard until the window is free), and the wait
 // ends at once, with no reply, as soon as stillActive() is false; a window closed before the
-// command was written sends nothing (a close request that reached the program counts). exchanging is
-// the window's flag of an exchange under way: while it is set (an exchange waits below this one),
-// or the window is not active, or its port is closed, nothing is sent and there is no reply.
+// command was written sends nothing (a close request that reached the program counts). exchanging
+// is the window's flag of an exchange under way: while it is set (an exchange waits below this
+// one), or the window is not active, or its port is closed, nothing is sent and there is no reply.
 // address is the module's the window talks to: a command whose address field is not that
 // address, or an address that is not two hexadecimal digits, is not sent either (a window
 // never talks to another module on the bus).
@@ -53,6 +55,14 @@ void ownPortFailed(platform::CommPort &port, int error);
 // the press is then dropped (`open` says the window is still in use, at the same load).
 std::function<void()> unlessClosedFirst(const platform::Form &window, std::function<bool()> open,
                                         std::function<void()> again);
+
+// A box of a window with a port of its own. The input made so far comes in first, a close
+// request among it (the box would deliver it anyway, and the window would go with its box
+// standing over nothing): the box shows only while `stands()` still holds, else its answer is
+// the one a cancelled box gives (OK for a box with OK alone).
+platform::MsgResult ownWindowBox(const std::function<bool()> &stands, const QString &prompt,
+                                 platform::MsgButtons buttons, platform::MsgIcon icon,
+                                 const QString &title);
 
 // Lets window messages run for ms milliseconds, sleeping in short slices between passes (a
 // press that comes meanwhile is held by its window's guard; a close request closes the

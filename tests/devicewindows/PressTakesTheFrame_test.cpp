@@ -1,0 +1,181 @@
+// A press acts on the window as it stood when the press began. Window messages run in the waits
+// of its handler, so the user's clicks land there: a channel chosen meanwhile is held by the
+// window's guard and carried out afterwards, a value changed meanwhile stays in its box, and
+// either is for the next press, never for the one under way.
+
+#include "WindowsFixture.h"
+
+#include "devicewindows/channels/AnalogWindow.h"
+#include "devicewindows/k331/FormK331.h"
+#include "devicewindows/k343p/FormK343P.h"
+#include "devicewindows/k348p/FormK348P.h"
+#include "devicewindows/k357/FormK357.h"
+#include "devicewindows/k366/FormK366.h"
+#include "simulator/line/SimLine.h"
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QRegularExpression>
+#include <QTimer>
+
+namespace {
+
+class PressTakesTheFrame : public WindowsFixture
+{
+protected:
+    QStringList sentMatching(const char *pattern) const
+    {
+        return sent().filter(QRegularExpression(q(pattern)));
+    }
+    // The user picks an entry of a list.
+    static void choose(QComboBox *box, int index)
+    {
+        box->setCurrentIndex(index);
+        emit box->activated(index);
+    }
+    void answer() { dialogs.answerMsgBox(); }
+};
+
+// The channel frame's Update and a calibration, pressed with channel 1 chosen; channel 5 is
+// chosen in the handler's first wait. The press writes (or calibrates) channel 1; the choice,
+// held meanwhile, is carried out afterwards: the list shows channel 5.
+TEST_F(PressTakesTheFrame, ChannelChosenDuringAPressIsForTheNext)
+{
+    const struct
+    {
+        const char *model;
+        void (*change)(AnalogWindow *); // what makes the Update write the range
+        QPushButton *(*button)(AnalogWindow *);
+        int boxes;           // boxes the press shows (answered OK)
+        const char *written; // the line that acts on the channel of the press
+        const char *other;   // ... and on the channel chosen meanwhile
+    } rows[] = {
+        {"K343P", [](AnalogWindow *) {}, [](AnalogWindow *w) { return w->cmdChannelUpdate; }, 1,
+         "^\\$017C1R", "^\\$017C5R"},
+        {"K348P", [](AnalogWindow *) {}, [](AnalogWindow *w) { return w->cmdChannelUpdate; }, 1,
+         "^\\$017C1R", "^\\$017C5R"},
+        {"K357",
+         [](AnalogWindow *w) {
+             w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
+         },
+         [](AnalogWindow *w) { return w->cmdChannelUpdate; }, 1, "^\\$017C1R", "^\\$017C5R"},
+        {"K331", [](AnalogWindow *) {}, [](AnalogWindow *w) { return w->cmdSpan; }, 2, "^\\$010C1$",
+         "^\\$010C5$"},
+        {"K343P", [](AnalogWindow *) {}, [](AnalogWindow *w) { return w->cmdZero; }, 2,
+         "^\\$011C1$", "^\\$011C5$"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.model);
+        auto *w = openModule<AnalogWindow>(q(row.model), 1);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 1);
+        row.change(w);
+        bus.clearLog();
+        for (int i = 0; i < row.boxes; ++i)
+            answer();
+        duringNextWait([&] { choose(w->cboChannel, 5); });
+        row.button(w)->click();
+        EXPECT_EQ(sentMatching(row.written).size(), 1) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(sentMatching(row.other), QStringList());
+        EXPECT_EQ(dialogs.prompts().size(), row.boxes) << qPrintable(dialogs.prompts().join(u'|'));
+        for (int i = 0; i < 5 && w->cboChannel->currentIndex() != 5; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(w->cboChannel->currentIndex(), 5) << "the held choice is carried out after";
+        EXPECT_FALSE(w->Busy);
+        dialogs.clear();
+        w->unload();
+        bus.removeModule(*bus.module(1));
+    }
+}
+
+// The enable option of the K343+ clicked while its Update writes the range: the Update writes
+// the range alone, as the frame stood at the press, and the next Update writes the option.
+TEST_F(PressTakesTheFrame, EnableOptionClickedDuringAnUpdateIsWrittenByTheNext)
+{
+    auto *w = openModule<FormK343P>(q("K343P"), 1);
+    ASSERT_TRUE(w->loadRan());
+    choose(w->cboChannel, 1);
+    ASSERT_TRUE(w->chkEnable[0]->isChecked());
+    bus.clearLog();
+    // The user clicks "Disable" once the range has gone out, in a wait of the Update.
+    QTimer user;
+    user.setInterval(0);
+    QObject::connect(&user, &QTimer::timeout, [&] {
+        if (sentMatching("^\\$017C1R").isEmpty())
+            return;
+        user.stop();
+        w->chkEnable[1]->click();
+    });
+    user.start();
+    answer();
+    w->cmdChannelUpdate->click();
+    EXPECT_EQ(sentMatching("^\\$015"), QStringList()) << qPrintable(sent().join(u' '));
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
+    EXPECT_TRUE(w->chkEnable[1]->isChecked());
+
+    bus.clearLog();
+    answer();
+    w->cmdChannelUpdate->click();
+    EXPECT_EQ(sentMatching("^\\$015").size(), 1) << qPrintable(sent().join(u' '));
+    EXPECT_FALSE(w->txtvalue[1]->isEnabled()) << "channel 1 disabled";
+}
+
+// The K357's Update of a channel whose enable box and range both changed, the port lost as the
+// enable byte goes out: the range it did not get to send is sent by the next Update.
+TEST_F(PressTakesTheFrame, RangeNotSentForAPortFaultIsSentByTheNextUpdate)
+{
+    auto *w = openModule<FormK357>(q("K357"), 1);
+    ASSERT_TRUE(w->loadRan());
+    choose(w->cboChannel, 1);
+    w->chkChannel->setChecked(!w->chkChannel->isChecked());
+    w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
+    ASSERT_TRUE(w->EnableChanged && w->RangeChanged);
+    bus.clearLog();
+    lines.unplug(1);
+    answer(); // "Invalid Port Number !"
+    w->cmdChannelUpdate->click();
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+
+    lines.unplug(1, false);
+    bus.clearLog();
+    answer(); // "Channel Setting is successful!"
+    w->cmdChannelUpdate->click();
+    EXPECT_EQ(sentMatching("^\\$017C1R").size(), 1) << qPrintable(sent().join(u' '));
+}
+
+// The K366's Set of the channel settings, its direct output and the clear of a trim: a start-up
+// value typed, or another channel chosen, while the press pauses is for the next press.
+TEST_F(PressTakesTheFrame, K366PressWritesTheValuesShownAtThePress)
+{
+    auto *w = openModule<FormK366>(q("K366"), 1);
+    ASSERT_TRUE(w->loadRan());
+    w->StartupValue[0]->setText(q("2"));
+    bus.clearLog();
+    answer(); // "Setup out put type successfully"
+    duringNextWait([&] { w->StartupValue[0]->setText(q("3")); });
+    w->Command7->click();
+    EXPECT_EQ(sentMatching("^#01SC0"), QStringList{q("#01SC0+02.000")})
+        << qPrintable(sent().join(u' '));
+    EXPECT_EQ(w->StartupValue[0]->text(), q("3")) << "what was typed stays for the next Set";
+
+    w->ChannelOut->setCurrentIndex(0);
+    w->Directdata->setText(q("5"));
+    bus.clearLog();
+    answer(); // the value asked about
+    answer(); // and sent
+    duringNextWait([&] { w->ChannelOut->setCurrentIndex(2); });
+    w->Command2->click();
+    EXPECT_EQ(sentMatching("^#01C"), QStringList{q("#01C0+05.000")})
+        << qPrintable(sent().join(u' '));
+
+    w->ChannelCal->setCurrentIndex(0);
+    bus.clearLog();
+    answer(); // how the clear went
+    duringNextWait([&] { w->ChannelCal->setCurrentIndex(2); });
+    w->Command4->click();
+    EXPECT_EQ(sentMatching("^\\$01PC"), QStringList{q("$01PC0")}) << qPrintable(sent().join(u' '));
+}
+
+} // namespace
