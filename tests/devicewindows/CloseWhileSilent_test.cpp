@@ -54,11 +54,6 @@ public:
         look();
         m_clock.pumpMessages();
     }
-    void pumpRepaints() override
-    {
-        look();
-        m_clock.pumpRepaints();
-    }
     void pumpWindowEvents() override
     {
         look();

@@ -9,10 +9,11 @@
 #include <dlfcn.h>
 
 // Input as the window system hands it to the program: queued, and delivered only by a run of
-// window messages that takes user input. The windows' waits leave it for later, as they leave
-// clicks and keys, so that it reaches the window only once the wait is over. Qt queues such
-// input through its platform interface, which has no public header; its exported entry points
-// are looked up at run time. Each call is false when they cannot be found.
+// window messages that takes user input (a wait that lets messages run, the window system's
+// events let in just before a write or between the slices of a wait, a box, the event loop),
+// never in the middle of a handler's own code. Qt queues such input through its platform
+// interface, which has no public header; its exported entry points are looked up at run time.
+// Each call is false when they cannot be found.
 namespace windowsystem {
 
 // The window's close box.
