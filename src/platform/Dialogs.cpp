@@ -14,6 +14,8 @@
 #include <QStringList>
 #include <QTextDocument>
 
+#include <utility>
+
 namespace platform {
 
 QString qtFileFilter(const QString &filter)
@@ -161,6 +163,10 @@ public:
 
 Dialogs *g_installed = nullptr;
 
+// What the next box asks of its window: that it still stands once the input made before the box
+// has come in. Taken by that box alone.
+std::function<bool()> g_nextBoxStands;
+
 Dialogs &service()
 {
     static DesktopDialogs desktop;
@@ -208,14 +214,19 @@ private:
     // and `ifEnding` stands for its answer.
     template <typename Answer, typename Show> static Answer shown(Answer ifEnding, Show show)
     {
-        if (programEnding())
+        const std::function<bool()> stands = std::exchange(g_nextBoxStands, nullptr);
+        const auto gone = [&stands] {
+            return programEnding() || (stands && !stands());
+        };
+        if (gone())
             return ifEnding;
         // The box counts as up before the clicks made until now reach their windows, which it
         // will block: each such press finds its window under a box and is held (and dropped
-        // with a port fault that the box reports), instead of starting before the box.
+        // with a port fault that the box reports), instead of starting before the box. A close
+        // request among them may take the box's own window away.
         const NestedMessages open(NestedMessages::Modal);
         deliverInputMadeSoFar();
-        if (programEnding())
+        if (gone())
             return ifEnding;
         return show();
     }
@@ -239,6 +250,13 @@ private:
 };
 
 } // namespace
+
+MsgResult windowMsgBox(const std::function<bool()> &stands, const QString &prompt,
+                       MsgButtons buttons, MsgIcon icon, const QString &title)
+{
+    g_nextBoxStands = stands;
+    return dialogs().msgBox(prompt, buttons, icon, title);
+}
 
 Dialogs &dialogs()
 {

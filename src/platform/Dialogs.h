@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class QDialog;
 class QWidget;
 
@@ -36,6 +38,14 @@ public:
 Dialogs &dialogs();
 // Installs a dialogs service (not owned); nullptr restores the windows of the desktop.
 void setDialogs(Dialogs *service);
+
+// A box of a window that may close while the box comes up. The box counts as up, the input
+// made so far comes in (a close request among it), and a window that no longer `stands` then
+// gets no box: the answer is the one a box gives that the user cancelled (OK for a box with OK
+// alone), as at the program's end. The test applies to this box alone, not to boxes that others
+// show while it is up.
+MsgResult windowMsgBox(const std::function<bool()> &stands, const QString &prompt,
+                       MsgButtons buttons, MsgIcon icon, const QString &title);
 
 // Shorthand for the common box with an OK button.
 inline MsgResult msgBox(const QString &prompt, MsgIcon icon, const QString &title,

@@ -149,6 +149,32 @@ INSTANTIATE_TEST_SUITE_P(
                                       ServiceWindowsClosing::Closer::ProgramEnd}),
     [](const ::testing::TestParamInfo<CalibrationCase> &info) { return info.param.name; });
 
+// The close box comes just as the module refuses the calibration command, at once: the window
+// reads it only as its failure box comes up, and then shows none, for it has gone.
+TEST_F(ServiceWindowsClosing, ACloseThatCameWithTheRefusalShowsNoFailureBox)
+{
+    bus.addModule(q("K302"), 0x01);
+    showPage(key("K302", 0x01));
+    const qsizetype shown = dialogs.shown().size();
+    dialogs.answerModal([&](QDialog &window) {
+        auto &w = static_cast<FormCalibration &>(window);
+        // The refusal comes at once, and the close box with it.
+        bus.setByteTap([&w](const QByteArray &waiting, qint64 now, int,
+                            std::vector<sim::Output> &replies) -> std::optional<qsizetype> {
+            const QByteArray command = "$011\r";
+            if (!waiting.startsWith(command))
+                return std::nullopt;
+            replies.push_back({now, QByteArray("?01\r")});
+            EXPECT_TRUE(windowsystem::queueCloseRequest(w.windowHandle()));
+            return command.size();
+        });
+        w.installEventFilter(&seen);
+        w.ComZero->click();
+    });
+    main->openCalibration(q("Zero"));
+    expectClosedAtOnce(shown, {});
+}
+
 // The LED window's Send waits for a silent module when its close box comes: the K394D's display
 // keeps what it was given, the K325D's is handed back to its own reading, and nothing else goes
 // out.

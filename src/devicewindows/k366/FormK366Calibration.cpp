@@ -3,6 +3,7 @@
 #include "app/FormMain.h"
 #include "devicewindows/template/OwnPort.h"
 #include "platform/CommPort.h"
+#include "platform/Dialogs.h"
 #include "protocol/Conversions.h"
 #include "protocol/K366Codes.h"
 #include "protocol/NodeKey.h"
@@ -220,8 +221,8 @@ std::optional<QString> FormK366Calibration::channelDigit() const
 
 void FormK366Calibration::box(const QString &prompt) const
 {
-    devicewindows::ownWindowBox([this] { return !halted(); }, prompt, platform::MsgButtons::Ok,
-                                platform::MsgIcon::None, QString());
+    platform::windowMsgBox([this] { return !halted(); }, prompt, platform::MsgButtons::Ok,
+                           platform::MsgIcon::None, QString());
 }
 
 void FormK366Calibration::sendForChannel(QChar letter, const QString &rest)

@@ -601,7 +601,7 @@ std::optional<QString> DedicatedWindow::formatByte() const
 platform::MsgResult DedicatedWindow::windowBox(const QString &prompt, platform::MsgButtons buttons,
                                                platform::MsgIcon icon, const QString &title) const
 {
-    return ownWindowBox([this] { return !halted(); }, prompt, buttons, icon, title);
+    return platform::windowMsgBox([this] { return !halted(); }, prompt, buttons, icon, title);
 }
 
 void DedicatedWindow::failureBox(const QString &prompt) const

@@ -5,7 +5,6 @@
 #include "platform/Clock.h"
 #include "platform/CommPort.h"
 #include "platform/Form.h"
-#include "platform/PendingInput.h"
 #include "protocol/NodeKey.h"
 
 namespace devicewindows {
@@ -73,20 +72,6 @@ std::function<void()> unlessClosedFirst(const platform::Form &window, std::funct
         if (open() && window.loadCount() == loads)
             again();
     };
-}
-
-platform::MsgResult ownWindowBox(const std::function<bool()> &stands, const QString &prompt,
-                                 platform::MsgButtons buttons, platform::MsgIcon icon,
-                                 const QString &title)
-{
-    if (stands())
-        platform::deliverInputMadeSoFar();
-    if (!stands()) {
-        // The windows' boxes have OK, or OK and Cancel.
-        return buttons == platform::MsgButtons::Ok ? platform::MsgResult::Ok
-                                                   : platform::MsgResult::Cancel;
-    }
-    return platform::dialogs().msgBox(prompt, buttons, icon, title);
 }
 
 void messagePause(int ms, const std::function<bool()> &stillActive)

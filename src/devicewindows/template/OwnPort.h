@@ -1,7 +1,5 @@
 #pragma once
 
-#include "platform/Dialogs.h"
-
 #include <QString>
 
 #include <functional>
@@ -55,14 +53,6 @@ void ownPortFailed(platform::CommPort &port, int error);
 // the press is then dropped (`open` says the window is still in use, at the same load).
 std::function<void()> unlessClosedFirst(const platform::Form &window, std::function<bool()> open,
                                         std::function<void()> again);
-
-// A box of a window with a port of its own. The input made so far comes in first, a close
-// request among it (the box would deliver it anyway, and the window would go with its box
-// standing over nothing): the box shows only while `stands()` still holds, else its answer is
-// the one a cancelled box gives (OK for a box with OK alone).
-platform::MsgResult ownWindowBox(const std::function<bool()> &stands, const QString &prompt,
-                                 platform::MsgButtons buttons, platform::MsgIcon icon,
-                                 const QString &title);
 
 // Lets window messages run for ms milliseconds, sleeping in short slices between passes (a
 // press that comes meanwhile is held by its window's guard; a close request closes the

@@ -60,10 +60,19 @@ public:
     WaitCursor &operator=(const WaitCursor &) = delete;
 };
 
-void failureBox()
+// Execute's boxes: none once the window has closed (a close request that comes in as the box
+// comes up included).
+void executeBox(const std::function<bool()> &closed, const QString &prompt, platform::MsgIcon icon)
 {
-    platform::msgBox(QStringLiteral("Calibration failure !"), platform::MsgIcon::Critical,
-                     QStringLiteral("Calibration failure"));
+    QString title = prompt;
+    title.chop(2); // " !"
+    platform::windowMsgBox([&closed] { return !closed(); }, prompt, platform::MsgButtons::Ok, icon,
+                           title);
+}
+
+void failureBox(const std::function<bool()> &closed)
+{
+    executeBox(closed, QStringLiteral("Calibration failure !"), platform::MsgIcon::Critical);
 }
 
 } // namespace
@@ -382,7 +391,7 @@ void FormCalibration::execute()
         command = protocol::executeCommand(m, node());
     }
 
-    const int load = loadCount();
+    const std::function<bool()> closed = closedSinceNow();
     QString str = command.value_or(QString());
     if (command) {
         m_exchanging = true;
@@ -390,7 +399,7 @@ void FormCalibration::execute()
         m_exchanging = false;
     }
     // Closed meanwhile: the command's exchange was given up, and nothing more is said.
-    if (!loaded() || loadCount() != load)
+    if (closed())
         return;
     TextCJC->setText(kEntryStart);
     if (command && main->lastExchangePortFailed()) {
@@ -398,7 +407,7 @@ void FormCalibration::execute()
         return;
     }
     if (!protocol::Reply(main->Instring).isAccepted()) {
-        failureBox();
+        failureBox(closed);
         return;
     }
 
@@ -406,13 +415,13 @@ void FormCalibration::execute()
         const WaitCursor hourglass;
         const QScopedValueRollback pinned(main->pinnedPort, port());
         // Closing the window ends the wait at once: no read goes out after it.
-        const QScopedValueRollback closed(main->exchangeWindowClosed, closedSinceNow());
+        const QScopedValueRollback givenUp(main->exchangeWindowClosed, closed);
         if (m == CalibrationMode::Cjc)
             ReadCJCUntilReply(CalAddress, chk());
         else
             ReadConfigUntilReply(CalAddress, chk());
     }
-    if (!loaded() || loadCount() != load)
+    if (closed())
         return;
     if (main->lastExchangePortFailed()) {
         Timer1->stop();
@@ -420,13 +429,13 @@ void FormCalibration::execute()
     }
     // The device is back only when it answered; a wait that ran out is no success.
     if (main->Instring.isEmpty()) {
-        failureBox();
+        failureBox(closed);
         return;
     }
     if (!Timer1->isActive())
         Timer1->start();
-    platform::msgBox(QStringLiteral("Calibration is successful !"), platform::MsgIcon::Information,
-                     QStringLiteral("Calibration is successful"));
+    executeBox(closed, QStringLiteral("Calibration is successful !"),
+               platform::MsgIcon::Information);
 }
 
 // ---------------------------------------------------------------------------------------------
