@@ -9,8 +9,6 @@
 #include <QRadioButton>
 #include <QSignalBlocker>
 
-#include <utility>
-
 using namespace devicewindows;
 
 void CachedChannelWindow::resetState()
@@ -135,15 +133,9 @@ void CachedChannelWindow::enableFirstBox(Calibration kind) const
               calibrationTitle(kind));
 }
 
-CachedChannelWindow::FrameAtPress CachedChannelWindow::takeFrame()
+CachedChannelWindow::FrameAtPress CachedChannelWindow::frameAtPress() const
 {
-    FrameAtPress frame;
-    frame.channel = selectedChannel();
-    frame.rangeCode = selectedRangeCode();
-    frame.rangeText = cboRange->currentText();
-    frame.enable = enableOption();
-    frame.enableChanged = std::exchange(EnableChanged, false);
-    return frame;
+    return {selectedChannel(), selectedRangeCode(), cboRange->currentText(), enableOption()};
 }
 
 void CachedChannelWindow::calibrateChosen(Calibration kind)

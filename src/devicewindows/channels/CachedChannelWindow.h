@@ -62,22 +62,16 @@ protected:
     void enableFirstBox(Calibration kind) const;
 
     // The channel frame as it stands when its Update is pressed: what the Update writes,
-    // whatever is chosen while it runs (window messages run in its pauses and exchanges).
+    // whatever is chosen while it runs (window messages run in its pauses and exchanges). The
+    // Update takes the enable option's change mark with it (TakenChange).
     struct FrameAtPress
     {
         std::optional<int> channel;
         std::optional<QString> rangeCode;
         QString rangeText;
         std::optional<bool> enable;
-        bool enableChanged = false; // taken: a change made from now on is for the next Update
     };
-    FrameAtPress takeFrame();
-    // The Update ends without settling the enable option's change it took: the next Update
-    // writes it.
-    void keepEnableChange(const FrameAtPress &frame)
-    {
-        EnableChanged = EnableChanged || frame.enableChanged;
-    }
+    FrameAtPress frameAtPress() const;
 
 private:
     // The choice of channel c, as the user made it.

@@ -10,11 +10,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QTimer>
-
-#include <utility>
 
 using namespace devicewindows;
 using devicewindows::pictures::Lamp;
@@ -264,26 +261,18 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
     const bool enable = chkChannel->isChecked();
     const std::optional<QString> range = selectedRangeCode();
     const QString rangeText = cboRange->currentText();
-    const bool enableChanged = std::exchange(EnableChanged, false);
-    const bool rangeChanged = std::exchange(RangeChanged, false);
     // A change that this Update does not get to send (the window closed, the port failed) is
     // sent by the next.
-    bool enableTaken = false;
-    bool rangeTaken = false;
-    const auto keepChanges = qScopeGuard([&] {
-        if (!enableTaken)
-            EnableChanged = EnableChanged || enableChanged;
-        if (!rangeTaken)
-            RangeChanged = RangeChanged || rangeChanged;
-    });
+    TakenChange enableChange(EnableChanged);
+    TakenChange rangeChange(RangeChanged);
     tmrTimer->stop();
     pumpOnce();
     if (halted())
         return;
     bool success = false;
     // The enable byte goes first, then the range; each refused or unsendable one has its box.
-    if (enableChanged) {
-        enableTaken = true;
+    if (enableChange) {
+        enableChange.settle();
         const std::optional<bool> accepted = i ? sendEnable(*i, enable) : std::nullopt;
         if (halted())
             return;
@@ -292,8 +281,8 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
         else
             failureBox(QStringLiteral("Configuration is invalid!"));
     }
-    if (rangeChanged) {
-        rangeTaken = true;
+    if (rangeChange) {
+        rangeChange.settle();
         const std::optional<bool> accepted = i ? sendRange(*i, range) : std::nullopt;
         if (halted())
             return;

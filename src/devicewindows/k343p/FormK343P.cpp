@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QLineEdit>
-#include <QScopeGuard>
 #include <QSignalBlocker>
 
 using namespace devicewindows;
@@ -99,14 +98,10 @@ void FormK343P::cmdChannelUpdate_Click()
     const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
     if (!run)
         return;
-    const FrameAtPress frame = takeFrame();
+    const FrameAtPress frame = frameAtPress();
     const std::optional<int> c = frame.channel;
     const std::optional<bool> enable = frame.enable;
-    bool enableSettled = false;
-    const auto keepChange = qScopeGuard([&] {
-        if (!enableSettled)
-            keepEnableChange(frame);
-    });
+    TakenChange enableChange(EnableChanged);
     eventPause();
     pumpOnce();
     if (halted())
@@ -124,7 +119,7 @@ void FormK343P::cmdChannelUpdate_Click()
     eventPause();
     if (halted())
         return;
-    if (frame.enableChanged && enable) {
+    if (enableChange && enable) {
         const std::optional<bool> accepted = sendEnable(*c, *enable);
         if (halted())
             return;
@@ -133,13 +128,13 @@ void FormK343P::cmdChannelUpdate_Click()
             if (accepted) {
                 // The module keeps the state it had: the options show it again.
                 showEnableOption(!*enable);
-                enableSettled = true;
+                enableChange.settle();
             }
             return;
         }
         EnableState[*c] = *enable;
         showChannelEnabled(*c, *enable);
     }
-    enableSettled = true;
+    enableChange.settle();
     successBox(QStringLiteral("Channel Setting is successful!"));
 }

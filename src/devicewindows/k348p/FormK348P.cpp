@@ -12,7 +12,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QScopeGuard>
 
 using namespace devicewindows;
 using devicewindows::pictures::Wiring;
@@ -298,14 +297,10 @@ void FormK348P::cmdChannelUpdate_Click()
     const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
     if (!run)
         return;
-    const FrameAtPress frame = takeFrame();
+    const FrameAtPress frame = frameAtPress();
     const std::optional<int> ch = frame.channel;
     const std::optional<bool> enable = frame.enable;
-    bool enableSettled = false;
-    const auto keepChange = qScopeGuard([&] {
-        if (!enableSettled)
-            keepEnableChange(frame);
-    });
+    TakenChange enableChange(EnableChanged);
     pumpOnce();
     eventPause(kPollPauseMs);
     if (halted())
@@ -314,7 +309,7 @@ void FormK348P::cmdChannelUpdate_Click()
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
-    if (frame.enableChanged && enable) {
+    if (enableChange && enable) {
         // The enable state alone: a range chosen too waits for the next Update.
         const std::optional<bool> accepted = sendEnable(*ch, *enable);
         if (halted())
@@ -325,7 +320,7 @@ void FormK348P::cmdChannelUpdate_Click()
             if (accepted) {
                 // The module keeps the state it had: the options show it again.
                 showEnableOption(!*enable);
-                enableSettled = true;
+                enableChange.settle();
             }
             return;
         }
@@ -347,7 +342,7 @@ void FormK348P::cmdChannelUpdate_Click()
         txtRange[*ch]->setText(frame.rangeText);
         RangeText[*ch] = txtRange[*ch]->text();
     }
-    enableSettled = true;
+    enableChange.settle();
     successBox(QStringLiteral("Channel Setting is successful!"));
 }
 
