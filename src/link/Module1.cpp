@@ -2,20 +2,10 @@
 
 #include "app/FormMain.h"
 #include "platform/Clock.h"
-#include "platform/MessageLevels.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
 
-// The waits below sleep a millisecond between readings of the clock instead of spinning.
-void Delay(float seconds)
-{
-    platform::Clock &c = platform::clock();
-    const float start = c.secondsSinceMidnight();
-    while (!(platform::secondsSince(start, c.secondsSinceMidnight()) > seconds) &&
-           !platform::programEnding())
-        c.sleep(1);
-}
-
+// The wait below sleeps a millisecond between readings of the clock instead of spinning.
 void WaitWhileBusy()
 {
     platform::Clock &c = platform::clock();

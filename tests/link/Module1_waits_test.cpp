@@ -19,17 +19,6 @@ protected:
     }
 };
 
-TEST_F(WaitsTest, DelayCountsAcrossMidnight)
-{
-    clock.setTimeOfDayMs(86400LL * 1000 - 300); // 0.3 s before midnight
-    const qint64 start = clock.nowMs();
-    Delay(1.0f);
-    // The clock of seconds since midnight is single precision: near midnight it moves in
-    // steps of about 8 ms.
-    EXPECT_GE(clock.nowMs() - start, 1000);
-    EXPECT_LT(clock.nowMs() - start, 1010);
-}
-
 TEST_F(WaitsTest, WaitWhileBusy)
 {
     qint64 start = clock.nowMs();
