@@ -506,6 +506,39 @@ TEST_F(Download, AnUnansweredRecoveryGivesUpAfterAnHourOfTestClockInLittleRealTi
     EXPECT_GT(heardOf(q("&00D@57600")).size(), 10000);
 }
 
+// The system's clock is set while the recovery asks the unit, forward or back: the recovery still
+// asks for its hour.
+TEST_F(Download, TheRecoveryKeepsItsHourWhenTheSystemsClockIsSet)
+{
+    for (const qint64 stepMs : {2LL * 3600 * 1000, -1000LL}) {
+        SCOPED_TRACE(stepMs);
+        TearDown();
+        SetUp();
+        downloads->faults().silentFromBlock = 10;
+        constexpr qint64 kNoon = 12LL * 3600 * 1000;
+        clock.setTimeOfDayMs(kNoon);
+        bool set = false;
+        QTimer setting;
+        setting.setInterval(0);
+        QObject::connect(&setting, &QTimer::timeout, [&] {
+            // Past the ready polls of the first blocks: the recovery asks.
+            if (!set && heardOf(q("&00D@57600")).size() > 100) {
+                set = true;
+                clock.setTimeOfDayMs(kNoon + stepMs);
+            }
+        });
+        setting.start();
+        answerStart(3);
+        dialogs.answerMsgBox();
+        const qint64 startedMs = clock.nowMs();
+        main->CmdDownLoadF_Click();
+        EXPECT_TRUE(set);
+        EXPECT_EQ(lastPrompt(), kTransferFailure);
+        EXPECT_GE(clock.nowMs() - startedMs, 3600 * 1000);
+        EXPECT_LT(clock.nowMs() - startedMs, 3700 * 1000);
+    }
+}
+
 // A port fault in the download: the user reads one box, the failure box of the step with its
 // advice to reset the unit, and the port's fault as its detail. Nothing more is sent, the
 // unit's node and page stay for the retry, and the host is back at 9600 bit/s.

@@ -22,21 +22,24 @@ const QByteArray kReadyPoll("&00D\r");
 const QByteArray kImageEnd("&00E\r");
 const QLatin1String kAccepted("!00");
 
-// The waits are measured on the seconds-since-midnight clock, as the unit's loader was timed
-// against it; a reading past midnight continues the count.
-float reading()
+// The waits are measured on the millisecond tick, which only moves forward: the time of day
+// jumps when the system's clock is set, and a jump would end a wait at once (the unit not yet at
+// its new rate, an hour's recovery given up).
+using Instant = quint32;
+
+Instant reading()
 {
-    return platform::clock().secondsSinceMidnight();
+    return platform::clock().tick();
 }
 
-float elapsedSince(float start)
+float elapsedSince(Instant start)
 {
-    return platform::secondsSince(start, reading());
+    return float(platform::ticksSince(start, reading())) / 1000.0f;
 }
 
 // How long to block in the line before the wait can next end: the rest of the window, at
 // least one millisecond so that no pass can spin.
-int blockMs(float start, float windowS)
+int blockMs(Instant start, float windowS)
 {
     const double rest = double(windowS) - double(elapsedSince(start));
     return int(std::clamp(std::ceil(rest * 1000.0) + 1.0, 1.0, 60000.0));
@@ -226,7 +229,7 @@ Sequence::Wait Sequence::waitReady(const QByteArray &poll)
         return Wait::Withheld;
     try {
         port.output(poll);
-        const float start = reading();
+        const Instant start = reading();
         for (;;) {
             if (elapsedSince(start) > m_limits.replyWindowS)
                 break;
@@ -256,7 +259,7 @@ Sequence::Echo Sequence::sendBlock(const QByteArray &block)
     try {
         port.output(block);
         port.setInputLen(4);
-        const float start = reading();
+        const Instant start = reading();
         QByteArray echo;
         for (;;) {
             const int waiting = port.inBufferCount();
@@ -285,13 +288,12 @@ Sequence::Echo Sequence::sendBlock(const QByteArray &block)
 bool Sequence::recover()
 {
     closePort();
-    const float start = reading();
+    const Instant start = reading();
     for (;;) {
-        const float now = reading();
+        const float elapsed = elapsedSince(start);
         if (exchangeUntilAccepted(QStringLiteral("&00D"), 1, Match::Prefix))
             return true;
-        if (m_portFailed || platform::programEnding() ||
-            platform::secondsSince(start, now) > m_limits.recoveryS)
+        if (m_portFailed || platform::programEnding() || elapsed > m_limits.recoveryS)
             return false;
     }
 }
@@ -342,7 +344,7 @@ void Sequence::portError(int code)
 void Sequence::waitSeconds(float seconds)
 {
     platform::Clock &clock = platform::clock();
-    const float start = reading();
+    const Instant start = reading();
     while (elapsedSince(start) <= seconds && !platform::programEnding()) {
         clock.sleep(std::min(blockMs(start, seconds), 50));
         clock.pumpMessages();
