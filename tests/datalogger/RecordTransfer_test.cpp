@@ -1,6 +1,7 @@
 #include "LoggerFixture.h"
 
 #include "search/FormScan.h"
+#include "support/TimerCalls.h"
 #include "support/UserFileFixtures.h"
 
 #include <QApplication>
@@ -282,21 +283,17 @@ TEST_F(RecordTransfer, DataReadingPressedDuringAnExchangeReadsTheSheetChosenThen
     main->OptionDataMode[0]->setChecked(true);
     main->CmdMemoryDataRead->setEnabled(true);
     dialogs.clear();
-    bool pressed = false;
-    QTimer during;
-    QObject::connect(&during, &QTimer::timeout, main.get(), [&] {
-        if (pressed || !main->transing)
-            return;
-        pressed = true;
-        main->CmdMemoryDataRead->click();
-        EXPECT_FALSE(shown(main->DBGridReadMemory)) << "inside the exchange";
-        EXPECT_EQ(main->DBGridReadMemory->rowCount(), 0) << "inside the exchange";
-        main->OptionDataMode[1]->setChecked(true); // the other sheet, chosen meanwhile
-    });
-    during.start(0);
+    OnceWhen during([&] { return main->transing; },
+                    [&] {
+                        main->CmdMemoryDataRead->click();
+                        EXPECT_FALSE(shown(main->DBGridReadMemory)) << "inside the exchange";
+                        EXPECT_EQ(main->DBGridReadMemory->rowCount(), 0) << "inside the exchange";
+                        // The other sheet, chosen meanwhile.
+                        main->OptionDataMode[1]->setChecked(true);
+                    });
     exchange(q("$052"));
     during.stop();
-    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(during.ran());
     for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
         QApplication::processEvents();
 

@@ -6,6 +6,7 @@
 #include "link/Module1.h"
 #include "search/ModuleList.h"
 #include "support/Latin1Text.h"
+#include "support/TimerCalls.h"
 #include "tools/scope/FormScope.h"
 
 #include <QApplication>
@@ -244,23 +245,18 @@ TEST_F(NavigationTest, ExpandBoxesAndRowsClickedDuringAnExchangeWaitUntilItIsOve
         SCOPED_TRACE(c.what);
         ASSERT_TRUE(expanded("KeyCOM001"));
         const int pageNode = main->PageNodeIndex;
-        bool pressed = false;
-        QTimer during;
-        QObject::connect(&during, &QTimer::timeout, main.get(), [&] {
-            if (pressed || !main->transing)
-                return;
-            pressed = true;
-            c.press();
-            EXPECT_TRUE(expanded("KeyCOM001")) << "inside the exchange";
-            EXPECT_TRUE(main->ListView1->isVisible()) << "inside the exchange";
-            EXPECT_EQ(main->PageNodeIndex, pageNode) << "inside the exchange";
-        });
-        during.start(0);
+        OnceWhen during([&] { return main->transing; },
+                        [&] {
+                            c.press();
+                            EXPECT_TRUE(expanded("KeyCOM001")) << "inside the exchange";
+                            EXPECT_TRUE(main->ListView1->isVisible()) << "inside the exchange";
+                            EXPECT_EQ(main->PageNodeIndex, pageNode) << "inside the exchange";
+                        });
         if (QString(c.what).contains(q("row")))
             dialogs.answerModal(); // the K343+ has a window of its own
         exchange(q("$0A2"), true);
         during.stop();
-        ASSERT_TRUE(pressed);
+        ASSERT_TRUE(during.ran());
         for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
             QApplication::processEvents();
         c.after();
@@ -277,23 +273,18 @@ TEST_F(NavigationTest, ARowClickedDuringAnExchangeGoesWithTheListANodeClickRepla
 {
     ASSERT_TRUE(main->ListView1->isVisible());
     const qsizetype boxesBefore = dialogs.shown().size();
-    bool pressed = false;
-    QTimer during;
-    QObject::connect(&during, &QTimer::timeout, main.get(), [&] {
-        if (pressed || !main->transing)
-            return;
-        pressed = true;
-        const QRect nodeRect = main->TreeView1->visualItemRect(node(k343));
-        click(main->TreeView1->viewport(), nodeRect.center());
-        const QRect rowRect = main->ListView1->visualItemRect(rowOf(k343p));
-        click(main->ListView1->viewport(), rowRect.center());
-        EXPECT_EQ(selectedKey(), k343) << "inside the exchange";
-        EXPECT_EQ(main->PageKey(), q("KeyCOM001")) << "inside the exchange";
-    });
-    during.start(0);
+    OnceWhen during([&] { return main->transing; },
+                    [&] {
+                        const QRect nodeRect = main->TreeView1->visualItemRect(node(k343));
+                        click(main->TreeView1->viewport(), nodeRect.center());
+                        const QRect rowRect = main->ListView1->visualItemRect(rowOf(k343p));
+                        click(main->ListView1->viewport(), rowRect.center());
+                        EXPECT_EQ(selectedKey(), k343) << "inside the exchange";
+                        EXPECT_EQ(main->PageKey(), q("KeyCOM001")) << "inside the exchange";
+                    });
     exchange(q("$0A2"), true);
     during.stop();
-    ASSERT_TRUE(pressed);
+    ASSERT_TRUE(during.ran());
     for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
         QApplication::processEvents();
 

@@ -2,6 +2,7 @@
 
 #include "pages/PagesFixture.h"
 #include "simulator/engine/Protocol.h"
+#include "support/TimerCalls.h"
 #include "support/WidgetClicks.h"
 
 #include <QApplication>
@@ -66,18 +67,10 @@ protected:
     // user's click arrives while a handler lets messages run. onceRan() tells whether it ran.
     void onceWhen(std::function<bool()> when, std::function<void()> step)
     {
-        m_onceRan = false;
-        m_once = std::make_unique<QTimer>();
-        m_once->setInterval(0);
-        QObject::connect(m_once.get(), &QTimer::timeout, [this, when, step] {
-            if (m_onceRan || !when())
-                return;
-            m_onceRan = true;
-            step();
-        });
-        m_once->start();
+        m_once.reset();
+        m_once = std::make_unique<OnceWhen>(std::move(when), std::move(step));
     }
-    bool onceRan() const { return m_onceRan; }
+    bool onceRan() const { return m_once && m_once->ran(); }
 
     // Answers the next `count` boxes with OK.
     void expectBoxes(int count)
@@ -87,8 +80,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<QTimer> m_once;
-    bool m_onceRan = false;
+    std::unique_ptr<OnceWhen> m_once;
 };
 
 // A key pressed and released on a widget, as the keyboard delivers it.

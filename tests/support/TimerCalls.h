@@ -22,3 +22,32 @@ inline void atNextTick(QObject *context, std::function<void()> call)
     });
     timer->start();
 }
+
+// Runs `step` once, at the first tick of a zero timer at which `when` holds: as a user's press
+// arrives while a handler lets window messages run (an exchange's wait, a pause). Only while
+// the object lives and until stop().
+class OnceWhen
+{
+public:
+    OnceWhen(std::function<bool()> when, std::function<void()> step)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout,
+                         [this, when = std::move(when), step = std::move(step)] {
+                             if (m_ran || !when())
+                                 return;
+                             m_ran = true;
+                             step();
+                         });
+        m_timer.start();
+    }
+    OnceWhen(const OnceWhen &) = delete;
+    OnceWhen &operator=(const OnceWhen &) = delete;
+
+    bool ran() const { return m_ran; }
+    void stop() { m_timer.stop(); }
+
+private:
+    QTimer m_timer;
+    bool m_ran = false;
+};

@@ -5,6 +5,7 @@
 
 #include "platform/UserFiles.h"
 #include "protocol/Checksum.h"
+#include "support/TimerCalls.h"
 #include "support/UserFileFixtures.h"
 
 #include <QAccessible>
@@ -600,20 +601,15 @@ TEST_F(TerminalTest, FilePressesDuringAnExchangeOfTheMainWindowWaitUntilItIsOver
         dialogs.clear();
         bus.clearLog();
         c.prepare();
-        bool pressed = false;
-        QTimer during;
-        QObject::connect(&during, &QTimer::timeout, t, [&] {
-            if (pressed || !main->transing)
-                return;
-            pressed = true;
-            c.press();
-            EXPECT_TRUE(dialogs.shown().isEmpty()) << "inside the exchange";
-            EXPECT_EQ(t->CmdFileNo, 0) << "inside the exchange";
-        });
-        during.start(0);
+        OnceWhen during([&] { return main->transing; },
+                        [&] {
+                            c.press();
+                            EXPECT_TRUE(dialogs.shown().isEmpty()) << "inside the exchange";
+                            EXPECT_EQ(t->CmdFileNo, 0) << "inside the exchange";
+                        });
         exchange(QStringLiteral("$012"));
         during.stop();
-        ASSERT_TRUE(pressed);
+        ASSERT_TRUE(during.ran());
         EXPECT_EQ(bus.log(), QStringList{QStringLiteral("$012")});
         for (int pass = 0; pass < 50 && dialogs.shown().isEmpty() && t->CmdFileNo == 0; ++pass)
             QApplication::processEvents();
