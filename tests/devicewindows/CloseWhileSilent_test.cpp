@@ -138,18 +138,7 @@ protected:
     {
         platform::Form *form = nullptr;
         if (c.model == std::string_view("K366Calibration")) {
-            addModule(q("K366"), 1);
-            main->DeviceStatus = moduleKey(q("K366"), 1);
-            FormK366Calibration *d = FormK366Calibration::instance();
-            d->cal = q("0");
-            d->ChannelValue = 0;
-            d->Address = q("01");
-            d->DeviceStatus = main->DeviceStatus;
-            d->Checksum = false;
-            d->currentK366 = false;
-            d->BBBB = q("9600");
-            d->load();
-            form = d;
+            form = openDialog(q("0"), 0, false);
         } else {
             form = openModule<DedicatedWindow>(q(c.model), 1);
             EXPECT_TRUE(static_cast<DedicatedWindow *>(form)->loadRan());

@@ -48,6 +48,26 @@ protected:
 
     sim::Module &k366(int address = 1) { return *bus.module(address); }
 
+    // The trim dialog loaded on its own, as the window hands it over, for a module at 01; the
+    // log then starts empty.
+    FormK366Calibration *openDialog(const QString &cal, int channel, bool twenty, bool init = false,
+                                    bool checksum = false)
+    {
+        addModule(q("K366"), init ? 0 : 1, checksum, init);
+        main->DeviceStatus = moduleKey(q("K366"), init ? 0 : 1, checksum, init);
+        FormK366Calibration *d = FormK366Calibration::instance();
+        d->cal = cal;
+        d->ChannelValue = channel;
+        d->Address = q("01");
+        d->DeviceStatus = main->DeviceStatus;
+        d->Checksum = checksum;
+        d->currentK366 = twenty;
+        d->BBBB = q("9600");
+        d->load();
+        bus.clearLog();
+        return d;
+    }
+
     // The lines the load of a module at 01 sends, in order.
     static QStringList loadLines()
     {

@@ -16,25 +16,6 @@ namespace {
 class K366TrimTest : public K366Fixture
 {
 protected:
-    // The dialog loaded on its own, as the window hands it over, for a module at 01.
-    FormK366Calibration *openDialog(const QString &cal, int channel, bool twenty, bool init = false,
-                                    bool checksum = false)
-    {
-        addModule(q("K366"), init ? 0 : 1, checksum, init);
-        main->DeviceStatus = moduleKey(q("K366"), init ? 0 : 1, checksum, init);
-        FormK366Calibration *d = FormK366Calibration::instance();
-        d->cal = cal;
-        d->ChannelValue = channel;
-        d->Address = q("01");
-        d->DeviceStatus = main->DeviceStatus;
-        d->Checksum = checksum;
-        d->currentK366 = twenty;
-        d->BBBB = q("9600");
-        d->load();
-        bus.clearLog();
-        return d;
-    }
-
     // Whether another port control can open COM1 now.
     static int secondOpenError()
     {
