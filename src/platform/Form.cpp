@@ -39,6 +39,13 @@ Form::Form(QWidget *ownerWindow, Ownership ownership)
 
 Form::~Form() = default;
 
+std::function<bool()> Form::closedSinceNow() const
+{
+    return [this, load = m_loads] {
+        return !loaded() || m_loads != load;
+    };
+}
+
 void Form::load()
 {
     if (loaded())

@@ -4,6 +4,8 @@
 #include <QPointer>
 #include <QString>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace platform {
@@ -31,6 +33,9 @@ public:
     bool loaded() const { return m_surface != nullptr; }
     // Loads counted since the window was created.
     int loadCount() const { return m_loads; }
+    // A test that holds from the end of the window's present opening on (its closing, or an
+    // opening anew): what a handler that waits asks to know that its window has gone.
+    std::function<bool()> closedSinceNow() const;
     // Does nothing when the window is loaded already.
     void load();
     // Does nothing when the window is not loaded.

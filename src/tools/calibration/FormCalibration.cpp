@@ -315,14 +315,6 @@ int FormCalibration::port() const
     return protocol::NodeKey(m_key).port();
 }
 
-std::function<bool()> FormCalibration::closedSinceNow() const
-{
-    const int load = loadCount();
-    return [this, load] {
-        return !loaded() || loadCount() != load;
-    };
-}
-
 void FormCalibration::trans(QString &str)
 {
     FormMain *main = FormMain::instance();

@@ -7,7 +7,6 @@
 #include <QString>
 
 #include <array>
-#include <functional>
 #include <optional>
 
 class QLabel;
@@ -111,8 +110,6 @@ private:
     // One exchange of the main window with the window's own node, given up once the window has
     // closed.
     void trans(QString &str);
-    // True from the window's closing (or its next opening) on.
-    std::function<bool()> closedSinceNow() const;
     // Presses that come while the window is busy, carried out once it is free.
     commlink::HeldPresses m_heldPresses{this, &FormCalibration::portBusy, [this] {
                                             return modalBase();

@@ -145,9 +145,7 @@ bool FormLED::send(const QString &body, Sending sending)
     // whatever its module does. The hand-back is the closing's own step.
     std::function<bool()> closed;
     if (sending == Sending::WhileOpen)
-        closed = [this, load] {
-            return !loaded() || loadCount() != load;
-        };
+        closed = closedSinceNow();
     m_exchanging = true;
     {
         const QScopedValueRollback pinned(main->pinnedPort, key.port());
