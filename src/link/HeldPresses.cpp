@@ -70,8 +70,7 @@ Action HeldPresses::begin(HeldPress press)
         return {};
     // A call from the running action's own code, not a press that came through a wait or a
     // box of it: part of that action.
-    const bool ownCall = m_depth > 0 && platform::messageLevel() == m_actionLevel;
-    if (!ownCall) {
+    if (!actionCodeRuns()) {
         if (busy()) {
             m_presses.append(std::move(press));
             return {};
@@ -94,6 +93,11 @@ void HeldPresses::endAction()
 {
     if (m_depth > 0 && --m_depth == 0)
         release();
+}
+
+bool HeldPresses::actionCodeRuns() const
+{
+    return m_depth > 0 && platform::messageLevel() == m_actionLevel;
 }
 
 bool HeldPresses::busy() const

@@ -90,6 +90,9 @@ public:
     // The number of the window's action under way (each outermost action has its own, from
     // 1 on); 0 while none is.
     quint64 runningAction() const { return m_depth > 0 ? m_actions : 0; }
+    // What runs now is the window's action's own code, not input that came through one of its
+    // waits or boxes (nor anything while no action runs).
+    bool actionCodeRuns() const;
 
     // Where the window may have become free: the held presses run from the event loop, once
     // nothing of the window runs. A press that finds the window busy again waits for the next

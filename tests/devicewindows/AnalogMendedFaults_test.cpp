@@ -57,9 +57,11 @@ public:
             const auto [lines, boxes] = t.press(w->cmdGeneralUpdate, 2);
             EXPECT_TRUE(lines.isEmpty());
             EXPECT_EQ(boxes, (QStringList{invalid, invalid}));
+            // Neither step was sent: both stay marked, and the format's box shows again.
             w->txtNewWDT->setText(q("7"));
-            const auto [after, shown] = t.press(w->cmdGeneralUpdate, 1);
-            EXPECT_EQ(after, (QStringList{q("$01X0007"), q("$01Y")})) << "the flags were cleared";
+            const auto [after, shown] = t.press(w->cmdGeneralUpdate, 2);
+            EXPECT_EQ(after, (QStringList{q("$01X0007"), q("$01Y")}));
+            EXPECT_EQ(shown, (QStringList{invalid, q("Configuration is successful!")}));
             w->unload();
             t.bus.removeModule(*t.bus.module(1));
         }

@@ -246,7 +246,9 @@ TEST_F(HeldPressesPty, CloseRequestedWhileAPressIsHeldClosesTheWindowInstead)
 
 // Channels chosen while a window polls are carried out in order, each with the channel chosen
 // at that moment: the K357 reads the range of each channel chosen; on the K343+, an Update
-// pressed between two choices writes the channel chosen before it.
+// pressed between two choices writes the channel that the frame showed at its press (until a
+// held choice is carried out, the list shows the channel whose range and enable state the
+// frame shows), and the choices follow it.
 TEST_F(HeldPressesPty, ChannelsChosenDuringAPollAreCarriedOutAsChosen)
 {
     startLoggedBus({q("K357@02"), q("K343P@03")}, {q("--latency"), q("20")});
@@ -279,7 +281,7 @@ TEST_F(HeldPressesPty, ChannelsChosenDuringAPollAreCarriedOutAsChosen)
     EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
     const QStringList writes = wireFrom(before).filter(QRegularExpression(q("^\\$037C")));
     ASSERT_EQ(writes.size(), 1) << qPrintable(wireFrom(before).join(u' '));
-    EXPECT_TRUE(writes.first().startsWith(q("$037C2R"))) << qPrintable(writes.first());
+    EXPECT_TRUE(writes.first().startsWith(q("$037C0R"))) << qPrintable(writes.first());
     EXPECT_TRUE(waitInEventLoop([&] { return inputs->cboChannel->currentIndex() == 5; }, 1000));
     inputs->unload();
 }

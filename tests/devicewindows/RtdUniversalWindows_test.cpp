@@ -297,7 +297,8 @@ TEST_F(RtdUniversalTest, ChannelUpdateReportsEachRefusedWrite)
     EXPECT_EQ(dialogs.shown().first().title, q("Configuration is invalid"));
     EXPECT_EQ(dialogs.shown().first().icon, MsgIcon::Critical);
     EXPECT_EQ(w->txtRange[2]->text(), q("+/- 100mV")) << "kept: the module refused";
-    EXPECT_FALSE(w->RangeChanged) << "a refused write is not repeated by itself";
+    EXPECT_TRUE(w->RangeChanged) << "a refused write stays marked for the next Update";
+    EXPECT_FALSE(w->EnableChanged) << "the accepted one is settled";
 }
 
 struct CalibrationCase

@@ -75,32 +75,6 @@ public:
     enum class Calibration { Span, Zero, NegativeSpan };
 
 protected:
-    // A change mark of the channel frame (EnableChanged, RangeChanged) taken by the Update that
-    // was pressed: cleared at once, so that a change made while the Update runs (window messages
-    // run in its pauses and exchanges) is for the next one, and given back when the Update ends
-    // without settling it (the window closed, the port failed), so that the next one sends it.
-    class TakenChange
-    {
-    public:
-        explicit TakenChange(bool &mark) : m_mark(mark), m_taken(mark) { mark = false; }
-        ~TakenChange()
-        {
-            if (!m_settled)
-                m_mark = m_mark || m_taken;
-        }
-        TakenChange(const TakenChange &) = delete;
-        TakenChange &operator=(const TakenChange &) = delete;
-        // The frame had changed when the Update was pressed.
-        explicit operator bool() const { return m_taken; }
-        // The Update has dealt with the change: nothing is given back.
-        void settle() { m_settled = true; }
-
-    private:
-        bool &m_mark;
-        bool m_taken;
-        bool m_settled = false;
-    };
-
     AnalogWindow(const devicewindows::WindowRow &row,
                  const devicewindows::ChannelFrameRow &channels, QWidget *owner);
 

@@ -103,12 +103,11 @@ void CachedChannelWindow::cboChannel_Click()
 
 void CachedChannelWindow::chooseChannel(int c)
 {
-    bool held = false;
-    const HandlerRun run = beginHandler([this, c] { chooseChannel(c); }, &held);
+    const HandlerRun run = beginHandler([this, c] { chooseChannel(c); });
     if (!run) {
-        // A held choice stays shown until it is carried out.
-        if (!held)
-            restoreShownChannel();
+        // Until a held choice is carried out, the list shows the channel whose range and
+        // enable state the frame shows: a press made meanwhile acts on that channel.
+        restoreShownChannel();
         return;
     }
     showChannelChoice(c);
@@ -124,7 +123,7 @@ void CachedChannelWindow::chooseChannel(int c)
 void CachedChannelWindow::chkEnable_Click(int)
 {
     if (LoadDone)
-        EnableChanged = true;
+        markChanged(EnableChanged);
 }
 
 void CachedChannelWindow::enableFirstBox(Calibration kind) const
@@ -135,17 +134,16 @@ void CachedChannelWindow::enableFirstBox(Calibration kind) const
 
 CachedChannelWindow::FrameAtPress CachedChannelWindow::frameAtPress() const
 {
-    return {selectedChannel(), selectedRangeCode(), cboRange->currentText(), enableOption()};
+    return {selectedChannel(), selectedRangeCode(), cboRange->currentText(), enableOption(),
+            EnableChanged.take()};
 }
 
-void CachedChannelWindow::calibrateChosen(Calibration kind)
+void CachedChannelWindow::calibrate(Calibration kind, const FrameAtPress &frame)
 {
-    const HandlerRun run = beginHandler([this, kind] { calibrateChosen(kind); });
+    const HandlerRun run = beginHandler([this, kind, frame] { calibrate(kind, frame); });
     if (!run)
         return;
-    // The channel the frame shows at the press: one chosen while the handler pauses is for the
-    // next press.
-    const std::optional<int> c = selectedChannel();
+    const std::optional<int> c = frame.channel;
     pumpOnce();
     if (halted())
         return;
@@ -156,6 +154,6 @@ void CachedChannelWindow::calibrateChosen(Calibration kind)
     } else {
         // The reference is the one of the range that the channel's range box shows.
         const RangeEntry *entry = rangeOfText(txtRange[*c]->text());
-        calibrate(kind, *c, calibrationReference(kind, entry));
+        AnalogWindow::calibrate(kind, *c, calibrationReference(kind, entry));
     }
 }

@@ -24,7 +24,7 @@ public:
     // The load has read the channels: choosing a channel shows what it read.
     bool LoadDone = false;
     // The user picked the other option of the enable pair.
-    bool EnableChanged = false;
+    devicewindows::ChangeMark EnableChanged;
 
     // "Enable" (index 0) and "Disable" (index 1).
     std::array<QRadioButton *, 2> chkEnable{};
@@ -33,9 +33,9 @@ public:
     void cboChannel_Click();
     // The user picked an option of the enable pair.
     void chkEnable_Click(int Index);
-    virtual void cmdChannelUpdate_Click() = 0;
-    void cmdSpan_Click() { calibrateChosen(Calibration::Span); }
-    void cmdZero_Click() { calibrateChosen(Calibration::Zero); }
+    void cmdChannelUpdate_Click() { channelUpdate(frameAtPress()); }
+    void cmdSpan_Click() { calibrate(Calibration::Span, frameAtPress()); }
+    void cmdZero_Click() { calibrate(Calibration::Zero, frameAtPress()); }
 
 protected:
     using AnalogWindow::AnalogWindow;
@@ -61,20 +61,27 @@ protected:
     // "Please enable the channel first!" with the calibration's title.
     void enableFirstBox(Calibration kind) const;
 
-    // The channel frame as it stands when its Update is pressed: what the Update writes,
-    // whatever is chosen while it runs (window messages run in its pauses and exchanges). The
-    // Update takes the enable option's change mark with it (TakenChange).
+    // The channel frame as it stands when one of its buttons is pressed: what the press writes
+    // or calibrates, whatever is chosen while it runs or waits to be carried out (window
+    // messages run in its pauses and exchanges, and in the poll that holds it), and the enable
+    // option's change mark, which it settles once the module has accepted the option.
     struct FrameAtPress
     {
         std::optional<int> channel;
         std::optional<QString> rangeCode;
         QString rangeText;
         std::optional<bool> enable;
+        devicewindows::ChangeMark::Taken enableMark;
     };
     FrameAtPress frameAtPress() const;
+    // The channel frame's Update, pressed on `frame`.
+    virtual void channelUpdate(const FrameAtPress &frame) = 0;
 
 private:
     // The choice of channel c, as the user made it.
     void chooseChannel(int c);
-    void calibrateChosen(Calibration kind);
+    // A calibration of the channel that the frame showed at the press. The reference is that
+    // of the range the channel has when the calibration is carried out: the module calibrates
+    // the range it has then (an Update held before the calibration may have changed it).
+    void calibrate(Calibration kind, const FrameAtPress &frame);
 };

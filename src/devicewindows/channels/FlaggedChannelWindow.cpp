@@ -92,8 +92,8 @@ void FlaggedChannelWindow::addEnableControl(QGridLayout *grid, int row)
     grid->addWidget(chkChannel, row, 1);
 
     // The change flags follow every change of the values, the window's own writes included.
-    connect(cboRange, &QComboBox::currentIndexChanged, this, [this] { RangeChanged = true; });
-    connect(chkChannel, &QCheckBox::toggled, this, [this] { EnableChanged = true; });
+    connect(cboRange, &QComboBox::currentIndexChanged, this, [this] { markChanged(RangeChanged); });
+    connect(chkChannel, &QCheckBox::toggled, this, [this] { markChanged(EnableChanged); });
     connect(cboChannel, &QComboBox::activated, this, &FlaggedChannelWindow::cboChannel_Click);
     connect(cmdChannelUpdate, &QPushButton::clicked, this,
             &FlaggedChannelWindow::cmdChannelUpdate_Click);
@@ -221,12 +221,11 @@ void FlaggedChannelWindow::cboChannel_Click()
 
 void FlaggedChannelWindow::chooseChannel(int i)
 {
-    bool held = false;
-    const HandlerRun run = beginHandler([this, i] { chooseChannel(i); }, &held);
+    const HandlerRun run = beginHandler([this, i] { chooseChannel(i); });
     if (!run) {
-        // A held choice stays shown until it is carried out.
-        if (!held)
-            restoreShownChannel();
+        // Until a held choice is carried out, the list shows the channel whose range and
+        // enable state the frame shows: a press made meanwhile acts on that channel.
+        restoreShownChannel();
         return;
     }
     showChannelChoice(i);
@@ -250,44 +249,44 @@ void FlaggedChannelWindow::showChosenChannel()
     }
 }
 
-void FlaggedChannelWindow::cmdChannelUpdate_Click()
+FlaggedChannelWindow::ChannelFrame FlaggedChannelWindow::channelFrameAtPress() const
 {
-    const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
+    return {selectedChannel(),       chkChannel->isChecked(),  selectedRangeCode(),
+            cboRange->currentText(), cboRange->currentIndex(), EnableChanged.take(),
+            RangeChanged.take()};
+}
+
+void FlaggedChannelWindow::channelUpdate(const ChannelFrame &frame)
+{
+    const HandlerRun run = beginHandler([this, frame] { channelUpdate(frame); });
     if (!run)
         return;
-    // The Update writes the frame as it stands at the press, and takes its changes: what is
-    // chosen while it runs (window messages run in its pauses and exchanges) is for the next.
-    const std::optional<int> i = selectedChannel();
-    const bool enable = chkChannel->isChecked();
-    const std::optional<QString> range = selectedRangeCode();
-    const QString rangeText = cboRange->currentText();
-    // A change that this Update does not get to send (the window closed, the port failed) is
-    // sent by the next.
-    TakenChange enableChange(EnableChanged);
-    TakenChange rangeChange(RangeChanged);
+    const std::optional<int> i = frame.channel;
     tmrTimer->stop();
     pumpOnce();
     if (halted())
         return;
     bool success = false;
-    // The enable byte goes first, then the range; each refused or unsendable one has its box.
-    if (enableChange) {
-        enableChange.settle();
-        const std::optional<bool> accepted = i ? sendEnable(*i, enable) : std::nullopt;
-        if (halted())
-            return;
-        if (accepted.value_or(false))
-            success = true;
-        else
-            failureBox(QStringLiteral("Configuration is invalid!"));
-    }
-    if (rangeChange) {
-        rangeChange.settle();
-        const std::optional<bool> accepted = i ? sendRange(*i, range) : std::nullopt;
+    // The enable byte goes first, then the range; each refused or unsendable one has its box,
+    // and its change stays marked for the next Update.
+    if (frame.enableMark) {
+        const std::optional<bool> accepted = i ? sendEnable(*i, frame.enable) : std::nullopt;
         if (halted())
             return;
         if (accepted.value_or(false)) {
-            txtRange[*i]->setText(rangeText);
+            EnableChanged.settle(frame.enableMark);
+            success = true;
+        } else {
+            failureBox(QStringLiteral("Configuration is invalid!"));
+        }
+    }
+    if (frame.rangeMark) {
+        const std::optional<bool> accepted = i ? sendRange(*i, frame.rangeCode) : std::nullopt;
+        if (halted())
+            return;
+        if (accepted.value_or(false)) {
+            RangeChanged.settle(frame.rangeMark);
+            txtRange[*i]->setText(frame.rangeText);
             success = true;
         } else {
             failureBox(QStringLiteral("Configuration is invalid!"));
@@ -297,24 +296,22 @@ void FlaggedChannelWindow::cmdChannelUpdate_Click()
         successBox(QStringLiteral("Channel Setting is successful!"));
 }
 
-void FlaggedChannelWindow::calibrateChosen(Calibration kind)
+void FlaggedChannelWindow::calibrate(Calibration kind, const ChannelFrame &frame)
 {
-    const HandlerRun run = beginHandler([this, kind] { calibrateChosen(kind); });
+    const HandlerRun run = beginHandler([this, kind, frame] { calibrate(kind, frame); });
     if (!run)
         return;
-    // The channel and range the frame shows at the press. The reference is the one of the
-    // range that the list shows.
-    const int r = cboRange->currentIndex();
+    // The reference is the one of the range that the list showed.
+    const int r = frame.rangeEntry;
     const RangeEntry *entry =
         r >= 0 && r < int(channels().ranges.size()) ? &channels().ranges[size_t(r)] : nullptr;
-    const std::optional<int> i = selectedChannel();
     pumpOnce();
     if (halted())
         return;
-    if (!i)
+    if (!frame.channel)
         calibrationResultBox(kind, false);
     else
-        calibrate(kind, *i, calibrationReference(kind, entry));
+        AnalogWindow::calibrate(kind, *frame.channel, calibrationReference(kind, entry));
 }
 
 void FlaggedChannelWindow::cmdExit_Click()
@@ -336,7 +333,8 @@ bool FlaggedChannelWindow::showReadBackConfig(const protocol::Reply &reply)
     return true;
 }
 
-DedicatedWindow::Outcome FlaggedChannelWindow::afterConfiguration(Outcome outcome)
+DedicatedWindow::Outcome FlaggedChannelWindow::afterConfiguration(Outcome outcome,
+                                                                  const GeneralPress &press)
 {
     bool success = outcome == Outcome::Success;
     bool failure = outcome == Outcome::Failure;
@@ -344,9 +342,10 @@ DedicatedWindow::Outcome FlaggedChannelWindow::afterConfiguration(Outcome outcom
         success = success || step == Outcome::Success;
         failure = failure || step == Outcome::Failure;
     };
-    if (WdtChanged) {
-        if (const std::optional<QString> w = watchdogField(txtNewWDT->text())) {
-            const Outcome step = writeWatchdog(*w, false);
+    // A step that fails, or cannot be sent, keeps its box's change marked for the next Update.
+    if (press.watchdog) {
+        if (const std::optional<QString> w = watchdogField(press.watchdogText)) {
+            const Outcome step = writeWatchdog(*w, false, press.watchdog);
             if (step == Outcome::Stopped)
                 return step;
             take(step);
@@ -355,14 +354,10 @@ DedicatedWindow::Outcome FlaggedChannelWindow::afterConfiguration(Outcome outcom
             take(Outcome::Failure);
         }
     }
-    const Outcome cjc = cjcStep();
+    const Outcome cjc = cjcStep(press);
     if (cjc == Outcome::Stopped)
         return cjc;
     take(cjc);
-    // A failed step is sent again only after its box changes again.
-    GeneralChanged = false;
-    WdtChanged = false;
-    CjcChanged = false;
     if (success)
         return Outcome::Success;
     return failure ? Outcome::Failure : Outcome::NotSent;

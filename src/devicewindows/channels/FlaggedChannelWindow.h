@@ -20,9 +20,9 @@ public:
     // The module's open-wire byte, laid out as EnableMask: "1" for a channel with an open wire
     // or a value over or under its range.
     QString WireMask;
-    bool RangeChanged = false;
-    bool EnableChanged = false;
-    bool CjcChanged = false; // the offset box changed (models with a cold junction)
+    devicewindows::ChangeMark RangeChanged;
+    devicewindows::ChangeMark EnableChanged;
+    devicewindows::ChangeMark CjcChanged; // the offset box changed (models with a cold junction)
 
     QCheckBox *chkChannel = nullptr; // "Disable/Enable"
     QList<QLabel *> ledGray;
@@ -38,10 +38,10 @@ public:
     void InitialChannel();
     // The user chose a channel: its range is read, its enable state shown.
     void cboChannel_Click();
-    void cmdChannelUpdate_Click();
-    void cmdSpan_Click() { calibrateChosen(Calibration::Span); }
-    void cmdZero_Click() { calibrateChosen(Calibration::Zero); }
-    void cmdNSpan_Click() { calibrateChosen(Calibration::NegativeSpan); }
+    void cmdChannelUpdate_Click() { channelUpdate(channelFrameAtPress()); }
+    void cmdSpan_Click() { calibrate(Calibration::Span, channelFrameAtPress()); }
+    void cmdZero_Click() { calibrate(Calibration::Zero, channelFrameAtPress()); }
+    void cmdNSpan_Click() { calibrate(Calibration::NegativeSpan, channelFrameAtPress()); }
     void cmdExit_Click();
 
 protected:
@@ -78,13 +78,28 @@ protected:
     bool showReadBackConfig(const protocol::Reply &reply) override;
     virtual void showDataFormat(quint8) {}
     // The watchdog step and the model's cold-junction step after the configuration.
-    Outcome afterConfiguration(Outcome outcome) override;
-    virtual Outcome cjcStep() { return Outcome::NotSent; }
+    Outcome afterConfiguration(Outcome outcome, const GeneralPress &press) override;
+    virtual Outcome cjcStep(const GeneralPress &) { return Outcome::NotSent; }
 
 private:
+    // The channel frame as it stands when one of its buttons is pressed: what the press writes
+    // or calibrates, whatever is chosen while it runs or waits to be carried out, and the marks
+    // it settles once the module has accepted what carries their change.
+    struct ChannelFrame
+    {
+        std::optional<int> channel;
+        bool enable = false;
+        std::optional<QString> rangeCode;
+        QString rangeText;
+        int rangeEntry = -1;
+        devicewindows::ChangeMark::Taken enableMark;
+        devicewindows::ChangeMark::Taken rangeMark;
+    };
+    ChannelFrame channelFrameAtPress() const;
+    void channelUpdate(const ChannelFrame &frame);
+    void calibrate(Calibration kind, const ChannelFrame &frame);
     // The choice of channel i, as the user made it.
     void chooseChannel(int i);
-    void calibrateChosen(Calibration kind);
     void showLamp(int channel, devicewindows::pictures::Lamp lamp);
 
     bool m_clearRangeFlags;

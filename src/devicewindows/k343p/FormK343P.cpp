@@ -93,15 +93,13 @@ void FormK343P::InitialChannel()
     endHandler();
 }
 
-void FormK343P::cmdChannelUpdate_Click()
+void FormK343P::channelUpdate(const FrameAtPress &frame)
 {
-    const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
+    const HandlerRun run = beginHandler([this, frame] { channelUpdate(frame); });
     if (!run)
         return;
-    const FrameAtPress frame = frameAtPress();
     const std::optional<int> c = frame.channel;
     const std::optional<bool> enable = frame.enable;
-    TakenChange enableChange(EnableChanged);
     eventPause();
     pumpOnce();
     if (halted())
@@ -119,22 +117,23 @@ void FormK343P::cmdChannelUpdate_Click()
     eventPause();
     if (halted())
         return;
-    if (enableChange && enable) {
+    if (frame.enableMark && enable) {
         const std::optional<bool> accepted = sendEnable(*c, *enable);
         if (halted())
             return;
         if (!accepted.value_or(false)) {
             failureBox(QStringLiteral("Configuration is invalid!"));
-            if (accepted) {
-                // The module keeps the state it had: the options show it again.
+            if (accepted && !EnableChanged.changedSince(frame.enableMark)) {
+                // The module keeps the state it had: the options show it again, and there is
+                // no change left to send.
                 showEnableOption(!*enable);
-                enableChange.settle();
+                EnableChanged.settle(frame.enableMark);
             }
             return;
         }
+        EnableChanged.settle(frame.enableMark);
         EnableState[*c] = *enable;
         showChannelEnabled(*c, *enable);
     }
-    enableChange.settle();
     successBox(QStringLiteral("Channel Setting is successful!"));
 }

@@ -19,7 +19,7 @@ public:
     // Every channel's range and enable state, at load.
     void InitialChannel();
     // Writes the chosen channel's range, then its enable state when the user changed it.
-    void cmdChannelUpdate_Click() override;
+    void channelUpdate(const FrameAtPress &frame) override;
 
 protected:
     void poll() override { InitialRange(); }

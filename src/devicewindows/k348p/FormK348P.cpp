@@ -292,15 +292,13 @@ void FormK348P::InitialChannel()
     endHandler();
 }
 
-void FormK348P::cmdChannelUpdate_Click()
+void FormK348P::channelUpdate(const FrameAtPress &frame)
 {
-    const HandlerRun run = beginHandler([this] { cmdChannelUpdate_Click(); });
+    const HandlerRun run = beginHandler([this, frame] { channelUpdate(frame); });
     if (!run)
         return;
-    const FrameAtPress frame = frameAtPress();
     const std::optional<int> ch = frame.channel;
     const std::optional<bool> enable = frame.enable;
-    TakenChange enableChange(EnableChanged);
     pumpOnce();
     eventPause(kPollPauseMs);
     if (halted())
@@ -309,7 +307,7 @@ void FormK348P::cmdChannelUpdate_Click()
         failureBox(QStringLiteral("Configuration is invalid!"));
         return;
     }
-    if (enableChange && enable) {
+    if (frame.enableMark && enable) {
         // The enable state alone: a range chosen too waits for the next Update.
         const std::optional<bool> accepted = sendEnable(*ch, *enable);
         if (halted())
@@ -317,13 +315,15 @@ void FormK348P::cmdChannelUpdate_Click()
         if (!accepted.value_or(false)) {
             windowBox(QStringLiteral("Configuration channel status invalid!"),
                       platform::MsgIcon::Critical, QStringLiteral("Configuration is invalid"));
-            if (accepted) {
-                // The module keeps the state it had: the options show it again.
+            if (accepted && !EnableChanged.changedSince(frame.enableMark)) {
+                // The module keeps the state it had: the options show it again, and there is
+                // no change left to send.
                 showEnableOption(!*enable);
-                enableChange.settle();
+                EnableChanged.settle(frame.enableMark);
             }
             return;
         }
+        EnableChanged.settle(frame.enableMark);
         EnableState[*ch] = *enable;
         showChannelEnabled(*ch, *enable);
     } else {
@@ -342,7 +342,6 @@ void FormK348P::cmdChannelUpdate_Click()
         txtRange[*ch]->setText(frame.rangeText);
         RangeText[*ch] = txtRange[*ch]->text();
     }
-    enableChange.settle();
     successBox(QStringLiteral("Channel Setting is successful!"));
 }
 
@@ -383,15 +382,22 @@ std::optional<QString> FormK348P::formatByte() const
     return QString::number(byte, 16).toUpper().rightJustified(2, u'0');
 }
 
+void FormK348P::takeGeneralPress(GeneralPress &press) const
+{
+    press.ownText = txtNewCJC->text();
+}
+
 // After the configuration command, accepted or not, the watchdog and the offset are written
-// too; one box reports the last step that failed.
-DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome)
+// too, as the frame showed them at the press; one box reports the last step that failed.
+DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome, const GeneralPress &press)
 {
     QString failure;
     if (outcome == Outcome::Success) {
-        const std::optional<QString> type = typeCode();
-        if (type && type->toUpper() != QLatin1String("FF")) {
-            const QString text = cboAllChannelRange->currentText();
+        // Every channel now has the range of all channels that the command carried.
+        const QString type = press.fields ? press.fields->type : QString();
+        const int entry = indexOfCode(k348pAllChannelRanges(), type.toUpper());
+        if (entry >= 0 && type.toUpper() != QLatin1String("FF")) {
+            const QString text = k348pAllChannelRanges()[size_t(entry)].textText();
             for (int i = 0; i < channels().channels; ++i) {
                 RangeText[i] = text;
                 txtRange[i]->setText(text);
@@ -405,15 +411,15 @@ DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome)
     if (halted())
         return Outcome::Stopped;
     const QString wdtFailure = QStringLiteral("Configuration of WDT is invalid!");
-    if (const std::optional<QString> w = watchdogField(txtNewWDT->text())) {
+    if (const std::optional<QString> w = watchdogField(press.watchdogText)) {
         // Address is the one in use: the new one only when the module took it.
         send(u'$', QLatin1Char('X') + *w);
         if (halted())
             return Outcome::Stopped;
-        if (reply().isAccepted())
-            txtNewWDT->setText(*w);
-        else
+        if (!reply().isAccepted())
             failure = wdtFailure;
+        else if (!WdtChanged.changedSince(press.watchdog))
+            txtNewWDT->setText(*w); // a value typed since stays for the next Update
     } else {
         failure = wdtFailure; // an empty box (a failed read at load) sends nothing
     }
@@ -422,11 +428,14 @@ DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome)
     if (halted())
         return Outcome::Stopped;
     const QString cjcFailure = QStringLiteral("Configuration of CJC is invalid!");
-    if (const std::optional<QString> offset = cjcOffsetField(txtNewCJC->text())) {
+    if (const std::optional<QString> offset = cjcOffsetField(press.ownText)) {
         send(u'$', QLatin1Char('9') + *offset);
         if (halted())
             return Outcome::Stopped;
-        txtNewCJC->setText(kOffsetReset);
+        // The offset is applied: the box starts again from no offset, unless one was typed
+        // since the press.
+        if (txtNewCJC->text() == press.ownText)
+            txtNewCJC->setText(kOffsetReset);
         if (!reply().isAccepted())
             failure = cjcFailure;
     } else {

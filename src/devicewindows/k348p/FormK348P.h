@@ -35,7 +35,7 @@ public:
     // Every channel's range and the enable byte, at load.
     void InitialChannel();
     // Writes the chosen channel's enable state when the user changed it, else its range.
-    void cmdChannelUpdate_Click() override;
+    void channelUpdate(const FrameAtPress &frame) override;
     // The key rules of the watchdog (digits) and the offset (digits, sign, point).
     void txtNewWDT_KeyPress(int &KeyAscii);
     void txtNewCJC_KeyPress(int &KeyAscii);
@@ -53,7 +53,8 @@ protected:
     void readConfig(const protocol::Reply &reply) override;
     std::optional<QString> typeCode() const override;
     std::optional<QString> formatByte() const override;
-    Outcome afterConfiguration(Outcome outcome) override;
+    void takeGeneralPress(GeneralPress &press) const override;
+    Outcome afterConfiguration(Outcome outcome, const GeneralPress &press) override;
     QString calibrationReference(Calibration kind,
                                  const devicewindows::RangeEntry *entry) const override;
 

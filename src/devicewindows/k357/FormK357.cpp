@@ -35,7 +35,7 @@ void FormK357::addGeneralControls(QGridLayout *grid)
 {
     addWatchdogRow(grid, QStringLiteral("Count"));
     addCjcOffsetRow(grid);
-    connect(txtNewCJC, &QLineEdit::textChanged, this, [this] { CjcChanged = true; });
+    connect(txtNewCJC, &QLineEdit::textChanged, this, [this] { markChanged(CjcChanged); });
 }
 
 void FormK357::addLowerFrames(QHBoxLayout *lower)
@@ -69,11 +69,17 @@ QString FormK357::calibrationReference(Calibration kind, const RangeEntry *entry
     return FlaggedChannelWindow::calibrationReference(kind, entry);
 }
 
-DedicatedWindow::Outcome FormK357::cjcStep()
+void FormK357::takeGeneralPress(GeneralPress &press) const
 {
-    if (!CjcChanged)
+    press.own = CjcChanged.take();
+    press.ownText = txtNewCJC->text();
+}
+
+DedicatedWindow::Outcome FormK357::cjcStep(const GeneralPress &press)
+{
+    if (!press.own)
         return Outcome::NotSent;
-    const std::optional<QString> offset = cjcOffsetField(txtNewCJC->text());
+    const std::optional<QString> offset = cjcOffsetField(press.ownText);
     if (!offset) {
         failureBox(QStringLiteral("Configuration is invalid!"));
         return Outcome::Failure;
@@ -81,8 +87,10 @@ DedicatedWindow::Outcome FormK357::cjcStep()
     send(u'$', QLatin1Char('9') + *offset);
     if (halted())
         return Outcome::Stopped;
-    if (reply().isAccepted())
+    if (reply().isAccepted()) {
+        CjcChanged.settle(press.own);
         return Outcome::Success;
+    }
     failureBox(QStringLiteral("Configuration is invalid!"));
     return Outcome::Failure;
 }

@@ -22,5 +22,6 @@ protected:
     bool readColdJunction(const protocol::Reply &reply) override;
     QString calibrationReference(Calibration kind,
                                  const devicewindows::RangeEntry *entry) const override;
-    Outcome cjcStep() override;
+    void takeGeneralPress(GeneralPress &press) const override;
+    Outcome cjcStep(const GeneralPress &press) override;
 };

@@ -354,18 +354,23 @@ std::optional<QString> FormK366::formatByte() const
         .toHex();
 }
 
-DedicatedWindow::Outcome FormK366::afterConfiguration(Outcome outcome)
+void FormK366::takeGeneralPress(GeneralPress &press) const
+{
+    press.own = SlewRate_flag.take();
+}
+
+DedicatedWindow::Outcome FormK366::afterConfiguration(Outcome outcome, const GeneralPress &press)
 {
     // Only an accepted configuration command leads to a success here: the module has the
-    // slew rate the list shows.
+    // slew rate the list showed at the press.
     if (outcome == Outcome::Success)
-        SlewRate_flag = false;
+        SlewRate_flag.settle(press.own);
     return outcome;
 }
 
 void FormK366::CmbSlewRate_Click()
 {
-    SlewRate_flag = true;
+    markChanged(SlewRate_flag);
 }
 
 // ---------------------------------------------------------------------------------------------

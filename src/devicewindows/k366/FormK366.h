@@ -32,7 +32,7 @@ public:
 
     // ---- Fields ----
     // The slew-rate list was changed since it was last filled or written.
-    bool SlewRate_flag = false;
+    devicewindows::ChangeMark SlewRate_flag;
     // Each channel's output type code ("30", "31", "32") as last read or accepted; empty while
     // none is known.
     PerChannel<QString> ChannelType;
@@ -109,7 +109,8 @@ protected:
     void initialChannel() override { initsetting(); }
     void readConfig(const protocol::Reply &config) override;
     std::optional<QString> formatByte() const override;
-    Outcome afterConfiguration(Outcome outcome) override;
+    void takeGeneralPress(GeneralPress &press) const override;
+    Outcome afterConfiguration(Outcome outcome, const GeneralPress &press) override;
 
 private:
     void createFunctionFrame(QWidget *surface);
@@ -135,6 +136,8 @@ private:
         QString emergencyValue;
         bool emergencyInput = false;
     };
+    // The Set of the channel settings, pressed on what the frame showed.
+    void setChannels(const PerChannel<ChannelSetting> &settings);
     // The channel settings Set, for one channel; false when the window closed meanwhile.
     bool setChannel(int i, const ChannelSetting &setting, bool &success);
     // The value commands of one channel's Set: its start-up and emergency values tested and
@@ -148,17 +151,21 @@ private:
     // False when the handler does not go on.
     HandlerRun beginButton(std::function<void()> again);
 
-    void trimStart(bool twentyMilliamps);
-    void clearTrim(bool twentyMilliamps);
-    // The start of the trim frame's buttons: the chosen channel when it is set to 0 to 20 mA.
-    // Otherwise the box that says so (blank: a blank before the number in its prompt), and
-    // nullopt: the handler has ended.
+    // The direct output of `typed` to channel ch, as they stood at the press.
+    void directOutput(int ch, const QString &typed);
+
+    // The trim frame's buttons, pressed with channel `chosen` chosen.
+    void trimStart(bool twentyMilliamps, int chosen);
+    void clearTrim(bool twentyMilliamps, int chosen);
+    // The start of the trim frame's buttons: channel i (chosen at the press) when it is set to
+    // 0 to 20 mA. Otherwise the box that says so (blank: a blank before the number in its
+    // prompt), and nullopt: the handler has ended.
     struct TrimStart
     {
         HandlerRun run;
         std::optional<int> channel;
     };
-    TrimStart beginTrimButton(bool blank, std::function<void()> again);
+    TrimStart beginTrimButton(bool blank, int i, std::function<void()> again);
 
     // The slew code of the last configuration read, kept for a module whose code has no entry.
     std::optional<int> m_readSlewCode;

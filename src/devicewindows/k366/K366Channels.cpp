@@ -159,14 +159,20 @@ void FormK366::HScroll1_Change()
 
 void FormK366::Command7_Click()
 {
-    // The Set writes what the frame shows at the press: a change made while it runs (window
-    // messages run in its pauses) is for the next Set.
+    // The Set writes what the frame shows at the press: a change made while it runs or waits
+    // to be carried out (window messages run in its pauses and in the poll that holds it) is
+    // for the next Set.
     PerChannel<ChannelSetting> settings;
     for (int i = 0; i < kChannels; ++i) {
         settings[i] = {cboRange[i]->currentIndex(), StartupValue[i]->text(), StopValue[i]->text(),
                        Check1[i]->isChecked()};
     }
-    const HandlerRun run = beginButton([this] { Command7_Click(); });
+    setChannels(settings);
+}
+
+void FormK366::setChannels(const PerChannel<ChannelSetting> &settings)
+{
+    const HandlerRun run = beginButton([this, settings] { setChannels(settings); });
     if (!run)
         return;
     bool success = true;
@@ -270,11 +276,14 @@ bool FormK366::sendChannelValues(int i, const ChannelSetting &setting, bool &suc
 
 void FormK366::Command2_Click()
 {
-    // The channel and the value as they stand at the press: a choice made while the handler
-    // pauses is for the next press.
-    const int ch = ChannelOut->currentIndex();
-    const QString typed = Directdata->text();
-    const HandlerRun run = beginButton([this] { Command2_Click(); });
+    // The channel and the value as they stand at the press: a choice made or a value typed
+    // while the handler runs or waits to be carried out is for the next press.
+    directOutput(ChannelOut->currentIndex(), Directdata->text());
+}
+
+void FormK366::directOutput(int ch, const QString &typed)
+{
+    const HandlerRun run = beginButton([this, ch, typed] { directOutput(ch, typed); });
     if (!run)
         return;
 

@@ -20,30 +20,30 @@ QString pointText(bool twentyMilliamps)
 
 } // namespace
 
+// Each button acts on the channel chosen at its press: a choice made while the handler runs or
+// waits to be carried out is for the next press.
 void FormK366::Command1_Click()
 {
-    trimStart(false);
+    trimStart(false, ChannelCal->currentIndex());
 }
 
 void FormK366::Command3_Click()
 {
-    trimStart(true);
+    trimStart(true, ChannelCal->currentIndex());
 }
 
 void FormK366::Command4_Click()
 {
-    clearTrim(false);
+    clearTrim(false, ChannelCal->currentIndex());
 }
 
 void FormK366::Command5_Click()
 {
-    clearTrim(true);
+    clearTrim(true, ChannelCal->currentIndex());
 }
 
-FormK366::TrimStart FormK366::beginTrimButton(bool blank, std::function<void()> again)
+FormK366::TrimStart FormK366::beginTrimButton(bool blank, int i, std::function<void()> again)
 {
-    // The channel chosen at the press: a choice made while the handler pauses is for the next.
-    const int i = ChannelCal->currentIndex();
     HandlerRun run = beginButton(std::move(again));
     if (!run)
         return {};
@@ -58,10 +58,10 @@ FormK366::TrimStart FormK366::beginTrimButton(bool blank, std::function<void()> 
     return {}; // no channel chosen, or not one to trim
 }
 
-void FormK366::trimStart(bool twentyMilliamps)
+void FormK366::trimStart(bool twentyMilliamps, int chosen)
 {
-    const auto [run, channel] =
-        beginTrimButton(true, [this, twentyMilliamps] { trimStart(twentyMilliamps); });
+    const auto [run, channel] = beginTrimButton(
+        true, chosen, [this, twentyMilliamps, chosen] { trimStart(twentyMilliamps, chosen); });
     if (!channel)
         return;
     const QString n = QString::number(*channel + 1);
@@ -112,10 +112,10 @@ void FormK366::trimStart(bool twentyMilliamps)
     openPort();
 }
 
-void FormK366::clearTrim(bool twentyMilliamps)
+void FormK366::clearTrim(bool twentyMilliamps, int chosen)
 {
-    const auto [run, channel] =
-        beginTrimButton(false, [this, twentyMilliamps] { clearTrim(twentyMilliamps); });
+    const auto [run, channel] = beginTrimButton(
+        false, chosen, [this, twentyMilliamps, chosen] { clearTrim(twentyMilliamps, chosen); });
     if (!channel)
         return;
     send(u'$', (twentyMilliamps ? QStringLiteral("QC") : QStringLiteral("PC")) +

@@ -76,11 +76,11 @@ void FormK389::DIOL_Click(int i)
 }
 
 // The watchdog step of the Update: the new value, asked about when it is small, then read back.
-DedicatedWindow::Outcome FormK389::afterConfiguration(Outcome outcome)
+DedicatedWindow::Outcome FormK389::afterConfiguration(Outcome outcome, const GeneralPress &press)
 {
-    if (!WdtChanged)
+    if (!press.watchdog)
         return outcome;
-    const QString typed = txtNewWDT->text();
+    const QString &typed = press.watchdogText;
     const std::optional<qint64> tenths =
         typed.size() <= 4 ? protocol::parseDecimalText(typed) : std::nullopt;
     if (!tenths) {
@@ -97,5 +97,5 @@ DedicatedWindow::Outcome FormK389::afterConfiguration(Outcome outcome)
         if (answer == platform::MsgResult::Cancel)
             return Outcome::Stopped;
     }
-    return writeWatchdog(typed.rightJustified(4, u'0'), true);
+    return writeWatchdog(typed.rightJustified(4, u'0'), true, press.watchdog);
 }

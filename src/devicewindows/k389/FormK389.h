@@ -26,7 +26,7 @@ protected:
     void createDataArea(QVBoxLayout *windowLayout) override;
     // Stops the timer, reads the relays and starts the timer again.
     void poll() override;
-    Outcome afterConfiguration(Outcome outcome) override;
+    Outcome afterConfiguration(Outcome outcome, const GeneralPress &press) override;
 
 private:
     void readRelays();

@@ -166,17 +166,18 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
     // The change flags: set by every change of the control's value, the program's own writes
     // included (the load clears them when it is done).
     if (m_row.generalSetters & SetByAddress)
-        connect(txtNewAddress, &QLineEdit::textChanged, this, [this] { GeneralChanged = true; });
+        connect(txtNewAddress, &QLineEdit::textChanged, this,
+                [this] { markChanged(GeneralChanged); });
     if (m_row.generalSetters & SetByChecksum || m_row.checksumChangedFlag)
         connect(chkChecksum, &QCheckBox::toggled, this, [this] {
             if (m_row.generalSetters & SetByChecksum)
-                GeneralChanged = true;
+                markChanged(GeneralChanged);
             if (m_row.checksumChangedFlag)
-                ChecksumChanged = true;
+                markChanged(ChecksumChanged);
         });
     if (m_row.generalSetters & SetByBaudRate)
         connect(cboBaudRate, &QComboBox::currentIndexChanged, this,
-                [this] { GeneralChanged = true; });
+                [this] { markChanged(GeneralChanged); });
     connect(cmdGeneralUpdate, &QPushButton::clicked, this,
             &DedicatedWindow::cmdGeneralUpdate_Click);
     installAddressKeyFilter(*txtNewAddress,
@@ -364,21 +365,16 @@ void DedicatedWindow::runPoll()
     m_heldPresses.release();
 }
 
-DedicatedWindow::HandlerRun DedicatedWindow::beginHandler(std::function<void()> again, bool *held)
+DedicatedWindow::HandlerRun DedicatedWindow::beginHandler(std::function<void()> again)
 {
-    if (held)
-        *held = false;
     if (!bool_)
         return {};
     commlink::Action action =
         m_heldPresses.begin(unlessClosedFirst(
                                 *this, [this] { return bool_; }, std::move(again)),
                             commPort());
-    if (!action) {
-        if (held)
-            *held = m_heldPresses.holding();
+    if (!action)
         return {};
-    }
     // The user acts: a port that failed is tried again; one that still fails has shown its
     // box, and the handler does nothing.
     if (!MSComm->portOpen() && !openPort())
@@ -523,10 +519,11 @@ void DedicatedWindow::addWatchdogRow(QGridLayout *grid, const QString &unit,
     grid->addWidget(txtOldWDT, row, 1);
     grid->addWidget(txtNewWDT, row, 2);
     grid->addWidget(lblWDTUnit, row, 3);
-    connect(txtNewWDT, &QLineEdit::textChanged, this, [this] { WdtChanged = true; });
+    connect(txtNewWDT, &QLineEdit::textChanged, this, [this] { markChanged(WdtChanged); });
 }
 
-DedicatedWindow::Outcome DedicatedWindow::writeWatchdog(const QString &w, bool pauseBeforeRead)
+DedicatedWindow::Outcome DedicatedWindow::writeWatchdog(const QString &w, bool pauseBeforeRead,
+                                                        const ChangeMark::Taken &taken)
 {
     send(u'$', QLatin1Char('X') + w);
     if (halted())
@@ -543,7 +540,10 @@ DedicatedWindow::Outcome DedicatedWindow::writeWatchdog(const QString &w, bool p
     const protocol::Reply r = reply();
     if (r.isAccepted() && r.mid(4, kWatchdogDigits) == w) {
         txtOldWDT->setText(w);
-        txtNewWDT->setText(txtOldWDT->text());
+        // A value typed since the press stays in its box, marked for the next Update.
+        if (!WdtChanged.changedSince(taken))
+            txtNewWDT->setText(txtOldWDT->text());
+        WdtChanged.settle(taken);
         return Outcome::Success;
     }
     failureBox(QStringLiteral("Configuration is invalid!"));
@@ -593,6 +593,21 @@ std::optional<DedicatedWindow::ConfigFields> DedicatedWindow::configFields() con
     return fields;
 }
 
+DedicatedWindow::GeneralPress DedicatedWindow::generalAtPress() const
+{
+    GeneralPress press;
+    press.fields = configFields();
+    press.initAddress = txtOldAddress->text().mid(1);
+    press.checksumBox = chkChecksum->isChecked();
+    press.general = GeneralChanged.take();
+    press.checksum = ChecksumChanged.take();
+    press.watchdog = WdtChanged.take();
+    if (txtNewWDT)
+        press.watchdogText = txtNewWDT->text();
+    takeGeneralPress(press);
+    return press;
+}
+
 std::optional<QString> DedicatedWindow::formatByte() const
 {
     return chkChecksum->isChecked() ? QStringLiteral("40") : QStringLiteral("00");
@@ -617,9 +632,10 @@ void DedicatedWindow::successBox(const QString &prompt) const
     windowBox(prompt, platform::MsgIcon::Information, title);
 }
 
-void DedicatedWindow::restoreChecksumBox()
+void DedicatedWindow::restoreChecksumBox(const GeneralPress &press)
 {
-    if (!m_row.checksumChangedFlag || !ChecksumChanged)
+    if (!m_row.checksumChangedFlag || !ChecksumChanged ||
+        ChecksumChanged.changedSince(press.checksum))
         return;
     chkChecksum->setChecked(m_checksumShown);
     ChecksumChanged = false;
@@ -627,27 +643,33 @@ void DedicatedWindow::restoreChecksumBox()
 
 void DedicatedWindow::cmdGeneralUpdate_Click()
 {
-    const HandlerRun run = beginHandler([this] { cmdGeneralUpdate_Click(); });
+    generalUpdate(generalAtPress());
+}
+
+void DedicatedWindow::generalUpdate(const GeneralPress &press)
+{
+    const HandlerRun run = beginHandler([this, press] { generalUpdate(press); });
     if (!run)
         return;
-    Outcome outcome = Outcome::NotSent;
-    if (m_row.update.when == UpdateWhen::Always || GeneralChanged) {
-        outcome = sendConfiguration();
-        if (outcome == Outcome::Stopped)
+    Outcome configuration = Outcome::NotSent;
+    if (m_row.update.when == UpdateWhen::Always || press.general) {
+        configuration = sendConfiguration(press);
+        if (configuration == Outcome::Stopped)
             return;
     }
-    outcome = afterConfiguration(outcome);
+    const Outcome outcome = afterConfiguration(configuration, press);
     if (outcome == Outcome::Stopped)
         return;
+    // The frame's mark is cleared once the module took the configuration it carried.
+    if (configuration == Outcome::Success)
+        GeneralChanged.settle(press.general);
     if (outcome == Outcome::Success)
         successBox(QStringLiteral("Configuration is successful!"));
-    if (outcome != Outcome::Failure)
-        GeneralChanged = false;
 }
 
 // The configuration command and its read-back, tried again as the row says. Stopped when the
 // window closed meanwhile, or when a refused command ended the update (its box shown).
-DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
+DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &press)
 {
     const GeneralUpdateRow &update = m_row.update;
     int refused = 0;
@@ -658,12 +680,11 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
         pumpOnce();
         if (halted())
             return Outcome::Stopped;
-        // In the INIT state the window's address is the one its old address box showed when
-        // the attempt began.
-        const QString initAddress = txtOldAddress->text().mid(1);
-        const std::optional<ConfigFields> fields = configFields();
+        // Every try sends the frame as it stood at the press; in the INIT state the window's
+        // address is the one its old address box showed then.
+        const std::optional<ConfigFields> &fields = press.fields;
         if (!fields)
-            return unsendableConfiguration(); // nothing the module cannot take is sent
+            return unsendableConfiguration(press); // nothing the module cannot take is sent
         trans(QLatin1Char('%') + fields->oldAddress + fields->newAddress + fields->type +
                   fields->baud + fields->format,
               chk());
@@ -674,23 +695,25 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
             if (++refused < update.commandTries)
                 continue;
             failureBox(text(update.commandFailure));
-            restoreChecksumBox();
+            restoreChecksumBox(press);
             return Outcome::Stopped;
         }
-        QString adopted = isInit() ? initAddress : fields->oldAddress;
+        QString adopted = isInit() ? press.initAddress : fields->oldAddress;
         if (accepted) {
-            Checksum = chkChecksum->isChecked();
+            // The module now checks sums as the command said, whatever the box shows since.
             const std::optional<quint32> format = protocol::parseHexText(fields->format);
-            chkChecksum->setChecked(format && (*format & kChecksumBit));
+            Checksum = format && (*format & kChecksumBit);
+            if (!ChecksumChanged.changedSince(press.checksum))
+                chkChecksum->setChecked(Checksum);
         } else {
-            restoreChecksumBox();
+            restoreChecksumBox(press);
         }
 
         if (update.readBack == ReadBack::None) {
             if (accepted) {
                 adopted = fields->newAddress;
                 txtOldAddress->setText(isInit() ? QLatin1Char('*') + adopted : adopted);
-                settled();
+                settled(press, Checksum);
             }
             Address = adopted;
             return accepted ? Outcome::Success : Outcome::Failure;
@@ -726,7 +749,7 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
             continue;
         Address = adopted;
         if (accepted && (read || update.unreadIsSuccess)) {
-            settled();
+            settled(press, Checksum);
             return Outcome::Success;
         }
         failureBox(text(read ? update.commandFailure : update.readBackFailure));
@@ -734,12 +757,12 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration()
     }
 }
 
-DedicatedWindow::Outcome DedicatedWindow::unsendableConfiguration()
+DedicatedWindow::Outcome DedicatedWindow::unsendableConfiguration(const GeneralPress &press)
 {
     switch (m_row.update.readBack) {
     case ReadBack::AfterAccepted:
         failureBox(text(m_row.update.commandFailure));
-        restoreChecksumBox();
+        restoreChecksumBox(press);
         return Outcome::Stopped;
     case ReadBack::Always:
         failureBox(text(m_row.update.commandFailure));
@@ -750,11 +773,11 @@ DedicatedWindow::Outcome DedicatedWindow::unsendableConfiguration()
     return Outcome::Failure;
 }
 
-void DedicatedWindow::settled()
+void DedicatedWindow::settled(const GeneralPress &press, bool checksum)
 {
-    // The module now works with what the frame shows.
-    ChecksumChanged = false;
-    m_checksumShown = chkChecksum->isChecked();
+    // The module now works with what the frame showed at the press.
+    ChecksumChanged.settle(press.checksum);
+    m_checksumShown = checksum;
 }
 
 bool DedicatedWindow::showReadBack(const ConfigFields &fields, QString *adopted)

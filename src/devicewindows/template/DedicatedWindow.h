@@ -1,6 +1,7 @@
 #pragma once
 
 #include "devicewindows/DeviceWindow.h"
+#include "devicewindows/template/ChangeMark.h"
 #include "devicewindows/template/WindowRow.h"
 #include "link/HeldPresses.h"
 #include "platform/Dialogs.h"
@@ -55,9 +56,9 @@ public:
     bool Checksum = false; // commands carry a checksum (never in the INIT state)
     QString Instring;      // the reply of the window's last exchange; empty when there was none
     bool Busy = false;     // a handler that talks to the module runs
-    bool GeneralChanged = false;
-    bool ChecksumChanged = false;
-    bool WdtChanged = false; // the new watchdog box changed (windows with a watchdog)
+    devicewindows::ChangeMark GeneralChanged;
+    devicewindows::ChangeMark ChecksumChanged;
+    devicewindows::ChangeMark WdtChanged; // the new watchdog box changed (windows with a watchdog)
 
     // ---- Controls of every window ----
     QGroupBox *General = nullptr;
@@ -89,7 +90,7 @@ public:
     void InitialGeneral();
     // The poll timer's tick: one poll, unless one or an exchange of the window runs already.
     void tmrTimer_Timer();
-    // The General Setting frame's Update.
+    // The General Setting frame's Update: it sends the frame as it stands at the press.
     void cmdGeneralUpdate_Click();
     // The key filter of the new address: KeyAscii is the typed character (8 for backspace),
     // set to 0 when the key is refused.
@@ -146,13 +147,41 @@ protected:
     // The model's own flags, cleared at the end of the load.
     virtual void clearLoadFlags() {}
 
+    // The configuration command's fields as the General Setting frame gives them.
+    struct ConfigFields
+    {
+        QString oldAddress;
+        QString newAddress;
+        QString type;
+        QString baud;
+        QString format;
+    };
+    // The General Setting frame as it stands when its Update is pressed: what the Update sends,
+    // whatever is typed or chosen while it runs or waits to be carried out, and the change
+    // marks that it settles once the module has accepted what carries their change.
+    struct GeneralPress
+    {
+        std::optional<ConfigFields> fields; // nothing when the frame gives no command to send
+        QString initAddress; // in the INIT state: the address that the old address box shows
+        bool checksumBox = false;
+        devicewindows::ChangeMark::Taken general;
+        devicewindows::ChangeMark::Taken checksum;
+        devicewindows::ChangeMark::Taken watchdog;
+        QString watchdogText; // the new watchdog box, in the windows with one
+        // The model's own box and mark (the cold-junction offset), where it has them.
+        devicewindows::ChangeMark::Taken own;
+        QString ownText;
+    };
+    // What the model takes of the frame at the press besides the common rows.
+    virtual void takeGeneralPress(GeneralPress &) const {}
+
     // The outcome of a step of the general update.
     enum class Outcome { Success, Failure, NotSent, Stopped };
     // The model's steps after the configuration command and its read-back (a watchdog, a
     // cold-junction offset); they take the outcome so far and give the update's outcome.
-    // Stopped ends the update at once (the window closed, or the user cancelled). The update
-    // keeps GeneralChanged set after a Failure, so that the next Update sends it again.
-    virtual Outcome afterConfiguration(Outcome outcome) { return outcome; }
+    // Stopped ends the update at once (the window closed, or the user cancelled). A mark stays
+    // set unless the step that carries its change was accepted.
+    virtual Outcome afterConfiguration(Outcome outcome, const GeneralPress &) { return outcome; }
 
     // ---- Helpers for the models ----
     bool isInit() const; // the module was found in its INIT state
@@ -173,29 +202,30 @@ protected:
     using HandlerRun = commlink::Action;
     // A handler that the user's press runs, and that talks to the module, begins. While the
     // window is busy (its load, an exchange, a poll, another handler, a box) the press is held:
-    // the run is empty, *held is set, and `again` carries the press out once the window is
-    // free (what it acts on is taken when the press was made: `again` holds it). A close
-    // request made while the press waited is carried out first and drops it. A port that failed is
-    // opened again; one that still fails has shown its box. A window whose load has not run loads
-    // now instead: the press does nothing else. Otherwise Busy is set and, where the row says so,
-    // the timer stopped.
-    HandlerRun beginHandler(std::function<void()> again, bool *held = nullptr);
+    // the run is empty, and `again` carries the press out once the window is free. Everything
+    // the press acts on (the channel, a range or type, the enable state, the typed values, the
+    // frame's change marks) is taken before this, when the press is made, and `again` holds
+    // it: what changes in the window before it is carried out is for later presses. A close
+    // request made while the press waited is carried out first and drops it. A port that failed
+    // is opened again; one that still fails has shown its box. A window whose load has not run
+    // loads now instead: the press does nothing else. Otherwise Busy is set and, where the row
+    // says so, the timer stopped.
+    HandlerRun beginHandler(std::function<void()> again);
     // A step of the load that talks like a handler: Busy set, the timer stopped where the row
     // says so. The step ends with endHandler; it is no press and has no run.
     bool beginLoadStep();
     // A handler's run or a load step ends: Busy cleared, the timer started again where the
     // handler stopped it, and the presses held meanwhile carried out.
     void endHandler();
-    // The configuration command's fields as the General Setting frame gives them.
-    struct ConfigFields
-    {
-        QString oldAddress;
-        QString newAddress;
-        QString type;
-        QString baud;
-        QString format;
-    };
     std::optional<ConfigFields> configFields() const;
+    // The frame and its marks as they stand now: an Update's, taken when it is pressed.
+    GeneralPress generalAtPress() const;
+    // A change of a control that sets `mark`: the user's, unless the window's own code under
+    // way made it.
+    void markChanged(devicewindows::ChangeMark &mark)
+    {
+        mark.changed(!m_heldPresses.actionCodeRuns());
+    }
     // A box of the window. The input made so far comes in first, a close request among it: a
     // window that has closed by then (or whose port failed) shows no box, and the answer is
     // the one a box gives that the user cancelled. The handler that asked finds halted().
@@ -216,9 +246,11 @@ protected:
     void addWatchdogRow(QGridLayout *grid, const QString &unit,
                         std::function<bool(QChar)> allowed = {});
     // Writes the watchdog value w ("$AAX" + w) and reads it back ("$AAY", after a short pause
-    // where asked): Success when the module reports w, else the "Configuration is invalid!"
-    // box and Failure; Stopped when the window closed meanwhile.
-    Outcome writeWatchdog(const QString &w, bool pauseBeforeRead);
+    // where asked): Success when the module reports w (the watchdog's mark, as the press took
+    // it, settled), else the "Configuration is invalid!" box and Failure; Stopped when the
+    // window closed meanwhile.
+    Outcome writeWatchdog(const QString &w, bool pauseBeforeRead,
+                          const devicewindows::ChangeMark::Taken &taken);
     // Lets window messages run once: a press is held by the window's guard while the window is
     // busy, a close request closes the window (the caller then finds halted()).
     static void pumpOnce();
@@ -249,15 +281,19 @@ private:
     bool readGeneral(devicewindows::GeneralRead read);
     // The baud rate of a "$AA2" reply: false for a reply without a readable code.
     bool showBaudRate(const protocol::Reply &config);
-    Outcome sendConfiguration();
-    // The configuration command cannot be built from what the frame shows.
-    Outcome unsendableConfiguration();
-    // The module took the configuration: the checksum box agrees with it.
-    void settled();
+    // The General Setting frame's Update, pressed on `press`.
+    void generalUpdate(const GeneralPress &press);
+    Outcome sendConfiguration(const GeneralPress &press);
+    // The configuration command cannot be built from what the frame showed.
+    Outcome unsendableConfiguration(const GeneralPress &press);
+    // The module took the configuration, whose checksum use was `checksum`.
+    void settled(const GeneralPress &press, bool checksum);
     // Shows an accepted read-back of the configuration and gives the address it settles on;
     // false for a reply that is not one.
     bool showReadBack(const ConfigFields &fields, QString *adopted);
-    void restoreChecksumBox();
+    // A refused configuration: the checksum box shows the module's setting again, unless the
+    // user changed it since the press.
+    void restoreChecksumBox(const GeneralPress &press);
     void portFailed(int error);
 
     const devicewindows::WindowRow &m_row;

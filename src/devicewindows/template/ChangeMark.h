@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QtGlobal>
+
+namespace devicewindows {
+
+// A change mark of a window's frame: it decides whether an Update sends what a control shows.
+// Every change of the control sets it, the window's own writes included, as it always has (the
+// load clears the marks when it is done). An Update takes the marks with the rest of its frame
+// when it is pressed, and settles what it took once the module has accepted the command that
+// carries the change: the mark is cleared, unless the user has changed the control since the
+// press (typing, a click, a wheel notch while the Update ran or waited to be carried out). That
+// change, and one whose command failed or was never sent, stays marked for the next Update.
+class ChangeMark
+{
+public:
+    // The mark as an Update took it at its press.
+    struct Taken
+    {
+        bool set = false;
+        quint64 edits = 0;
+        explicit operator bool() const { return set; }
+    };
+
+    operator bool() const { return m_set; }
+    // Set or cleared by the window itself (the load, a test's setting up).
+    ChangeMark &operator=(bool set)
+    {
+        m_set = set;
+        return *this;
+    }
+    // The control changed: byUser when the change came from outside the window's own code under
+    // way (the user's typing or choice), not from a write of the window's.
+    void changed(bool byUser)
+    {
+        m_set = true;
+        if (byUser)
+            ++m_edits;
+    }
+    Taken take() const { return {m_set, m_edits}; }
+    // The user has changed the control since the press that took the mark.
+    bool changedSince(const Taken &taken) const { return m_edits != taken.edits; }
+    // The command that carries the change taken at the press was accepted.
+    void settle(const Taken &taken)
+    {
+        if (!changedSince(taken))
+            m_set = false;
+    }
+
+private:
+    bool m_set = false;
+    quint64 m_edits = 0;
+};
+
+} // namespace devicewindows
