@@ -95,6 +95,13 @@ void HeldPresses::endAction()
         release();
 }
 
+void HeldPresses::setPressComing(bool coming)
+{
+    m_pressComing = coming;
+    if (!coming)
+        release();
+}
+
 bool HeldPresses::actionCodeRuns() const
 {
     return m_depth > 0 && platform::messageLevel() == m_actionLevel;
@@ -102,7 +109,7 @@ bool HeldPresses::actionCodeRuns() const
 
 bool HeldPresses::busy() const
 {
-    if (m_depth > 0 || (m_talking && m_talking()))
+    if (m_depth > 0 || m_pressComing || (m_talking && m_talking()))
         return true;
     const int base = m_modalBase ? m_modalBase() : 0;
     return platform::modalLevel() > base;

@@ -5,6 +5,8 @@
 #include <QPointer>
 
 #include <functional>
+#include <memory>
+#include <utility>
 
 // One action at a time in each window. An action is the handler of one press of the user's (a
 // click, a key, a press through the accessibility bus, a node click), from its start to its
@@ -101,8 +103,16 @@ public:
     // Every window's held presses: an exchange of the main window (through which most windows
     // talk) has ended, or a box has closed.
     static void releaseAll();
+    // A press has reached its control, which lets pending messages run before it hands the
+    // press to its handler (a lamp raises its Click only after that): until then the window
+    // counts as busy, so that what comes meanwhile waits behind that press.
+    void setPressComing(bool coming);
     // The window closes: what it held is dropped with it.
-    void drop() { m_presses.clear(); }
+    void drop()
+    {
+        m_presses.clear();
+        m_pressComing = false;
+    }
     // A fault of `port` was reported: the presses held on it, in every window, go with it.
     static void dropPort(int port);
 
@@ -118,6 +128,7 @@ private:
     std::function<bool()> m_talking;
     std::function<int()> m_modalBase;
     QList<HeldPress> m_presses;
+    bool m_pressComing = false;
     int m_depth = 0;       // actions of the window under way, nested calls included
     int m_actionLevel = 0; // the message level at which the outermost of them began
     quint64 m_actions = 0; // outermost actions begun so far
@@ -143,6 +154,43 @@ Action beginLampClick(Lamp *lamp, Begin &&begin, std::function<void()> handler)
     if (action)
         lamp->setValue(wanted);
     return action;
+}
+
+// Connects a lamp's click to its handler, which begins its action with beginLampClick. The
+// click counts from the moment it reaches the lamp (clickBegins), although the lamp raises its
+// Click only after it has let pending messages run: a press that comes in between waits behind
+// it. A click that finds its window busy is held at once, in its place among the presses, for
+// the state the lamp is clicked to; `begin` begins a press's action as in beginLampClick.
+template <typename Lamp, typename Begin>
+void connectLampClick(HeldPresses &presses, QObject *context, Lamp *lamp, Begin begin,
+                      std::function<void()> handler)
+{
+    const auto heldAtOnce = std::make_shared<bool>(false);
+    QObject::connect(lamp, &Lamp::clickBegins, context,
+                     [&presses, lamp, begin, handler, heldAtOnce] {
+                         if (!presses.busy()) {
+                             presses.setPressComing(true);
+                             return;
+                         }
+                         *heldAtOnce = true;
+                         const QPointer<Lamp> clicked(lamp);
+                         const bool wanted = !lamp->value(); // the lamp toggles after this signal
+                         begin([clicked, wanted, handler] {
+                             if (!clicked)
+                                 return;
+                             clicked->setValue(wanted);
+                             handler();
+                         });
+                     });
+    QObject::connect(lamp, &Lamp::Click, context, [&presses, lamp, handler, heldAtOnce] {
+        if (std::exchange(*heldAtOnce, false)) {
+            // Until the held click is carried out, the lamp shows the module's state.
+            lamp->setValue(!lamp->value());
+            return;
+        }
+        presses.setPressComing(false);
+        handler();
+    });
 }
 
 } // namespace commlink

@@ -6,12 +6,14 @@
 #include "WindowsFixture.h"
 
 #include "devicewindows/channels/AnalogWindow.h"
+#include "devicewindows/channels/FlaggedChannelWindow.h"
 #include "devicewindows/k331/FormK331.h"
 #include "devicewindows/k343p/FormK343P.h"
 #include "devicewindows/k348p/FormK348P.h"
 #include "devicewindows/k357/FormK357.h"
 #include "devicewindows/k366/FormK366.h"
 #include "simulator/line/SimLine.h"
+#include "support/WindowSystemInput.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
@@ -176,6 +178,168 @@ TEST_F(PressTakesTheFrame, K366PressWritesTheValuesShownAtThePress)
     duringNextWait([&] { w->ChannelCal->setCurrentIndex(2); });
     w->Command4->click();
     EXPECT_EQ(sentMatching("^\\$01PC"), QStringList{q("$01PC0")}) << qPrintable(sent().join(u' '));
+}
+
+} // namespace
+
+namespace {
+
+// A press held by a poll, and a list changed after it by the wheel or the arrow key as the
+// window system delivers them (in the poll's waits, the module 60 ms late): the action, carried
+// out once the poll is over, sends what the window showed at the press; the list keeps the
+// change, which is for the next press.
+class HeldPressTakesTheFrame : public PressTakesTheFrame
+{
+protected:
+    enum class Input { Wheel, Key };
+
+    struct Row
+    {
+        const char *name;
+        const char *model;
+        std::function<void(DedicatedWindow *)> setUp; // the window as the press finds it
+        std::function<QPushButton *(DedicatedWindow *)> button;
+        std::function<QComboBox *(DedicatedWindow *)> list;     // changed after the press
+        int boxes;                                              // what the action shows
+        const char *lines;                                      // the lines the action sends ...
+        std::function<QStringList(DedicatedWindow *)> expected; // ... as the window showed
+    };
+
+    static AnalogWindow *analog(DedicatedWindow *w) { return static_cast<AnalogWindow *>(w); }
+    static FormK366 *k366(DedicatedWindow *w) { return static_cast<FormK366 *>(w); }
+    static QString rangeCode(DedicatedWindow *w)
+    {
+        const AnalogWindow *a = analog(w);
+        return a->channels().ranges[size_t(a->cboRange->currentIndex())].codeText();
+    }
+
+    void run(const Row &row, Input input)
+    {
+        bus.setLatencyMs(60);
+        auto *w = openModule<DedicatedWindow>(q(row.model), 1);
+        ASSERT_TRUE(w->loadRan());
+        w->show();
+        w->activateWindow();
+        QApplication::setActiveWindow(w);
+        QCoreApplication::processEvents();
+        row.setUp(w);
+        const QStringList expected = row.expected(w);
+        QPushButton *button = row.button(w);
+        QComboBox *list = row.list(w);
+        const int listBefore = list->currentIndex();
+        const QRegularExpression lines(q(row.lines));
+        bus.clearLog();
+        dialogs.clear();
+        for (int i = 0; i < row.boxes; ++i)
+            answer();
+
+        bool pressedInPoll = false;
+        bool changedWhileHeld = false;
+        const QMetaObject::Connection pressed = QObject::connect(
+            button, &QPushButton::pressed, [&] { pressedInPoll = w->portInUse(); });
+        const QMetaObject::Connection changed =
+            QObject::connect(list, &QComboBox::currentIndexChanged, [&] {
+                changedWhileHeld = w->portInUse() && sent().filter(lines).isEmpty();
+            });
+        bool queued = true;
+        OnceWhen change([&] { return pressedInPoll; },
+                        [&] {
+                            if (input == Input::Wheel) {
+                                queued = windowsystem::queueWheel(list, 1);
+                            } else {
+                                list->setFocus();
+                                queued = windowsystem::queueKey(w->windowHandle(), Qt::Key_Down);
+                            }
+                        });
+        QTimer::singleShot(0, w, [&] { queued = queued && windowsystem::queueClick(button); });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 50 && (w->Busy || dialogs.prompts().size() < row.boxes); ++i)
+            QCoreApplication::processEvents();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents(); // a choice held behind the press
+        QObject::disconnect(pressed);
+        QObject::disconnect(changed);
+        if (!queued)
+            GTEST_SKIP() << "the window system's input cannot be queued here";
+
+        EXPECT_TRUE(pressedInPoll) << "the press came while the window polled";
+        EXPECT_TRUE(changedWhileHeld) << "the list changed while the press was held";
+        EXPECT_EQ(sent().filter(lines), expected) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(dialogs.prompts().size(), row.boxes) << qPrintable(dialogs.prompts().join(u'|'));
+        EXPECT_EQ(list->currentIndex(), listBefore + 1) << "the change is kept for later";
+        EXPECT_FALSE(w->Busy);
+        w->unload();
+        bus.removeModule(*bus.module(1));
+    }
+};
+
+TEST_F(HeldPressTakesTheFrame, AHeldPressSendsTheWindowAsItWasPressed)
+{
+    const auto channelUpdate = [](DedicatedWindow *w) {
+        return analog(w)->cmdChannelUpdate;
+    };
+    const auto channelList = [](DedicatedWindow *w) {
+        return analog(w)->cboChannel;
+    };
+    const auto rangeList = [](DedicatedWindow *w) {
+        return analog(w)->cboRange;
+    };
+    const auto channelAndRange = [](int channel, int range) {
+        return [channel, range](DedicatedWindow *w) {
+            choose(analog(w)->cboChannel, channel);
+            analog(w)->cboRange->setCurrentIndex(range);
+        };
+    };
+    const auto rangeWrite = [](int channel) {
+        return [channel](DedicatedWindow *w) {
+            return QStringList{q("$017C%1R").arg(channel) + rangeCode(w)};
+        };
+    };
+    const Row rows[] = {
+        {"K348+ Update, channel list", "K348P", channelAndRange(5, 3), channelUpdate, channelList,
+         1, "^\\$017C", rangeWrite(5)},
+        {"K348+ Update, range list", "K348P", channelAndRange(5, 3), channelUpdate, rangeList, 1,
+         "^\\$017C", rangeWrite(5)},
+        {"K343+ Update, channel list", "K343P", channelAndRange(2, 1), channelUpdate, channelList,
+         1, "^\\$017C", rangeWrite(2)},
+        {"K357 Update, range list", "K357",
+         [&](DedicatedWindow *w) {
+             channelAndRange(1, 2)(w);
+             auto *flagged = static_cast<FlaggedChannelWindow *>(w);
+             flagged->chkChannel->setChecked(!flagged->chkChannel->isChecked());
+         },
+         channelUpdate, rangeList, 1, "^\\$017C", rangeWrite(1)},
+        {"K357 span calibration, channel list", "K357", channelAndRange(1, 2),
+         [](DedicatedWindow *w) { return analog(w)->cmdSpan; }, channelList, 2, "^\\$010C",
+         [](DedicatedWindow *) {
+             return QStringList{q("$010C1")};
+         }},
+        {"K366 direct output, channel list", "K366",
+         [](DedicatedWindow *w) {
+             k366(w)->ChannelOut->setCurrentIndex(0);
+             k366(w)->Directdata->setText(q("7.5"));
+         },
+         [](DedicatedWindow *w) { return k366(w)->Command2; },
+         [](DedicatedWindow *w) { return k366(w)->ChannelOut; }, 2, "^#01C",
+         [](DedicatedWindow *) {
+             return QStringList{q("#01C0+07.500")};
+         }},
+        {"K366 output type Set, channel 1's type list", "K366",
+         [](DedicatedWindow *w) { k366(w)->cboRange[0]->setCurrentIndex(0); },
+         [](DedicatedWindow *w) { return k366(w)->Command7; },
+         [](DedicatedWindow *w) { return k366(w)->cboRange[0]; }, 1, "^\\$017C0R",
+         [](DedicatedWindow *) {
+             return QStringList{q("$017C0R30")};
+         }},
+    };
+    for (const Row &row : rows) {
+        for (const Input input : {Input::Wheel, Input::Key}) {
+            SCOPED_TRACE(std::string(row.name) + (input == Input::Wheel ? ", wheel" : ", key"));
+            run(row, input);
+            if (IsSkipped() || HasFatalFailure())
+                return;
+        }
+    }
 }
 
 } // namespace

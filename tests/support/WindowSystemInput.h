@@ -67,6 +67,27 @@ inline bool queueClick(QWindow *window, const QPointF &local, const QPointF &glo
     return true;
 }
 
+// Notches of the mouse wheel over the middle of a widget of a shown window: towards the user
+// (down a list) for a positive number.
+inline bool queueWheel(QWidget *widget, int notches)
+{
+    using Handler = bool (*)(QWindow *, const QPointF &, const QPointF &, QPoint, QPoint,
+                             Qt::KeyboardModifiers, Qt::ScrollPhase, Qt::MouseEventSource);
+    static const auto handler = reinterpret_cast<Handler>(
+        dlsym(RTLD_DEFAULT, "_ZN22QWindowSystemInterface16handleWheelEventEP7QWindowRK7QPointFS4_"
+                            "6QPointS5_6QFlagsIN2Qt16KeyboardModifierEENS7_11ScrollPhaseENS7_16Mou"
+                            "seEventSourceE"));
+    QWidget *top = widget ? widget->window() : nullptr;
+    if (!handler || !top || !top->windowHandle())
+        return false;
+    const QPoint centre = widget->rect().center();
+    constexpr int kNotch = 120; // the angle of one notch, in eighths of a degree
+    handler(top->windowHandle(), QPointF(widget->mapTo(top, centre)),
+            QPointF(widget->mapToGlobal(centre)), QPoint(), QPoint(0, -kNotch * notches),
+            Qt::NoModifier, Qt::NoScrollPhase, Qt::MouseEventNotSynthesized);
+    return true;
+}
+
 // A click in the middle of a widget of a shown window.
 inline bool queueClick(QWidget *widget)
 {

@@ -15,7 +15,7 @@ void FormK383::createDataArea(QVBoxLayout *windowLayout)
     // The output lamps are captioned "DO", which lets the user toggle them.
     createLampArea(windowLayout, {"Data(In)", "DI &", 0}, RowCaptions{"Data(Out)", "DO &", 0});
     for (int i = 0; i < 8; ++i)
-        connect(DIOH[size_t(i)], &DIO::Click, this, [this, i] { DIOH_Click(i); });
+        connectLamp(DIOH[size_t(i)], [this, i] { DIOH_Click(i); });
 }
 
 void FormK383::InitialDI()

@@ -33,7 +33,7 @@ void FormK389::createDataArea(QVBoxLayout *windowLayout)
 {
     createLampArea(windowLayout, {"Data", "DO &", 0}, std::nullopt);
     for (int i = 0; i < 8; ++i)
-        connect(DIOL[size_t(i)], &DIO::Click, this, [this, i] { DIOL_Click(i); });
+        connectLamp(DIOL[size_t(i)], [this, i] { DIOL_Click(i); });
 }
 
 void FormK389::poll()

@@ -105,6 +105,13 @@ public:
     // The load has run to its end at this opening: until then the window sends nothing but its
     // load.
     bool loadRan() const { return m_loaded; }
+    // Nothing of the window runs and nothing waits: no handler, exchange, poll or load, no box
+    // over it, no press held.
+    bool idle() const
+    {
+        return !Busy && !portInUse() && !m_loading && !m_heldPresses.busy() &&
+               !m_heldPresses.holding();
+    }
 
     // The event pause: window messages run for a short, bounded time (the long one before
     // commands, the short one before a watchdog read-back).
@@ -214,6 +221,8 @@ protected:
     // A step of the load that talks like a handler: Busy set, the timer stopped where the row
     // says so. The step ends with endHandler; it is no press and has no run.
     bool beginLoadStep();
+    // The window's presses and actions (link/HeldPresses.h).
+    commlink::HeldPresses &heldPresses() { return m_heldPresses; }
     // A handler's run or a load step ends: Busy cleared, the timer started again where the
     // handler stopped it, and the presses held meanwhile carried out.
     void endHandler();

@@ -113,6 +113,14 @@ DedicatedWindow::HandlerRun DigitalWindow::beginLampClick(DIO *lamp, std::functi
         std::move(handler));
 }
 
+void DigitalWindow::connectLamp(DIO *lamp, std::function<void()> handler)
+{
+    commlink::connectLampClick(
+        heldPresses(), this, lamp,
+        [this](std::function<void()> again) { return beginHandler(std::move(again)); },
+        std::move(handler));
+}
+
 std::optional<QString> DigitalWindow::writeOutputs(const LampRow &lamps, QString &OutputBits,
                                                    bool pauseFirst)
 {

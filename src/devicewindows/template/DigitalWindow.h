@@ -60,6 +60,10 @@ protected:
     // show it anew), and the click is carried out as it was made once the window is free: the
     // lamp set to the state it was clicked to, then `handler`. Empty when it was held.
     HandlerRun beginLampClick(DIO *lamp, std::function<void()> handler);
+    // Connects an output lamp's click to its handler (which begins with beginLampClick): the
+    // click counts from the moment it reaches the lamp, before the lamp lets pending messages
+    // run and raises its Click (link/HeldPresses.h, connectLampClick).
+    void connectLamp(DIO *lamp, std::function<void()> handler);
 
     // Writes the state of all eight lamps in one command, "#" AA "00" and the byte, until the
     // module answers ">" (at most four tries, each after the event pause when pauseFirst), and
