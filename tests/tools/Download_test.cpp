@@ -743,6 +743,49 @@ TEST_F(Download, ClosingTheProgramEndsTheDownloadWhereItStands)
     }
 }
 
+// The progress dialog's close box and Escape, which come in during the loader's blocks as the
+// window system delivers them, do nothing: the dialog stays up, showing the firmware's blocks
+// as they go out, and the download ends as it would have.
+TEST_F(Download, TheProgressDialogStaysUpUntilTheDownloadEnds)
+{
+    struct Case
+    {
+        const char *name;
+        bool escape; // else the close box
+    };
+    const Case cases[] = {{"its close box", false}, {"Escape", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        dialogs.clear();
+        main->show();
+        FormScan *scan = FormScan::instance();
+        scan->load();
+        const int load = scan->loadCount();
+        bool queued = false;
+        int shownUpTo = 0;
+        QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged, scan, [&](int v) {
+            if (v == 100)
+                queued = c.escape ? windowsystem::queueKey(scan->windowHandle(), Qt::Key_Escape)
+                                  : windowsystem::queueCloseRequest(scan->windowHandle());
+            if (scan->isVisible() && scan->loadCount() == load)
+                shownUpTo = v;
+        });
+        answerStart(3);
+        dialogs.answerMsgBox(); // success
+        main->CmdDownLoadF->click();
+
+        EXPECT_TRUE(queued);
+        EXPECT_EQ(shownUpTo, 1300);
+        EXPECT_EQ(dialogs.prompts().back(), kSuccess);
+        EXPECT_EQ(downloads->firmwareImage(), firmware);
+        EXPECT_EQ(downloads->completedImages(), 2);
+        EXPECT_FALSE(FormScan::isLoaded());
+        EXPECT_TRUE(main->StopScan);
+    }
+}
+
 // The download's waits let the window system's input in: a press made during the blocks
 // reaches its button there, and is held, since the download is an action of the main window.
 // It is carried out once the download has ended: a second download's first box comes after the
