@@ -5,22 +5,6 @@
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
 
-// The wait below sleeps a millisecond between readings of the clock instead of spinning.
-void WaitWhileBusy()
-{
-    platform::Clock &c = platform::clock();
-    const float start = c.secondsSinceMidnight();
-    for (;;) {
-        const float now = c.secondsSinceMidnight();
-        FormMain *main = FormMain::instance();
-        if (!main || !main->transing)
-            return;
-        if (platform::secondsSince(start, now) > 0.5f)
-            return;
-        c.sleep(1);
-    }
-}
-
 namespace {
 
 // Sends a read until any reply arrives or 30 s have passed. An exchange that cannot happen at

@@ -7,8 +7,6 @@
 // The shared procedures of the program: the conversions of the protocol core (Conversions.h)
 // and the waits that the commands use.
 
-// Waits at most 0.5 s while an exchange is in progress.
-void WaitWhileBusy();
 // Repeats the configuration read until any reply arrives, for at most 30 s.
 void ReadConfigUntilReply(const QString &address, bool chk);
 // The same with the cold-junction read of the shown page.

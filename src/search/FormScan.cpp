@@ -5,6 +5,7 @@
 #include "protocol/NodeKey.h"
 #include "search/SearchAnimation.h"
 
+#include <QCloseEvent>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -167,6 +168,31 @@ void FormScan::Form_Unload()
 {
     Command1_Click();
     Animation1->close();
+}
+
+bool FormScan::showsDownload() const
+{
+    return loaded() && Tag == QLatin1String("Download");
+}
+
+// A firmware download runs to its end once its blocks go out: a unit left half way needs a reset
+// and a new download. The user's ways of closing the dialog would hide how far it has come and
+// stop nothing, so they do nothing while it shows; the download unloads it when it ends, and so
+// does the program's end, which ends the download too.
+void FormScan::closeEvent(QCloseEvent *event)
+{
+    if (showsDownload()) {
+        event->ignore();
+        return;
+    }
+    Form::closeEvent(event);
+}
+
+void FormScan::reject()
+{
+    if (showsDownload())
+        return;
+    Form::reject();
 }
 
 void FormScan::showRecordCount(bool shown)

@@ -17,7 +17,9 @@ class SearchAnimation;
 // arranges itself for that mode when it is shown. It does no work of its own: the operation
 // sets its texts and its bar and reads back only the main window's StopScan, which every way
 // of closing the dialog sets (its Stop button, its close box, Escape, or the operation that
-// unloads it when done).
+// unloads it when done). The firmware download is the exception: it cannot be stopped half way,
+// so its dialog has no Stop button, and its close box and Escape do nothing; it stays up,
+// showing how far the download has come, until the download (or the program's end) unloads it.
 //
 // It is a window of its own rather than a child of the main window, because the operations
 // disable the main window and the dialog must stay the one window that takes input; it stays on
@@ -33,6 +35,8 @@ public:
     void Command1_Click();
     // Arranges the dialog for the mode in Tag.
     void Form_Resize();
+    // Escape: closes the dialog, except in the firmware download's mode.
+    void reject() override;
 
     // The port of the operation the dialog shows: a port fault there ends it, one on another
     // port does not. Each load takes the port of the node selected then, from which the search
@@ -66,6 +70,7 @@ public:
 protected:
     void createControls(QWidget *surface) override;
     void Form_Unload() override;
+    void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
@@ -74,6 +79,7 @@ private:
     void place(QWidget *w, int left, int top, int width, int height);
     void setWindowWidth(int twips);
     void showRecordCount(bool shown);
+    bool showsDownload() const;
 
     double m_scale = 1.0;
     bool m_arranging = false;

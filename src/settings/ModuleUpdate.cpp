@@ -3,7 +3,6 @@
 // box's hexadecimal label and key filter.
 
 #include "app/FormMain.h"
-#include "link/Module1.h"
 #include "platform/Beep.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
@@ -224,10 +223,8 @@ void FormMain::CmdMUpdate_Click()
     // without checksum.
     const QString answersAt = target.isInit() ? QStringLiteral("00") : newAddress;
     run.waitForDevice(answersAt, target.checksum);
-    if (config->gate) {
+    if (config->gate)
         run.send(QLatin1Char('$') + answersAt + QLatin1Char('A') + *config->gate);
-        WaitWhileBusy();
-    }
     if (run.portFailed())
         return;
     if (newAddress != target.address) {

@@ -19,20 +19,6 @@ protected:
     }
 };
 
-TEST_F(WaitsTest, WaitWhileBusy)
-{
-    qint64 start = clock.nowMs();
-    WaitWhileBusy();
-    EXPECT_EQ(clock.nowMs(), start);
-
-    main->transing = true;
-    start = clock.nowMs();
-    WaitWhileBusy();
-    EXPECT_GT(clock.nowMs() - start, 500);
-    EXPECT_LT(clock.nowMs() - start, 510);
-    main->transing = false;
-}
-
 TEST_F(WaitsTest, ReadConfigRepeatsUntilAnyReply)
 {
     sim::Module &module = bus.addModule(QStringLiteral("K343"), 1);

@@ -152,7 +152,7 @@ TEST_F(FormScanTest, EveryClosingSetsStopScanAndReleasesTheDialog)
          [](FormScan *s) {
              s->Command1->click();
          }},
-        {"close box", "Download",
+        {"close box", "Scan",
          [](FormScan *s) {
              s->close();
          }},
@@ -161,7 +161,7 @@ TEST_F(FormScanTest, EveryClosingSetsStopScanAndReleasesTheDialog)
              QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
              QApplication::sendEvent(s, &escape);
          }},
-        {"the operation's end", "Scan",
+        {"the operation's end", "Download",
          [](FormScan *s) {
              s->unload();
          }},

@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <memory>
 
 // A main window whose COM1 holds an M500 main unit at address 00 that takes downloads, its node
@@ -81,12 +82,15 @@ protected:
         answerRate(rateIndex);
         dialogs.answerFile(file.isEmpty() ? firmwarePath : file);
     }
-    void answerRate(int rateIndex)
+    // `rateChosen` runs once OK has been clicked.
+    void answerRate(int rateIndex, std::function<void()> rateChosen = {})
     {
-        dialogs.answerModal([rateIndex](QDialog &d) {
+        dialogs.answerModal([rateIndex, rateChosen = std::move(rateChosen)](QDialog &d) {
             auto &rate = static_cast<DownloadF &>(d);
             rate.Combo1->setCurrentIndex(rateIndex);
             rate.Command1->click();
+            if (rateChosen)
+                rateChosen();
         });
     }
 

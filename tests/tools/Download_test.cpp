@@ -9,6 +9,7 @@
 #include "protocol/NodeKey.h"
 #include "support/EventWaits.h"
 #include "support/Latin1Text.h"
+#include "support/ReturnDeadline.h"
 #include "support/UserFileFixtures.h"
 #include "support/WindowSystemInput.h"
 
@@ -656,8 +657,12 @@ TEST_F(Download, ClosingTheProgramEndsTheDownloadWhereItStands)
         // The unit's replies are in before the program looks for them: the exchange that the
         // write began ends without a wait, and the close is read just before the next write.
         bool repliesAtOnce = false;
+        // Once the rate is chosen the unit leaves the name query unanswered, and the reply
+        // time-out is 3 s: the close comes while the query for the file box's name waits.
+        bool nameQueryUnansweredAfterTheRate = false;
     };
     const Case cases[] = {
+        {"while the file box's name query waits for a silent unit", "$00M\r", -1, false, true},
         {"in the handshake's first exchange", "$00D\r", -1},
         {"as the handshake's first reply comes in, before the rate switch", "$00D\r", -1, true},
         {"in the wait for the unit to take the transfer rate", "&00S4\r", -1},
@@ -672,6 +677,8 @@ TEST_F(Download, ClosingTheProgramEndsTheDownloadWhereItStands)
         SetUp();
         dialogs.clear();
         bus.setLatencyMs(c.repliesAtOnce ? 0 : 1);
+        if (c.nameQueryUnansweredAfterTheRate)
+            main->TextTimeOut->setText(q("3000"));
         main->show();
         QWindow *window = main->windowHandle();
         ASSERT_NE(window, nullptr);
@@ -679,12 +686,15 @@ TEST_F(Download, ClosingTheProgramEndsTheDownloadWhereItStands)
         WatchedLines watched(lines);
         platform::setLineProvider(&watched);
         int blocks = 0;
+        bool rateChosen = false;
         std::optional<size_t> writesAtRequest;
         qint64 requestAtMs = 0;
         watched.written = [&](const QByteArray &bytes) {
             const bool block = bytes.size() == protocol::kBlockSize;
             const bool named = c.after ? bytes == c.after : block;
-            if (!writesAtRequest && named && (c.blocksBefore < 0 || blocks == c.blocksBefore)) {
+            const bool inTime = !c.nameQueryUnansweredAfterTheRate || rateChosen;
+            if (!writesAtRequest && named && inTime &&
+                (c.blocksBefore < 0 || blocks == c.blocksBefore)) {
                 writesAtRequest = bus.writes().size();
                 requestAtMs = clock.nowMs();
                 EXPECT_TRUE(windowsystem::queueCloseRequest(window));
@@ -699,8 +709,20 @@ TEST_F(Download, ClosingTheProgramEndsTheDownloadWhereItStands)
         };
         main->installEventFilter(&closeWatch);
 
-        answerStart(3);
-        main->CmdDownLoadF->click();
+        dialogs.answerMsgBox(MsgResult::Yes);
+        answerRate(3, [&] {
+            rateChosen = true;
+            if (c.nameQueryUnansweredAfterTheRate)
+                unit->setSilent(q("$M"));
+        });
+        // Closed while its name is asked, the file box is never asked for.
+        if (!c.nameQueryUnansweredAfterTheRate)
+            dialogs.answerFile(firmwarePath);
+        {
+            // A handler that went on asking after the close would never return.
+            const ReturnDeadline deadline("the download's handler", 30000);
+            main->CmdDownLoadF->click();
+        }
         const qint64 returnedAtMs = clock.nowMs();
         main->removeEventFilter(&closeWatch);
         platform::setLineProvider(&lines);
@@ -718,6 +740,49 @@ TEST_F(Download, ClosingTheProgramEndsTheDownloadWhereItStands)
         EXPECT_NE(main->TreeView1->byKey(q(kUnitKey)), nullptr);
         EXPECT_FALSE(FormScan::isLoaded());
         EXPECT_FALSE(main->SaveLoadtoSet);
+    }
+}
+
+// The progress dialog's close box and Escape, which come in during the loader's blocks as the
+// window system delivers them, do nothing: the dialog stays up, showing the firmware's blocks
+// as they go out, and the download ends as it would have.
+TEST_F(Download, TheProgressDialogStaysUpUntilTheDownloadEnds)
+{
+    struct Case
+    {
+        const char *name;
+        bool escape; // else the close box
+    };
+    const Case cases[] = {{"its close box", false}, {"Escape", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        dialogs.clear();
+        main->show();
+        FormScan *scan = FormScan::instance();
+        scan->load();
+        const int load = scan->loadCount();
+        bool queued = false;
+        int shownUpTo = 0;
+        QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged, scan, [&](int v) {
+            if (v == 100)
+                queued = c.escape ? windowsystem::queueKey(scan->windowHandle(), Qt::Key_Escape)
+                                  : windowsystem::queueCloseRequest(scan->windowHandle());
+            if (scan->isVisible() && scan->loadCount() == load)
+                shownUpTo = v;
+        });
+        answerStart(3);
+        dialogs.answerMsgBox(); // success
+        main->CmdDownLoadF->click();
+
+        EXPECT_TRUE(queued);
+        EXPECT_EQ(shownUpTo, 1300);
+        EXPECT_EQ(dialogs.prompts().back(), kSuccess);
+        EXPECT_EQ(downloads->firmwareImage(), firmware);
+        EXPECT_EQ(downloads->completedImages(), 2);
+        EXPECT_FALSE(FormScan::isLoaded());
+        EXPECT_TRUE(main->StopScan);
     }
 }
 

@@ -247,6 +247,8 @@ void FormMain::CmdDownLoadF_Click()
     }
 
     const QString path = OpenAfile();
+    if (programEnded())
+        return leave(); // closed while the file was asked for: the download ends where it stands
     repaint();
     if (path.isEmpty() && lastExchangePortFailed())
         return leave(); // the file dialog's name query met a port fault, and said so
@@ -337,6 +339,11 @@ QString FormMain::OpenAfile()
     // The technician's own files are kept in their documents folder.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     for (;;) {
+        // Once the program is ending no box shows, and each answers as the user's cancel would:
+        // the file box with no file, the question whether to quit with No, which would ask again
+        // for ever. The program's end ends the asking instead.
+        if (programEnded())
+            return QString();
         const QString path =
             platform::dialogs().openFileName(QString(), filter, QDir(folder).filePath(name));
         if (path.isEmpty()) {
