@@ -210,12 +210,20 @@ const CloseCase kCases[] = {
      [](platform::Form *f) { static_cast<FormK366Calibration *>(f)->Timer1_Timer(); }, "$6C0", 40},
     {"K366TrimDialogStepIntoItsPause", "K366Calibration", nothing,
      [](platform::Form *f) { static_cast<FormK366Calibration *>(f)->Command3->click(); }, "", 10},
+    {"K366TrimDialogStepIntoTheWaitForTheReadBacksLateReply", "K366Calibration", nothing,
+     [](platform::Form *f) {
+         auto *dialog = static_cast<FormK366Calibration *>(f);
+         dialog->Timer1_Timer();
+         dialog->Command3->click();
+     },
+     "$6C0", 250},
     {"K348PollIntoThePauseBeforeTheWiringRead", "K348P", nothing, tick, "$6", 140},
     {"K348ChannelUpdateIntoItsPause", "K348P", nothing,
      [](platform::Form *f) { static_cast<FormK348P *>(f)->cmdChannelUpdate->click(); }, "", 50},
     {"K348GeneralUpdateIntoThePauseBeforeTheWatchdog", "K348P", nothing,
      [](platform::Form *f) { window(f)->cmdGeneralUpdate->click(); }, "", 200},
     {"K343PollIntoAReadsWait", "K343P", nothing, tick, "#0", 40},
+    {"K343PollIntoTheWaitForALateReply", "K343P", nothing, tick, "#0", 250},
     {"K343ChannelUpdateIntoItsPause", "K343P", nothing,
      [](platform::Form *f) { static_cast<FormK343P *>(f)->cmdChannelUpdate->click(); }, "", 10},
     {"K389PollIntoItsLongWait", "K389",

@@ -234,7 +234,8 @@ public:
     }
 
     // Waits do not spin: a silent exchange lets messages run every few milliseconds of its
-    // 200, and the event pause is short and ends on time.
+    // 200 and of the 300 before it in which the load's unanswered poll could still be answered,
+    // and the event pause is short and ends on time.
     static void waitsDoNotSpin(MendedFaultTest &t)
     {
         t.addModule(q("K374"), 1).setSilent(q("$6"));
@@ -252,7 +253,7 @@ public:
         const qint64 paused = t.clock.nowMs() - before;
         counter.stop();
         EXPECT_GT(exchangePasses, 0);
-        EXPECT_LE(exchangePasses, 20);
+        EXPECT_LE(exchangePasses, 50);
         EXPECT_GT(passes, 0);
         EXPECT_GE(paused, DedicatedWindow::kEventPauseMs);
         EXPECT_LE(paused, DedicatedWindow::kEventPauseMs + 5);

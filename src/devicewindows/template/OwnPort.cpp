@@ -7,12 +7,84 @@
 #include "platform/Form.h"
 #include "protocol/NodeKey.h"
 
+#include <QVariant>
+
+#include <algorithm>
+
 namespace devicewindows {
 
 namespace {
 
 // The message pause lets window messages run, then sleeps this long, until its time is over.
 constexpr int kPauseSliceMs = 5;
+
+// A command whose wait ended without a whole reply may still be answered: the module was slow,
+// or its reply began and stopped short. Before the port's next command the window listens and
+// drops what comes, until that reply has ended (its carriage return came) or the line has been
+// quiet this long, counted from the end of the wait or from the last byte heard...
+constexpr quint32 kLateReplyQuietMs = 300;
+// ...but no longer than this after the wait ended, whatever keeps coming (a module that
+// trickles garbage), so that such a module slows the window down and never stops it.
+constexpr quint32 kLateReplyLimitMs = 1000;
+// While it listens, window messages run between slices this long.
+constexpr quint32 kListenSliceMs = 10;
+
+// The tick at which the wait of the port's last command ended without a whole reply, kept on
+// the port control itself: it goes with the port, which every opening of a window builds anew.
+constexpr char kUnansweredSince[] = "unansweredSince";
+
+std::optional<quint32> unansweredSince(const platform::CommPort &port)
+{
+    const QVariant since = port.property(kUnansweredSince);
+    if (!since.isValid())
+        return std::nullopt;
+    return since.value<quint32>();
+}
+
+void setUnansweredSince(platform::CommPort &port, std::optional<quint32> since)
+{
+    port.setProperty(kUnansweredSince, since ? QVariant::fromValue(*since) : QVariant());
+}
+
+// Lets the reply that the port's last command may still get go by, as described above, with
+// window messages running (aborted() is the exchange's own test). Nothing when the command may
+// go now; else why it may not: the window closed meanwhile, or the port failed.
+std::optional<commlink::ExchangeResult> letLateReplyPass(platform::CommPort &port,
+                                                         const std::function<bool()> &aborted)
+{
+    const std::optional<quint32> since = unansweredSince(port);
+    if (!since)
+        return std::nullopt;
+    platform::Clock &clock = platform::clock();
+    quint32 lastHeard = *since;
+    try {
+        port.setInputLen(0);
+        for (;;) {
+            if (port.inBufferCount() > 0) {
+                const QByteArray heard = port.input();
+                lastHeard = clock.tick();
+                // What follows the carriage return goes with the reply (the exchange discards
+                // whatever waits before it writes).
+                if (heard.contains('\r'))
+                    break;
+            }
+            const quint32 now = clock.tick();
+            const quint32 quiet = platform::ticksSince(lastHeard, now);
+            const quint32 listened = platform::ticksSince(*since, now);
+            if (quiet >= kLateReplyQuietMs || listened >= kLateReplyLimitMs)
+                break;
+            clock.pumpMessages();
+            if (aborted())
+                return commlink::ExchangeResult{commlink::ExchangeEnd::Withheld, {}, 0};
+            port.waitForInput(int(std::min(
+                {kListenSliceMs, kLateReplyQuietMs - quiet, kLateReplyLimitMs - listened})));
+        }
+    } catch (const platform::CommError &error) {
+        return commlink::ExchangeResult{commlink::ExchangeEnd::PortFailed, {}, error.code()};
+    }
+    setUnansweredSince(port, std::nullopt);
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -36,11 +108,19 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
     const std::optional<QByteArray> line = commlink::commandLine(text, checksum);
     if (!line)
         return {};
+    // The window counts as exchanging while it lets a late reply go by too: a tick does
+    // nothing, a press is held.
     exchanging = true;
-    const commlink::ExchangeResult result = commlink::exchange(port, *line, options);
+    const std::optional<commlink::ExchangeResult> stopped = letLateReplyPass(port, options.aborted);
+    const commlink::ExchangeResult result =
+        stopped ? *stopped : commlink::exchange(port, *line, options);
     exchanging = false;
     if (result.end == commlink::ExchangeEnd::PortFailed)
         return {QString(), result.portError, true};
+    if (result.replied())
+        setUnansweredSince(port, std::nullopt);
+    else if (result.written())
+        setUnansweredSince(port, platform::clock().tick());
     return {stillActive() ? result.reply : QString(), 0, result.written()};
 }
 

@@ -31,6 +31,12 @@ struct OwnPortReply
 // address is the module's the window talks to: a command whose address field is not that
 // address, or an address that is not two hexadecimal digits, is not sent either (a window
 // never talks to another module on the bus).
+// A reply that comes after its command's wait is never taken for a later command's: when the
+// port's last command got no whole reply, the window first listens (window messages running,
+// exchanging set) and drops what comes, until that reply has ended or the line has been quiet
+// for 300 ms since the wait ended or since its last byte, and at most a second after the wait
+// ended; then it writes. A port error meanwhile is the exchange's port error (nothing is sent),
+// and a window closed meanwhile sends nothing.
 OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const QString &command,
                              const QString &address, bool checksum, int timeoutMs,
                              const std::function<bool()> &stillActive);
