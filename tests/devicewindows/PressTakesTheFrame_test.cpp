@@ -124,27 +124,81 @@ TEST_F(PressTakesTheFrame, EnableOptionClickedDuringAnUpdateIsWrittenByTheNext)
     EXPECT_FALSE(w->txtvalue[1]->isEnabled()) << "channel 1 disabled";
 }
 
-// The K357's Update of a channel whose enable box and range both changed, the port lost as the
-// enable byte goes out: the range it did not get to send is sent by the next Update.
-TEST_F(PressTakesTheFrame, RangeNotSentForAPortFaultIsSentByTheNextUpdate)
+// The channel Update of a channel whose enable box and range both changed, the port lost as the
+// enable byte goes out: neither change was sent, and the next Update sends both.
+TEST_F(PressTakesTheFrame, ChangesNotSentForAPortFaultAreSentByTheNextUpdate)
 {
-    auto *w = openModule<FormK357>(q("K357"), 1);
-    ASSERT_TRUE(w->loadRan());
-    choose(w->cboChannel, 1);
-    w->chkChannel->setChecked(!w->chkChannel->isChecked());
-    w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
-    ASSERT_TRUE(w->EnableChanged && w->RangeChanged);
-    bus.clearLog();
-    lines.unplug(1);
-    answer(); // "Invalid Port Number !"
-    w->cmdChannelUpdate->click();
-    EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+    for (const char *model : {"K357", "K331"}) {
+        SCOPED_TRACE(model);
+        auto *w = openModule<FlaggedChannelWindow>(q(model), 1);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 1);
+        w->chkChannel->setChecked(!w->chkChannel->isChecked());
+        w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
+        ASSERT_TRUE(w->EnableChanged && w->RangeChanged);
+        bus.clearLog();
+        lines.unplug(1);
+        answer(); // "Invalid Port Number !"
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
 
-    lines.unplug(1, false);
-    bus.clearLog();
-    answer(); // "Channel Setting is successful!"
-    w->cmdChannelUpdate->click();
-    EXPECT_EQ(sentMatching("^\\$017C1R").size(), 1) << qPrintable(sent().join(u' '));
+        lines.unplug(1, false);
+        bus.clearLog();
+        answer(); // "Channel Setting is successful!"
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(sentMatching("^\\$015").size(), 1) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(sentMatching("^\\$017C1R").size(), 1) << qPrintable(sent().join(u' '));
+        EXPECT_FALSE(w->EnableChanged || w->RangeChanged) << "both accepted";
+        dialogs.clear();
+        w->unload();
+        bus.removeModule(*bus.module(1));
+    }
+}
+
+// A new address or watchdog typed while the General Setting frame's Update runs (once its
+// command has gone out) is for the next Update: that one sends it.
+TEST_F(PressTakesTheFrame, AChangeTypedDuringTheGeneralUpdateIsSentByTheNext)
+{
+    const struct
+    {
+        const char *model;
+        const char *box;
+        const char *first;
+        const char *firstSent;
+        const char *typed;
+        const char *nextSent;
+    } rows[] = {
+        {"K343P", "txtNewAddress", "5", "%0105", "7", "%0507"},
+        {"K331", "txtNewAddress", "5", "%0105", "7", "%0507"},
+        {"K357", "txtNewAddress", "5", "%0105", "7", "%0507"},
+        {"K357", "txtNewWDT", "12", "$01X0012", "34", "$01X0034"},
+        {"K389", "txtNewWDT", "25", "$01X0025", "40", "$01X0040"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.model) + " " + row.box);
+        auto *w = openModule<DedicatedWindow>(q(row.model), 1);
+        ASSERT_TRUE(w->loadRan());
+        auto *box = w->findChild<QLineEdit *>(q(row.box));
+        ASSERT_NE(box, nullptr);
+        box->setText(q(row.first));
+        bus.clearLog();
+        answer(); // "Configuration is successful!"
+        OnceWhen typing([&] { return !sent().filter(q(row.firstSent)).isEmpty(); },
+                        [&] { box->setText(q(row.typed)); });
+        w->cmdGeneralUpdate->click();
+        EXPECT_TRUE(typing.ran());
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")});
+
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdGeneralUpdate->click();
+        EXPECT_EQ(sent().filter(q(row.nextSent)).size(), 1) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")});
+        dialogs.clear();
+        w->unload();
+        bus.removeModule(*bus.module(w->Address.toInt(nullptr, 16)));
+    }
 }
 
 // The K366's Set of the channel settings, its direct output and the clear of a trim: a start-up
