@@ -8,11 +8,13 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 using namespace devicewindows;
 
@@ -45,6 +47,7 @@ void AnalogWindow::resetState()
 {
     EnableMask.clear();
     m_shownChannel = -1;
+    m_heldChoice.reset();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -123,6 +126,7 @@ void AnalogWindow::createChannelFrame(QWidget *parent)
     for (int i = 0; i < m_channels.channels; ++i)
         cboChannel->addItem(latin1(m_channels.channelItem).arg(i));
     cboChannel->setCurrentIndex(-1);
+    cboChannel->installEventFilter(this);
     cboRange = new QComboBox(channel);
     cboRange->setObjectName(latin1(m_channels.rangeBox));
     for (const RangeEntry &entry : m_channels.ranges)
@@ -243,6 +247,46 @@ std::optional<QString> AnalogWindow::dataField(int width) const
 void AnalogWindow::restoreShownChannel()
 {
     showChannelChoice(m_shownChannel);
+}
+
+void AnalogWindow::choiceHeld(int c)
+{
+    m_heldChoice = c;
+    restoreShownChannel();
+}
+
+void AnalogWindow::choiceCarriedOut(int c)
+{
+    if (m_heldChoice == c)
+        m_heldChoice.reset();
+}
+
+bool AnalogWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // While a choice waits, the list shows another channel than the one chosen last: a step
+    // of the wheel or an arrow key goes on from the chosen one.
+    if (watched != cboChannel || !m_heldChoice || !heldPresses().holding())
+        return DedicatedWindow::eventFilter(watched, event);
+    int step = 0;
+    if (event->type() == QEvent::Wheel) {
+        const int delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
+        step = delta > 0 ? -1 : delta < 0 ? 1 : 0;
+    } else if (event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier) {
+            if (key->key() == Qt::Key_Up || key->key() == Qt::Key_Left)
+                step = -1;
+            else if (key->key() == Qt::Key_Down || key->key() == Qt::Key_Right)
+                step = 1;
+        }
+    }
+    if (step == 0)
+        return DedicatedWindow::eventFilter(watched, event);
+    const int next = *m_heldChoice + step;
+    if (next >= 0 && next < cboChannel->count())
+        chooseChannel(next);
+    event->accept();
+    return true;
 }
 
 void AnalogWindow::showChannelChoice(int c)

@@ -139,6 +139,17 @@ protected:
     // the list back to it.
     int m_shownChannel = -1;
     void restoreShownChannel();
+    // The user's choice of channel c (from the list's pop-up, its wheel or its keys), which the
+    // model carries out.
+    virtual void chooseChannel(int c) = 0;
+    // The choice of channel c is held while the window is busy (a poll, an action): until it is
+    // carried out the list goes on showing the channel whose range and enable state the frame
+    // shows, so that a press made meanwhile acts on what the frame shows, and a wheel notch or
+    // an arrow key on the list steps on from c, so that none is lost.
+    void choiceHeld(int c);
+    // A choice of channel c is being carried out.
+    void choiceCarriedOut(int c);
+    bool eventFilter(QObject *watched, QEvent *event) override;
     // The list shows entry c, as the window shows a choice (no choice of the user's): a choice
     // carried out after the window was busy shows the channel chosen then, whatever the user
     // chose after it.
@@ -149,4 +160,5 @@ private:
     QGroupBox *createPanel(QWidget *parent, int channel);
 
     const devicewindows::ChannelFrameRow &m_channels;
+    std::optional<int> m_heldChoice; // the channel of the latest choice held
 };

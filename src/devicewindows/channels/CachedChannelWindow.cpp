@@ -105,11 +105,13 @@ void CachedChannelWindow::chooseChannel(int c)
 {
     const HandlerRun run = beginHandler([this, c] { chooseChannel(c); });
     if (!run) {
-        // Until a held choice is carried out, the list shows the channel whose range and
-        // enable state the frame shows: a press made meanwhile acts on that channel.
-        restoreShownChannel();
+        if (heldPresses().holding())
+            choiceHeld(c);
+        else
+            restoreShownChannel(); // the window closed, or its port failed
         return;
     }
+    choiceCarriedOut(c);
     showChannelChoice(c);
     m_shownChannel = c;
     pumpOnce();

@@ -79,7 +79,7 @@ protected:
 
 private:
     // The choice of channel c, as the user made it.
-    void chooseChannel(int c);
+    void chooseChannel(int c) override;
     // A calibration of the channel that the frame showed at the press. The reference is that
     // of the range the channel has when the calibration is carried out: the module calibrates
     // the range it has then (an Update held before the calibration may have changed it).

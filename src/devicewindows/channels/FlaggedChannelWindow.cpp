@@ -223,11 +223,13 @@ void FlaggedChannelWindow::chooseChannel(int i)
 {
     const HandlerRun run = beginHandler([this, i] { chooseChannel(i); });
     if (!run) {
-        // Until a held choice is carried out, the list shows the channel whose range and
-        // enable state the frame shows: a press made meanwhile acts on that channel.
-        restoreShownChannel();
+        if (heldPresses().holding())
+            choiceHeld(i);
+        else
+            restoreShownChannel(); // the window closed, or its port failed
         return;
     }
+    choiceCarriedOut(i);
     showChannelChoice(i);
     showChosenChannel();
 }

@@ -99,7 +99,7 @@ private:
     void channelUpdate(const ChannelFrame &frame);
     void calibrate(Calibration kind, const ChannelFrame &frame);
     // The choice of channel i, as the user made it.
-    void chooseChannel(int i);
+    void chooseChannel(int i) override;
     void showLamp(int channel, devicewindows::pictures::Lamp lamp);
 
     bool m_clearRangeFlags;
