@@ -397,3 +397,49 @@ TEST_F(HeldPressTakesTheFrame, AHeldPressSendsTheWindowAsItWasPressed)
 }
 
 } // namespace
+
+namespace {
+
+// Three wheel notches or Down keys on the channel list while the window polls: each choice is
+// held, the list goes on showing the frame's channel meanwhile, and once the poll is over the
+// choices are carried out in order, the last one three channels on.
+TEST_F(HeldPressTakesTheFrame, StepsOnTheChannelListDuringAPollAreAllCarriedOut)
+{
+    bus.setLatencyMs(60);
+    for (const char *model : {"K357", "K343P"}) {
+        for (const Input input : {Input::Wheel, Input::Key}) {
+            SCOPED_TRACE(std::string(model) + (input == Input::Wheel ? ", wheel" : ", key"));
+            auto *w = openModule<AnalogWindow>(q(model), 1);
+            ASSERT_TRUE(w->loadRan());
+            w->show();
+            w->activateWindow();
+            QApplication::setActiveWindow(w);
+            choose(w->cboChannel, 1);
+            w->cboChannel->setFocus();
+            QCoreApplication::processEvents();
+            bool queued = true;
+            int shownDuringThePoll = -1;
+            QTimer::singleShot(0, w, [&] {
+                for (int i = 0; i < 3; ++i) {
+                    queued =
+                        queued && (input == Input::Wheel
+                                       ? windowsystem::queueWheel(w->cboChannel, 1)
+                                       : windowsystem::queueKey(w->windowHandle(), Qt::Key_Down));
+                }
+                QTimer::singleShot(0, w,
+                                   [&] { shownDuringThePoll = w->cboChannel->currentIndex(); });
+            });
+            w->tmrTimer_Timer();
+            if (!queued)
+                GTEST_SKIP() << "the window system's input cannot be queued here";
+            for (int i = 0; i < 20 && !w->idle(); ++i)
+                QCoreApplication::processEvents();
+            EXPECT_EQ(shownDuringThePoll, 1) << "the frame's channel, while the choices wait";
+            EXPECT_EQ(w->cboChannel->currentIndex(), 4);
+            w->unload();
+            bus.removeModule(*bus.module(1));
+        }
+    }
+}
+
+} // namespace
