@@ -27,8 +27,17 @@ QString walkingByte(int step)
 void stepModule(Module &m, int step)
 {
     const QString &model = m.model();
-    if (m.hasRead(QStringLiteral("#")))
-        m.setRead(QStringLiteral("#"), reading(step, 0));
+    if (m.hasRead(QStringLiteral("#"))) {
+        // A module that reads every channel at once (K331, K357) gives a reading per channel.
+        constexpr qsizetype kReadingWidth = 7;
+        const qsizetype width = m.readData(QStringLiteral("#")).size();
+        const qsizetype channels =
+            width > kReadingWidth && width % kReadingWidth == 0 ? width / kReadingWidth : 1;
+        QString all;
+        for (int n = 0; n < channels; ++n)
+            all += reading(step, n);
+        m.setRead(QStringLiteral("#"), all);
+    }
     for (int n = 0; n < 8; ++n) {
         const QString channel = QStringLiteral("#%1").arg(n);
         if (m.hasRead(channel) && model.startsWith(QLatin1String("K34")))

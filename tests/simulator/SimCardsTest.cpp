@@ -145,6 +145,7 @@ TEST(SimLive, LiveValuesMoveAndSettingsStay)
     sim::Module &k394 = bus.addModule("K394", 3);
     sim::Module &k372 = bus.addModule("K372", 4);
     sim::Module &k366 = bus.addModule("K366", 5);
+    sim::Module &k357 = bus.addModule("K357", 6);
     sim::Module &unit = bus.addMainUnit(0x0A, {"36", "64", "92"});
     const QString reading = k302.readData("#");
     sim::stepLiveValues(bus, 1);
@@ -159,6 +160,7 @@ TEST(SimLive, LiveValuesMoveAndSettingsStay)
     EXPECT_EQ(k372.readData("$6"), "000400") << "only the inputs move";
     EXPECT_EQ(k366.readData("$I"), "4");
     EXPECT_EQ(k366.readData("$6C0"), "+00.000") << "outputs stay as they were set";
+    EXPECT_EQ(k357.readData("#").size(), 8 * 7) << "a reading for each of the eight channels";
     EXPECT_EQ(unit.readData("$S16"), "0004");
     EXPECT_EQ(unit.readData("#S2C0"), "0000000246");
     EXPECT_EQ(unit.readData("#S0C7").size(), 7);
