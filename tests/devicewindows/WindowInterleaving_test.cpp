@@ -226,7 +226,11 @@ protected:
         bus.setByteTap({});
         m_w->unload();
         QCoreApplication::processEvents();
-        bus.removeModule(*bus.module(1));
+        // An Update may have moved the module to another address.
+        for (int address = 0; address < 256; ++address) {
+            if (sim::Module *module = bus.module(address))
+                bus.removeModule(*module);
+        }
         bus.clearLog();
         if (broken.isEmpty())
             return true;
