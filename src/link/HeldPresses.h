@@ -96,7 +96,8 @@ public:
     // release.
     void release();
     // Every window's held presses: an exchange of the main window (through which most windows
-    // talk) has ended, or a box has closed.
+    // talk) has ended, a box has closed, or a window's action has ended (the tool windows beside
+    // the main window wait out its actions).
     static void releaseAll();
     // The window closes: what it held is dropped with it.
     void drop() { m_presses.clear(); }
