@@ -28,6 +28,9 @@
 
 class FormScope;
 class SplitterLabel;
+namespace datalogger {
+enum class AlarmLimits; // datalogger/LoggerPage.h
+}
 
 // The main window: the program's one command link to the modules and the keeper of its shared
 // state. Exactly one exists for the whole run; every other window reaches it through
@@ -295,8 +298,9 @@ public:
 
     // ---- The data logger's tabs, memory settings and records (datalogger/) ----
     void TabStrip1_Click();
-    // The tab chosen (the tab strip's index when it was chosen).
-    void chooseLoggerTab(int tab);
+    // The tab chosen (the tab strip's index when it was chosen); on the alarm tab, what becomes
+    // of the limits not yet sent (datalogger/LoggerPage.h).
+    void chooseLoggerTab(int tab, datalogger::AlarmLimits limits);
     void OptionMOmode_Click(int Index);
     void CmdMemConfig_Click();
     void CmdMAlarmUpdate_Click();

@@ -104,16 +104,21 @@ void FormMain::CmdMAlarmUpdate_Click()
     for (int c = 0; c < 8 && !reads.portFailed(); ++c) {
         if (!AlarmChanged[c])
             continue;
+        // The channel's limits are taken now, and its mark with them: a limit typed into its
+        // boxes from here on (window messages run in the exchange, the wait and the boxes) marks
+        // it again, for the next Update. The mark goes only with a command the module took.
+        AlarmChanged[c] = 0;
         // Each limit must be a plain number that fits its fields; a channel with one that is
         // not is not sent, so that neither of its limits is written wrongly.
         const std::optional<QString> high = protocol::encodeLoggerLimit(TextHAlarm[c]->text());
         const std::optional<QString> low = protocol::encodeLoggerLimit(TextLAlarm[c]->text());
         bool accepted = false;
-        if (high && low) {
+        if (high && low)
             accepted = reads.read(u'@', QStringLiteral("A%1").arg(c) + *high + *low).has_value();
-            if (reads.portFailed())
-                break;
-        }
+        if (!accepted)
+            AlarmChanged[c] = 1;
+        if (reads.portFailed())
+            break;
         if (accepted) {
             setCursor(Qt::WaitCursor);
             ReadConfigUntilReply(reads.address(), reads.checksum());
@@ -122,12 +127,13 @@ void FormMain::CmdMAlarmUpdate_Click()
                              MsgIcon::Critical, QStringLiteral("Alarm Limit setting error"));
         }
     }
-    AlarmChanged.fill(0);
     if (reads.portFailed()) {
         unsetCursor();
         return;
     }
-    TabStrip1_Click();
+    // The read-back leaves the boxes of a channel still marked as they are: its change is for
+    // the next Update.
+    chooseLoggerTab(TabStrip1->currentIndex(), datalogger::AlarmLimits::KeepUnsent);
     unsetCursor();
     platform::msgBox(QStringLiteral("Alarm Limit setting is complete !"), MsgIcon::Information,
                      QStringLiteral("Alarm Limit setting is complete"));

@@ -21,6 +21,9 @@
 #include <QTabBar>
 #include <QTableWidget>
 
+#include <array>
+#include <utility>
+
 namespace datalogger {
 
 LoggerReads::LoggerReads(FormMain &main, ChecksumRule rule)
@@ -97,14 +100,14 @@ void selectLoggingState(FormMain &m, int state)
 
 void FormMain::TabStrip1_Click()
 {
-    chooseLoggerTab(TabStrip1->currentIndex());
+    chooseLoggerTab(TabStrip1->currentIndex(), datalogger::AlarmLimits::Replace);
 }
 
-void FormMain::chooseLoggerTab(int tab)
+void FormMain::chooseLoggerTab(int tab, datalogger::AlarmLimits limits)
 {
     // A tab chosen while the window is busy reads the module once it is free: the tab chosen
     // then, whatever was chosen after it.
-    commlink::Action action = beginPress([this, tab] { chooseLoggerTab(tab); });
+    commlink::Action action = beginPress([this, tab, limits] { chooseLoggerTab(tab, limits); });
     if (!action)
         return;
     if (TabStrip1->currentIndex() != tab) {
@@ -144,26 +147,33 @@ void FormMain::chooseLoggerTab(int tab)
         }
         datalogger::showTabFrames(*this, 1);
         break;
-    case 2:
+    case 2: {
         // No other tab while the limits are read.
         TabStrip1->setEnabled(false);
+        // The boxes show the module's limits, and no channel is then the user's change; but a
+        // limit typed while the limits are read (window messages run in the reads) stays in its
+        // box, marked for the next Update, and so does a change that the Update reading them
+        // back did not get accepted.
+        const std::array<int, 8> unsent = std::exchange(AlarmChanged, {});
         for (int c = 0; c < 8; ++c) {
             const std::optional<protocol::Reply> reply =
                 reads.read(u'@', QStringLiteral("B%1").arg(c));
-            if (!reply)
-                continue;
-            const std::optional<QString> high = protocol::decodeLoggerLimit(*reply, 4);
-            const std::optional<QString> low = protocol::decodeLoggerLimit(*reply, 10);
-            if (high && low) {
-                TextHAlarm[c]->setText(*high);
-                TextLAlarm[c]->setText(*low);
+            const bool kept =
+                AlarmChanged[c] || (limits == datalogger::AlarmLimits::KeepUnsent && unsent[c]);
+            if (reply && !kept) {
+                const std::optional<QString> high = protocol::decodeLoggerLimit(*reply, 4);
+                const std::optional<QString> low = protocol::decodeLoggerLimit(*reply, 10);
+                if (high && low) {
+                    TextHAlarm[c]->setText(*high);
+                    TextLAlarm[c]->setText(*low);
+                }
             }
+            AlarmChanged[c] = kept ? 1 : 0;
         }
         TabStrip1->setEnabled(true);
         datalogger::showTabFrames(*this, 2);
-        // The boxes were written from the module: no channel is the user's change.
-        AlarmChanged.fill(0);
         break;
+    }
     case datalogger::kOperationTab:
         CmdMemoryDataRead->setEnabled(datalogger::memoryWorkbookExists());
         setControlTag(TabStrip1, datalogger::kPollingStopped);
@@ -197,7 +207,8 @@ void FormMain::OptionMOmode_Click(int Index)
 
 void FormMain::wireLogger()
 {
-    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int tab) { chooseLoggerTab(tab); });
+    connect(TabStrip1, &QTabBar::currentChanged, this,
+            [this](int tab) { chooseLoggerTab(tab, datalogger::AlarmLimits::Replace); });
     for (int i = 0; i < 2; ++i) {
         connect(OptionMOmode[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)

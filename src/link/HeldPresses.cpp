@@ -91,8 +91,10 @@ Action HeldPresses::startAction()
 
 void HeldPresses::endAction()
 {
+    // The window is free again, and so may be the windows whose presses wait while it is busy
+    // (the terminal and the data scope wait out the main window's actions).
     if (m_depth > 0 && --m_depth == 0)
-        release();
+        releaseAll();
 }
 
 void HeldPresses::setPressComing(bool coming)

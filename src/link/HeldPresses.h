@@ -101,7 +101,8 @@ public:
     // release.
     void release();
     // Every window's held presses: an exchange of the main window (through which most windows
-    // talk) has ended, or a box has closed.
+    // talk) has ended, a box has closed, or a window's action has ended (the tool windows beside
+    // the main window wait out its actions).
     static void releaseAll();
     // A press has reached its control, which lets pending messages run before it hands the
     // press to its handler (a lamp raises its Click only after that): until then the window

@@ -11,9 +11,16 @@ QString portErrorPrompt(int error)
                                                    : QStringLiteral("Invalid Port Number !");
 }
 
-void showPortErrorBox(int error)
+void showPortErrorBox(int error, const std::function<bool()> &windowGone)
 {
     const QString prompt = portErrorPrompt(error);
-    if (!prompt.isEmpty())
+    if (prompt.isEmpty())
+        return;
+    if (!windowGone) {
         platform::msgBox(prompt, platform::MsgIcon::Critical, prompt.chopped(2));
+        return;
+    }
+    platform::windowMsgBox([&windowGone] { return !windowGone(); }, prompt,
+                           platform::MsgButtons::Ok, platform::MsgIcon::Critical,
+                           prompt.chopped(2));
 }

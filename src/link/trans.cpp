@@ -159,7 +159,9 @@ void FormMain::reportPortError(int error, int port)
     // The presses held on the port go with its fault: they would only meet it again, each
     // with a box of its own. So do those made while its box is up.
     commlink::HeldPresses::dropPort(port);
+    // The calibration and LED windows talk through this exchange: one closed as the fault came
+    // (its close request read as the box comes up) gets no box.
     if (!portErrorBoxHeld)
-        showPortErrorBox(error);
+        showPortErrorBox(error, exchangeWindowClosed);
     commlink::HeldPresses::dropPort(port);
 }

@@ -144,10 +144,11 @@ void FormMain::TextCH_KeyPress(int Index, int &KeyAscii)
         return;
     QLineEdit *box = TextCH[size_t(Index)];
     if (KeyAscii == widgets::kEnterKey && !box->text().isEmpty()) {
+        // The Send clears the mark of each value the card takes, and only those (a Send held
+        // until the window is free still finds the box marked).
         CmdSlotSendAO_Click();
-        setControlTag(box, QString());
         return;
     }
     // Typed into and not sent yet: the polling loop leaves the box alone.
-    setControlTag(box, QStringLiteral("Changed"));
+    setControlTag(box, kChangedMark);
 }

@@ -65,6 +65,8 @@ private:
 // channel (the two digits of AOtype) on the analog output card's page.
 QString controlTag(const QObject *control);
 void setControlTag(QObject *control, const QString &tag);
+// The Tag of a TextCH box that holds a value typed and not sent yet.
+inline const QString kChangedMark = QStringLiteral("Changed");
 
 // The controls of the main window's page area: the page frames that ArrangePages places inside
 // Frame1 and every control inside them, named as the main window's handlers know them. The

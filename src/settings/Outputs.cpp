@@ -228,9 +228,15 @@ void FormMain::CmdSlotSendAO_Click()
         const QString value = FormatAOValue(text, AOtype);
         if (!number || !isCardOutputField(value))
             continue;
-        run.send(QLatin1Char('#') + target.address + QLatin1Char('S') + target.slot +
-                 QLatin1Char('C') + QString::number(j) + value);
+        // The mark is taken with the box's text: a key typed into the box while the command is
+        // on its way marks it again, for the next Send. It goes only with a value the card took;
+        // a refused or unanswered one stays marked (and the live-data loop leaves it shown).
         setControlTag(box, QString());
+        const bool accepted = run.send(QLatin1Char('#') + target.address + QLatin1Char('S') +
+                                       target.slot + QLatin1Char('C') + QString::number(j) + value)
+                                  .isData();
+        if (!accepted)
+            setControlTag(box, kChangedMark);
     }
 }
 

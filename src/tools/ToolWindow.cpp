@@ -1,5 +1,6 @@
 #include "tools/ToolWindow.h"
 
+#include "app/FormMain.h"
 #include "platform/Twips.h"
 
 #include <QPushButton>
@@ -23,6 +24,12 @@ QPushButton *toolButton(const QString &text, const QString &name, QWidget *paren
     button->setObjectName(name);
     button->setAutoDefault(false);
     return button;
+}
+
+bool mainWindowBusy()
+{
+    const FormMain *main = FormMain::instance();
+    return main && main->actionsBusy();
 }
 
 } // namespace tools

@@ -1,5 +1,8 @@
 #include "LoggerFixture.h"
 
+#include "protocol/LoggerCommands.h"
+#include "support/TimerCalls.h"
+
 #include <QPushButton>
 
 using platform::MsgIcon;
@@ -114,10 +117,14 @@ TEST_F(LoggerSettings, AlarmUpdateSendsTheMarkedChannelsThatAreNumbers)
     EXPECT_EQ(dialogs.shown().front().title, q("Alarm Limit setting error"));
     EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Information);
     EXPECT_EQ(main->TextLAlarm[5]->text(), q("-12.25")); // read back from the module
-    EXPECT_EQ(main->TextHAlarm[2]->text(), q("100"));    // the module's value again
-    EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{}));
+    // A channel that was not sent keeps what was typed, marked for the next Update.
+    EXPECT_EQ(main->TextHAlarm[2]->text(), q("abc"));
+    EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{0, 0, 1, 1, 1, 0, 0, 1}));
 
     // Nothing marked: nothing written, the read-back, and the closing box all the same.
+    chooseTab(1);
+    chooseTab(2); // the module's limits again, and no channel marked
+    EXPECT_EQ(main->TextHAlarm[2]->text(), q("100"));
     bus.clearLog();
     dialogs.clear();
     expectBoxes(1);
@@ -125,4 +132,88 @@ TEST_F(LoggerSettings, AlarmUpdateSendsTheMarkedChannelsThatAreNumbers)
     EXPECT_EQ(sent().front(), q("@05D"));
     EXPECT_EQ(sent().size(), 9);
     EXPECT_EQ(dialogs.prompts(), QStringList{q("Alarm Limit setting is complete !")});
+}
+
+// A channel's mark goes only with a command the module took, and only when nothing was typed
+// into the channel's boxes since they were read for it: a limit typed while the Update runs
+// (window messages run in its exchanges and waits), a refused channel and channels that a port
+// fault left unsent stay marked, with what was typed (the Update's read-back leaves their boxes
+// as they are), and the next Update sends them.
+TEST_F(LoggerSettings, AnAlarmMarkGoesOnlyWithACommandTheModuleTook)
+{
+    const auto command = [this](int c) {
+        return q("@05A%1").arg(c) +
+               protocol::encodeLoggerLimit(main->TextHAlarm[c]->text()).value() +
+               protocol::encodeLoggerLimit(main->TextLAlarm[c]->text()).value();
+    };
+    struct Case
+    {
+        const char *name;
+        std::function<void()> update;
+        QStringList boxes;
+        std::array<int, 8> marked;
+        const char *high1;     // channel 1's high limit box afterwards
+        std::vector<int> next; // the channels the next Update sends
+    } cases[] = {
+        {"a limit typed into channel 1 while its command waits",
+         [&] {
+             OnceWhen typed([&] { return main->transing && bus.log().last() == command(1); },
+                            [&] { main->TextHAlarm[1]->setText(q("9")); });
+             main->CmdMAlarmUpdate->click();
+             EXPECT_TRUE(typed.ran());
+         },
+         {q("Alarm Limit setting is complete !")},
+         {0, 1, 0, 0, 0, 0, 0, 0},
+         "9",
+         {1}},
+        {"the port failing at channel 1",
+         [&] {
+             lines.unplug(1);
+             main->CmdMAlarmUpdate->click();
+             lines.unplug(1, false);
+         },
+         {q("Invalid Port Number !")},
+         {0, 1, 0, 0, 1, 0, 0, 0},
+         "50",
+         {1, 4}},
+        // Last: the module goes on refusing the command.
+        {"channel 1 refused",
+         [&] {
+             logger().setReply(q("@") + command(1).mid(3), q("?05"));
+             main->CmdMAlarmUpdate->click();
+         },
+         {q("Channel 1 Alarm Limit setting error !"), q("Alarm Limit setting is complete !")},
+         {0, 1, 0, 0, 0, 0, 0, 0},
+         "50",
+         {1}},
+    };
+    openPage();
+    logger().setRead(q("@D"), q("FF010003C")); // event mode
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        chooseTab(1);
+        chooseTab(2); // the module's limits, no channel marked
+        dialogs.clear();
+        // Typed anew, also where an earlier case left the module with the same limit.
+        for (QLineEdit *box : {main->TextHAlarm[1], main->TextLAlarm[4]})
+            box->clear();
+        main->TextHAlarm[1]->setText(q("50"));
+        main->TextLAlarm[4]->setText(q("-3"));
+        expectBoxes(int(c.boxes.size()));
+        c.update();
+        EXPECT_EQ(dialogs.prompts(), c.boxes);
+        EXPECT_EQ(main->AlarmChanged, c.marked);
+        EXPECT_EQ(main->TextHAlarm[1]->text(), q(c.high1));
+
+        QStringList expected;
+        for (int channel : c.next)
+            expected << command(channel);
+        bus.clearLog();
+        dialogs.clear();
+        expectBoxes(int(c.next.size() == 1 ? c.boxes.size() : 1));
+        main->CmdMAlarmUpdate->click();
+        QStringList written = sent();
+        written.removeIf([](const QString &line) { return !line.startsWith(q("@05A")); });
+        EXPECT_EQ(written, expected);
+    }
 }

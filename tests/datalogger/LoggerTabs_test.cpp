@@ -1,6 +1,7 @@
 #include "LoggerFixture.h"
 
 #include "search/FormScan.h"
+#include "support/TimerCalls.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -95,6 +96,26 @@ TEST_F(LoggerTabs, AlarmTabReadsEveryChannelAndLeavesNoChannelMarked)
     EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{}));
     EXPECT_TRUE(main->TabStrip1->isEnabled());
     EXPECT_TRUE(shown(main->FrameMAlarmset));
+}
+
+// A limit typed while the tab reads the limits (window messages run in the reads) is the user's
+// change: into a channel already read or one still to be read, it stays in its box, marked for
+// the next Update.
+TEST_F(LoggerTabs, ALimitTypedWhileTheAlarmTabReadsStaysMarked)
+{
+    openPage();
+    logger().setRead(q("@D"), q("FF010003C"));
+    OnceWhen typed([this] { return main->transing && bus.log().last() == q("@05B4"); },
+                   [this] {
+                       main->TextHAlarm[2]->setText(q("12"));
+                       main->TextLAlarm[6]->setText(q("-3"));
+                   });
+    chooseTab(2);
+    ASSERT_TRUE(typed.ran());
+    EXPECT_EQ(sent().last(), q("@05B7"));
+    EXPECT_EQ(main->TextHAlarm[2]->text(), q("12"));
+    EXPECT_EQ(main->TextLAlarm[6]->text(), q("-3"));
+    EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{0, 0, 1, 0, 0, 0, 1, 0}));
 }
 
 TEST_F(LoggerTabs, OperationTabShowsTheLoggingStateAndARefusedStartIsStoppedAgain)

@@ -483,6 +483,83 @@ TEST_F(CardSettings, SendWritesEachMarkedOutputInItsOwnCommand)
     EXPECT_THAT(boxes(), ElementsAre());
 }
 
+// A box's mark goes only with a value the card took, and only when nothing was typed into the
+// box since its text was taken for the command: a key typed while the command is on its way
+// (window messages run in the exchange's wait), a refused value and values that a port fault
+// left unsent stay marked for the next Send. Enter pressed while the window is busy sends its
+// box once the window is free.
+TEST_F(CardSettings, SendClearsAMarkOnlyWithAValueTheCardTook)
+{
+    const QStringList both = wire({"#01S3C101.000", "#01S3C303.000"});
+    struct Case
+    {
+        const char *name;
+        std::function<void()> press; // Send, or what makes the window send
+        QStringList sent;
+        std::array<bool, 4> markedAfter;
+        QStringList next; // what the next Send sends
+    } cases[] = {
+        {"a key typed into box 1 while its value goes out",
+         [this] {
+             onceWhen([this] { return main->transing && bus.log().endsWith(q("#01S3C101.000")); },
+                      [this] { typeKey(main->TextCH[1], Qt::Key_2, q("2")); });
+             main->CmdSlotSendAO->click();
+             EXPECT_TRUE(onceRan());
+         },
+         both,
+         {false, true, false, false},
+         wire({"#01S3C112.000"})},
+        {"the port failing at box 1's value",
+         [this] {
+             lines.unplug(1);
+             dialogs.answerMsgBox();
+             main->CmdSlotSendAO->click();
+             lines.unplug(1, false);
+         },
+         {},
+         {false, true, false, true},
+         both},
+        {"Enter in box 1 while an exchange of the window waits",
+         [this] {
+             onceWhen([this] { return main->transing; },
+                      [this] { typeKey(main->TextCH[1], Qt::Key_Return, q("\r")); });
+             exchange(q("$012"));
+             EXPECT_TRUE(onceRan());
+             for (int pass = 0; pass < 50 && !controlTag(main->TextCH[3]).isEmpty(); ++pass)
+                 QApplication::processEvents();
+         },
+         wire({"$012"}) + both,
+         {false, false, false, false},
+         {}},
+        {"box 1's value refused",
+         [this] {
+             reply({{"#S3C101.000", "=?01"}});
+             main->CmdSlotSendAO->click();
+         },
+         both,
+         {false, true, false, false},
+         wire({"#01S3C101.000"})},
+    };
+    const QString key = cardPage("M547", 3);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        click(key);
+        for (size_t j : {1, 3}) {
+            main->TextCH[j]->setText(QString::number(j));
+            setControlTag(main->TextCH[j], q("Changed"));
+        }
+        qsizetype from = mark();
+        c.press();
+        EXPECT_EQ(linesSince(from), c.sent);
+        for (size_t j = 0; j < 4; ++j)
+            EXPECT_EQ(!controlTag(main->TextCH[j]).isEmpty(), c.markedAfter[j]) << j;
+        from = mark();
+        main->CmdSlotSendAO->click();
+        EXPECT_EQ(linesSince(from), c.next);
+        dialogs.clear();
+    }
+}
+
 TEST_F(CardSettings, SendKeepsTheMarkOfAnOutputWhoseTypeIsUnknown)
 {
     const QString key = cardPage("M547", 3);

@@ -12,8 +12,11 @@
 #include "support/ReturnDeadline.h"
 #include "support/UserFileFixtures.h"
 #include "support/WindowSystemInput.h"
+#include "tools/scope/FormScope.h"
 
 #include <QElapsedTimer>
+#include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QWindow>
 
 #include <optional>
@@ -822,6 +825,118 @@ TEST_F(Download, APressDuringTheBlocksIsCarriedOutAfterTheDownload)
     EXPECT_EQ(dialogs.prompts().back(), kSuccess);
     EXPECT_TRUE(waitInEventLoop([this] { return dialogs.prompts().size() == 3; }, 5000));
     EXPECT_TRUE(dialogs.prompts().back().endsWith(q("Do you want to entry download process?")));
+}
+
+// The data scope stays open beside the main window. Its buttons, clicked as the window system
+// delivers the clicks in the download's waits, are held: none of them takes the unit's port,
+// opens a dialog or shows a box inside the download, which completes; they are carried out once
+// it is over, in the order they were clicked.
+TEST_F(Download, TheDataScopesPressesInItsWaitsAreCarriedOutAfterIt)
+{
+    enum class When { LoaderSent, LoaderEndAwaited };
+    struct Case
+    {
+        const char *name;
+        int port; // the scope's
+        When when;
+        std::vector<const char *> buttons;
+        // What follows the success box, in order, and once it has come.
+        std::function<void(FormScope &, const QString &saved)> after;
+        std::function<bool(FormScope &)> done;
+    };
+    const Case cases[] = {
+        {"Start on the unit's port, closed between the loader's blocks and its end",
+         1,
+         When::LoaderSent,
+         {"CmdStart"},
+         {},
+         [](FormScope &s) {
+             return s.MSComm1->portOpen();
+         }},
+        {"Start on the unit's port, held by the download while the unit takes the loader's end",
+         1,
+         When::LoaderEndAwaited,
+         {"CmdStart"},
+         {},
+         [](FormScope &s) {
+             return s.MSComm1->portOpen();
+         }},
+        {"Start twice on another port: the second finds the scope listening",
+         2,
+         When::LoaderSent,
+         {"CmdStart", "CmdStart"},
+         {},
+         [](FormScope &s) {
+             return s.MSComm1->portOpen();
+         }},
+        {"Save and Clear Text of a scope on another port",
+         2,
+         When::LoaderEndAwaited,
+         {"CmdSave", "CmdClear"},
+         [this](FormScope &, const QString &saved) { dialogs.answerFile(saved); },
+         [this](FormScope &s) {
+             return dialogs.shown().back().kind == ScriptedDialogs::Shown::SaveFile &&
+                    s.Text1->document()->isEmpty();
+         }},
+    };
+    sim::Bus other;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        dialogs.clear();
+        lines.attach(2, &other);
+        main->show();
+        main->PopFormComPort = c.port;
+        main->Data_Scope_Click();
+        const QPointer<FormScope> scope = main->ScopeWindows[size_t(c.port)];
+        ASSERT_TRUE(scope);
+        scope->Text1->setPlainText(q("$012"));
+        const auto click = [&] {
+            for (const char *name : c.buttons) {
+                EXPECT_TRUE(windowsystem::queueClick(
+                    scope->findChild<QPushButton *>(QString::fromLatin1(name))));
+            }
+        };
+
+        WatchedLines watched(lines);
+        platform::setLineProvider(&watched);
+        bool clicked = false;
+        watched.written = [&](const QByteArray &bytes) {
+            if (c.when == When::LoaderEndAwaited && !clicked && bytes == "&00E\r") {
+                clicked = true;
+                click();
+            }
+        };
+        FormScan *scan = FormScan::instance();
+        scan->load();
+        QObject::connect(scan->ProgressBar1, &QProgressBar::valueChanged, scan, [&](int v) {
+            if (c.when == When::LoaderSent && !clicked && v == 186) {
+                clicked = true;
+                click();
+            }
+        });
+        answerStart(3);
+        dialogs.answerMsgBox([&] {
+            EXPECT_FALSE(scope->MSComm1->portOpen()) << "Start carried out in the download";
+        });
+        const QString saved = files.filePath(q("scope.txt"));
+        if (c.after)
+            c.after(*scope, saved);
+        main->CmdDownLoadF->click();
+        platform::setLineProvider(&lines);
+
+        EXPECT_TRUE(clicked);
+        EXPECT_EQ(downloads->completedImages(), 2);
+        EXPECT_EQ(dialogs.prompts().value(1), kSuccess);
+        EXPECT_TRUE(waitInEventLoop([&] { return scope && c.done(*scope); }, 5000));
+        EXPECT_EQ(dialogs.prompts().size(), 2) << qPrintable(dialogs.prompts().join(q(" | ")));
+        if (c.after) {
+            QFile file(saved);
+            EXPECT_TRUE(file.open(QIODevice::ReadOnly));
+            EXPECT_EQ(file.readAll(), QByteArray("$012\r\n"));
+        }
+    }
 }
 
 TEST_F(Download, AClickWhileAnExchangeWaitsDoesNothing)

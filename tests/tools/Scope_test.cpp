@@ -4,7 +4,6 @@
 #include "TerminalFixture.h"
 
 #include "platform/UserFiles.h"
-#include "search/FormScan.h"
 #include "tools/scope/FormScope.h"
 
 #include <QCheckBox>
@@ -277,11 +276,9 @@ TEST_F(ScopeTest, StartClosesATerminalOnTheSamePortOnly)
 TEST_F(ScopeTest, APortThatWillNotOpenIsReportedAndStartStaysEnabled)
 {
     lines.hold(1);
-    FormScan::instance()->show(); // a search or transfer under way
     dialogs.answerMsgBox();
     s->CmdStart_Click();
     EXPECT_EQ(dialogs.prompts(), QStringList{QStringLiteral("Port already open !")});
-    EXPECT_FALSE(FormScan::isLoaded());
     EXPECT_TRUE(s->CmdStart->isEnabled());
     EXPECT_FALSE(s->MSComm1->portOpen());
 

@@ -175,6 +175,58 @@ TEST_F(ServiceWindowsClosing, ACloseThatCameWithTheRefusalShowsNoFailureBox)
     expectClosedAtOnce(shown, {});
 }
 
+// The window's port has gone (its device removed) when the press that talks comes, and the
+// window's close box right after it: the window reads its close request as the port's box comes
+// up, and goes; no box shows for it, the K325D's hand-back of its display included. The next
+// press that meets the fault reports it.
+TEST_F(ServiceWindowsClosing, APortGoneAsTheWindowClosesShowsNoBoxForIt)
+{
+    struct Case
+    {
+        const char *name;
+        const char *model;
+        std::function<void()> open; // opens the window on the page, as its button does
+        std::function<void(QDialog &)> press;
+    };
+    const Case cases[] = {
+        {"calibration Execute", "K302", [this] { main->openCalibration(q("Zero")); },
+         [](QDialog &w) {
+             static_cast<FormCalibration &>(w).ComZero->click();
+         }},
+        {"LED Send", "K394D", [this] { main->CmdLED_Click(); },
+         [](QDialog &w) {
+             auto &led = static_cast<FormLED &>(w);
+             led.Text1->setText(q("1234"));
+             led.ComSend->click();
+         }},
+        {"LED Send and the display's hand-back", "K325D", [this] { main->CmdLED_Click(); },
+         [](QDialog &w) {
+             auto &led = static_cast<FormLED &>(w);
+             led.Text1->setText(q("3"));
+             led.ComSend->click();
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        dialogs.clear();
+        seen.lines = -1;
+        lines.unplug(1, false);
+        bus.addModule(q(c.model), 0x01);
+        showPage(key(c.model, 0x01));
+        const qsizetype shown = dialogs.shown().size();
+        dialogs.answerModal([&](QDialog &window) {
+            window.installEventFilter(&seen);
+            lines.unplug(1);
+            EXPECT_TRUE(windowsystem::queueCloseRequest(window.windowHandle()));
+            c.press(window);
+        });
+        c.open();
+        expectClosedAtOnce(shown, {});
+    }
+}
+
 // The LED window's Send waits for a silent module when its close box comes: the K394D's display
 // keeps what it was given, the K325D's is handed back to its own reading, and nothing else goes
 // out.

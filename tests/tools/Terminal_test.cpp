@@ -5,6 +5,8 @@
 
 #include "platform/UserFiles.h"
 #include "protocol/Checksum.h"
+#include "support/EventWaits.h"
+#include "support/Latin1Text.h"
 #include "support/TimerCalls.h"
 #include "support/UserFileFixtures.h"
 
@@ -617,6 +619,36 @@ TEST_F(TerminalTest, FilePressesDuringAnExchangeOfTheMainWindowWaitUntilItIsOver
         EXPECT_TRUE(bus3.log().isEmpty()); // none of them sends
         FormFull_Screen::unloadIfLoaded();
     }
+}
+
+// An action of the main window lets window messages run in its waits outside its exchanges (an
+// Update's wait for the module to answer again): a Send of the terminal that comes there is
+// held, and its command goes out once the action is over, not inside it.
+TEST_F(TerminalTest, SendPressedInAWaitOfAnUpdateGoesOutAfterIt)
+{
+    const QString logger = QStringLiteral("_0001!!05K348M");
+    bus.addModule(QStringLiteral("K348M"), 0x05).setRead(q("@D"), q("FF010003C"));
+    addNode(QStringLiteral("KeyCOM001"), logger, QStringLiteral("(05) K348M"));
+    stopPollingAtItsFirstPause();
+    select(logger);
+    main->LeftButton = true;
+    main->TreeView1_NodeClick(node(logger));
+    main->TabStrip1->setCurrentIndex(2);
+    main->TextHAlarm[0]->setText(q("7"));
+    t->TextCommand->setText(q("$012"));
+
+    OnceWhen inTheWait(
+        [this] {
+            return main->runningAction() != 0 && !main->transing &&
+                   bus.log().last().startsWith(q("@05A0"));
+        },
+        [this] { t->CmdSend->click(); });
+    dialogs.answerMsgBox([this] { EXPECT_TRUE(bus3.log().isEmpty()) << "sent inside the Update"; });
+    main->CmdMAlarmUpdate->click();
+    EXPECT_TRUE(inTheWait.ran());
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Alarm Limit setting is complete !")});
+    EXPECT_TRUE(waitInEventLoop([this] { return !bus3.log().isEmpty(); }, 3000));
+    EXPECT_EQ(bus3.log(), QStringList{q("$012")});
 }
 
 TEST_F(TerminalTest, APortErrorStopsTheRunWithOneBoxAndLeavesTheWindowIdle)

@@ -150,6 +150,10 @@ bool FormLED::send(const QString &body, Sending sending)
     {
         const QScopedValueRollback pinned(main->pinnedPort, key.port());
         const QScopedValueRollback givenUp(main->exchangeWindowClosed, closed);
+        // The hand-back goes out as the window goes: a port fault it meets gets no box, since
+        // its window has gone. The next press that meets the fault reports it.
+        const QScopedValueRollback noBox(
+            main->portErrorBoxHeld, main->portErrorBoxHeld || sending == Sending::WhileClosing);
         main->trans(command, key.usesChecksum());
     }
     m_exchanging = false;

@@ -3,7 +3,6 @@
 #include "app/FormMain.h"
 #include "link/PortErrorBox.h"
 #include "platform/CommPort.h"
-#include "search/FormScan.h"
 #include "tools/BoxFile.h"
 #include "tools/ToolWindow.h"
 #include "tools/terminal/FormFull_Screen.h"
@@ -110,6 +109,7 @@ void FormScope::Form_Load()
     FormMain *main = FormMain::instance();
     m_port = main ? main->PopFormComPort : 0;
     setWindowTitle(QStringLiteral("COM%1 Data Scope").arg(m_port));
+    m_heldPresses.drop();
     try {
         MSComm1->setCommPort(m_port);
         MSComm1->setSettings(QStringLiteral("9600,N,8,1"));
@@ -122,6 +122,7 @@ void FormScope::Form_Load()
 
 void FormScope::Form_Unload()
 {
+    m_heldPresses.drop();
     if (MSComm1->portOpen())
         MSComm1->setPortOpen(false);
     if (FormMain *main = FormMain::instance()) {
@@ -142,6 +143,12 @@ void FormScope::keyPressEvent(QKeyEvent *event)
 
 void FormScope::CmdStart_Click()
 {
+    const commlink::Action action = m_heldPresses.begin([this] { CmdStart_Click(); }, m_port);
+    if (!action)
+        return;
+    // Start pressed again while the first was held: the scope listens already.
+    if (MSComm1->portOpen())
+        return;
     // A terminal on this port would try to talk through the port the scope now holds.
     if (FormFull_Screen::isLoaded() && FormFull_Screen::instance()->captionPort() == m_port)
         FormFull_Screen::instance()->unload();
@@ -155,9 +162,6 @@ void FormScope::CmdStart_Click()
         // Every failure to open or set up the port has its box (not only a missing or held
         // port): Start that does nothing would leave the user guessing.
         showPortErrorBox(error.code());
-        // What holds the port may be this program's own search or record transfer: it stops.
-        if (error.code() == platform::kCommPortAlreadyOpen)
-            FormScan::unloadIfLoaded();
         return;
     }
     CmdStart->setEnabled(false);
@@ -165,6 +169,9 @@ void FormScope::CmdStart_Click()
 
 void FormScope::CmdStop_Click()
 {
+    const commlink::Action action = m_heldPresses.begin([this] { CmdStop_Click(); });
+    if (!action)
+        return;
     if (MSComm1->portOpen())
         MSComm1->setPortOpen(false);
     CmdStart->setEnabled(true);
@@ -172,11 +179,17 @@ void FormScope::CmdStop_Click()
 
 void FormScope::CmdClear_Click()
 {
+    const commlink::Action action = m_heldPresses.begin([this] { CmdClear_Click(); });
+    if (!action)
+        return;
     Text1->clear();
 }
 
 void FormScope::ListFilter_Click()
 {
+    const commlink::Action action = m_heldPresses.begin([this] { ListFilter_Click(); });
+    if (!action)
+        return;
     CmdUpdate->setEnabled(true);
 }
 
@@ -187,12 +200,26 @@ void FormScope::CmdUpdate_Click()
         if (ListFilter->item(i)->isSelected())
             selected << ListFilter->item(i)->text();
     }
+    applyFilter(selected);
+}
+
+void FormScope::applyFilter(const QStringList &selected)
+{
+    // The addresses are those selected when UpDate was pressed; a choice made while it waits is
+    // for the next UpDate.
+    const commlink::Action action =
+        m_heldPresses.begin([this, selected] { applyFilter(selected); });
+    if (!action)
+        return;
     m_filter.update(selected);
     CmdUpdate->setEnabled(false);
 }
 
 void FormScope::CmdSave_Click()
 {
+    const commlink::Action action = m_heldPresses.begin([this] { CmdSave_Click(); });
+    if (!action)
+        return;
     if (Text1->document()->isEmpty())
         return;
     tools::saveBoxFile(QStringLiteral("Data scope File(*.txt)|*.txt"),
@@ -226,6 +253,16 @@ void FormScope::captureFailed()
         return; // closed or stopped meanwhile
     MSComm1->setPortOpen(false);
     CmdStart->setEnabled(true);
+    reportCaptureFault();
+}
+
+void FormScope::reportCaptureFault()
+{
+    // The box is the window's own: it waits, like a press, until the main window is free, and
+    // goes with the window if it closes first.
+    const commlink::Action action = m_heldPresses.begin([this] { reportCaptureFault(); }, m_port);
+    if (!action)
+        return;
     // The port control reports a device that went away or hung up while open as an invalid
     // port.
     showPortErrorBox(platform::kCommInvalidPort);

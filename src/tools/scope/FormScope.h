@@ -1,7 +1,11 @@
 #pragma once
 
+#include "link/HeldPresses.h"
 #include "platform/Form.h"
+#include "tools/ToolWindow.h"
 #include "tools/scope/ScopeCapture.h"
+
+#include <QStringList>
 
 class QCheckBox;
 class QGroupBox;
@@ -18,6 +22,12 @@ class CommPort;
 // listens on a port control of its own, at 9600,N,8,1, opened only by its Start button.
 // Closing the window (also from code: nothing is asked and it cannot be refused) frees the
 // port and gives the main window's search and terminal buttons back.
+//
+// The window stays open beside the main window. Its presses (Start, Stop, Clear Text, Save, the
+// filter's address choice and UpDate) wait while the main window is busy (tools::mainWindowBusy)
+// or a box of the window is up, and are carried out in order once it is free: none of them
+// takes a port, opens a dialog or shows a box inside a firmware download or another action of
+// the main window. What it hears meanwhile is shown as it comes.
 class FormScope : public platform::Form
 {
     Q_OBJECT
@@ -64,10 +74,18 @@ protected:
     void keyPressEvent(QKeyEvent *event) override;
 
 private:
-    // A port that failed while listening: the capture stops with one box.
+    // A port that failed while listening: the capture stops at once, and its box comes once the
+    // main window is free.
     void captureFailed();
+    void reportCaptureFault();
+    // UpDate with the addresses selected when it was pressed.
+    void applyFilter(const QStringList &selected);
 
     int m_port = 0;
     scope::FrameAssembler m_frames;
     scope::AddressFilter m_filter;
+    commlink::HeldPresses m_heldPresses{this, [] { return tools::mainWindowBusy(); },
+                                        [this] {
+                                            return modalBase();
+                                        }};
 };

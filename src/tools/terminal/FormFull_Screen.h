@@ -138,10 +138,11 @@ private:
     // False when no exchange of the terminal may start now: one is running already (here or in
     // the main window's trans), so a new one would send nothing.
     bool exchangeMayStart() const;
-    // An exchange runs (the terminal's own, or one of the main window), or a firmware download
-    // or configuration file command does: a press of the user's that comes now is held and
-    // carried out once it is over.
-    bool exchangeRunning() const;
+    // The main window is busy (tools::mainWindowBusy): an action of it runs (a firmware
+    // download, a configuration file, a search, an Update, a record transfer), an exchange runs
+    // (the terminal's own included, which goes through the main window's), or a box is up. A
+    // press of the user's that comes now is held and carried out once it is over.
+    bool mainWindowBusy() const;
     // True while the window is still the load that started a send.
     bool sameLoad(int load) const { return loaded() && loadCount() == load; }
     // The one idle state, after Stop and after a port error alike: the stop request set, Send
@@ -164,8 +165,8 @@ private:
     tools::PacedPainting *m_painting = nullptr; // of this load's controls
     QString m_pendingLog;                       // lines of a run not yet in the box
     qsizetype m_pendingLength = 0;              // their length as the box will hold it
-    // Presses that came while an exchange ran, carried out once it is over.
-    commlink::HeldPresses m_heldPresses{this, &FormFull_Screen::exchangeRunning, [this] {
+    // Presses that came while the main window was busy, carried out once it is free.
+    commlink::HeldPresses m_heldPresses{this, &FormFull_Screen::mainWindowBusy, [this] {
                                             return modalBase();
                                         }};
 };

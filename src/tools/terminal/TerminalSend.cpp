@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "protocol/Checksum.h"
 #include "tools/BoxFile.h"
+#include "tools/ToolWindow.h"
 #include "tools/terminal/FormFull_Screen.h"
 #include "tools/terminal/TerminalLog.h"
 #include "widgets/KeyPressFilter.h"
@@ -48,10 +49,9 @@ bool FormFull_Screen::exchangeMayStart() const
     return loaded() && main && !Terminalstr && !main->transing;
 }
 
-bool FormFull_Screen::exchangeRunning() const
+bool FormFull_Screen::mainWindowBusy() const
 {
-    const FormMain *main = FormMain::instance();
-    return main && (main->transing || main->SaveLoadtoSet);
+    return tools::mainWindowBusy();
 }
 
 void FormFull_Screen::endSend(int load)
