@@ -642,13 +642,18 @@ TEST_F(TerminalTest, SendPressedInAWaitOfAnUpdateGoesOutAfterIt)
             return main->runningAction() != 0 && !main->transing &&
                    bus.log().last().startsWith(q("@05A0"));
         },
-        [this] { t->CmdSend->click(); });
+        [this] {
+            t->CmdSend->click();
+            // Typed after the press: for the next Send.
+            t->TextCommand->setText(q("$01M"));
+        });
     dialogs.answerMsgBox([this] { EXPECT_TRUE(bus3.log().isEmpty()) << "sent inside the Update"; });
     main->CmdMAlarmUpdate->click();
     EXPECT_TRUE(inTheWait.ran());
     EXPECT_EQ(dialogs.prompts(), QStringList{q("Alarm Limit setting is complete !")});
     EXPECT_TRUE(waitInEventLoop([this] { return !bus3.log().isEmpty(); }, 3000));
     EXPECT_EQ(bus3.log(), QStringList{q("$012")});
+    EXPECT_EQ(t->TextCommand->text(), q("$01M"));
 }
 
 TEST_F(TerminalTest, APortErrorStopsTheRunWithOneBoxAndLeavesTheWindowIdle)

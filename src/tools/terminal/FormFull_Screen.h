@@ -120,8 +120,22 @@ private:
     // the line (no exchange could be made, or the port failed), whose reply line then stays
     // out of the log.
     bool exchangeSent(QString &command, bool checksum);
-    // The single exchange; true when a reply came.
+    // The single exchange of the command box as it stands; true when a reply came.
     bool singleExchange();
+    // ... of `command`, with a checksum when asked, as the box and option stood at the press.
+    bool singleExchange(const QString &typed, bool checksum);
+    // What a Send acts on, taken when it is pressed: a command typed or an option chosen while
+    // the press waits (the main window may run a whole download meanwhile) is for the next one.
+    struct SendPress
+    {
+        bool single = true; // the command box, not the command file
+        QString command;
+        bool checksum = false;
+    };
+    SendPress sendPress() const;
+    void send(const SendPress &press);
+    // Enter in the log, with the text typed since the last exchange as it stood at the press.
+    void sendTypedIntoLog(const QString &command);
     // The pass; true when any reply came.
     bool passOverFile();
     void ContinueSendLoop();

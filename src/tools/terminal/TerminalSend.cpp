@@ -94,16 +94,20 @@ void FormFull_Screen::TRANS_RESPONSE()
 
 bool FormFull_Screen::singleExchange()
 {
+    return singleExchange(TextCommand->text(), OptionSChecksum->isChecked());
+}
+
+bool FormFull_Screen::singleExchange(const QString &typed, bool checksum)
+{
     if (!exchangeMayStart())
         return false;
     FormMain *main = FormMain::instance();
     const int load = loadCount();
     Terminalstr = true;
     LabResponse->clear();
-    QString command = TextCommand->text();
+    QString command = typed;
     TextCommand->setReadOnly(true);
     const QString sendTime = timeNow();
-    const bool checksum = OptionSChecksum->isChecked();
     const std::optional<qint64> counter =
         ContinuousMode ? std::optional<qint64>(SendCounter) : std::nullopt;
 
@@ -168,9 +172,20 @@ bool FormFull_Screen::passOverFile()
     return replied;
 }
 
+FormFull_Screen::SendPress FormFull_Screen::sendPress() const
+{
+    return {OptionSel[0]->isChecked(), TextCommand->text(), OptionSChecksum->isChecked()};
+}
+
 void FormFull_Screen::CmdSend_Click()
 {
-    const commlink::Action action = m_heldPresses.begin([this] { CmdSend_Click(); }, captionPort());
+    send(sendPress());
+}
+
+void FormFull_Screen::send(const SendPress &press)
+{
+    const commlink::Action action =
+        m_heldPresses.begin([this, press] { send(press); }, captionPort());
     if (!action || !exchangeMayStart())
         return;
     ContinuousMode = false;
@@ -178,8 +193,8 @@ void FormFull_Screen::CmdSend_Click()
         clearLog();
         ClearLogPending = false;
     }
-    if (OptionSel[0]->isChecked()) {
-        singleExchange();
+    if (press.single) {
+        singleExchange(press.command, press.checksum);
         return;
     }
     stopterminal = false;
@@ -253,19 +268,27 @@ void FormFull_Screen::TextCommand_KeyUp(int KeyCode)
 {
     if (KeyCode != widgets::kEnterKey)
         return;
-    const commlink::Action action =
-        m_heldPresses.begin([this] { TextCommand_KeyUp(widgets::kEnterKey); }, captionPort());
+    const QString typed = TextCommand->text();
+    const bool checksum = OptionSChecksum->isChecked();
+    const commlink::Action action = m_heldPresses.begin(
+        [this, typed, checksum] { singleExchange(typed, checksum); }, captionPort());
     if (!action)
         return;
-    singleExchange();
+    singleExchange(typed, checksum);
 }
 
 void FormFull_Screen::Text1_KeyDown(int KeyCode)
 {
     if (KeyCode != widgets::kEnterKey)
         return;
+    flushLog();
+    sendTypedIntoLog(tools::boxText(Text1).mid(TypedStart));
+}
+
+void FormFull_Screen::sendTypedIntoLog(const QString &typed)
+{
     const commlink::Action action =
-        m_heldPresses.begin([this] { Text1_KeyDown(widgets::kEnterKey); }, captionPort());
+        m_heldPresses.begin([this, typed] { sendTypedIntoLog(typed); }, captionPort());
     if (!action || !exchangeMayStart())
         return;
     FormMain *main = FormMain::instance();
@@ -273,7 +296,7 @@ void FormFull_Screen::Text1_KeyDown(int KeyCode)
     Terminalstr = true;
     Text1->setReadOnly(true);
     flushLog();
-    QString command = tools::boxText(Text1).mid(TypedStart);
+    QString command = typed;
     if (terminal::lineCanCarry(command) && addLine(terminal::typedCommandLine(timeNow())) &&
         exchangeSent(command, false)) {
         if (main->Instring.isEmpty())
