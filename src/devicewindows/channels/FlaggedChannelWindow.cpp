@@ -253,9 +253,14 @@ void FlaggedChannelWindow::showChosenChannel()
 
 FlaggedChannelWindow::ChannelFrame FlaggedChannelWindow::channelFrameAtPress() const
 {
-    return {selectedChannel(),       chkChannel->isChecked(),  selectedRangeCode(),
-            cboRange->currentText(), cboRange->currentIndex(), EnableChanged.take(),
-            RangeChanged.take()};
+    return {selectedChannel(), chkChannel->isChecked(), cboRange->currentIndex(),
+            EnableChanged.take(), RangeChanged.take()};
+}
+
+const RangeEntry *FlaggedChannelWindow::rangeOf(const ChannelFrame &frame) const
+{
+    const int r = frame.rangeEntry;
+    return r >= 0 && r < int(channels().ranges.size()) ? &channels().ranges[size_t(r)] : nullptr;
 }
 
 void FlaggedChannelWindow::channelUpdate(const ChannelFrame &frame)
@@ -283,12 +288,14 @@ void FlaggedChannelWindow::channelUpdate(const ChannelFrame &frame)
         }
     }
     if (frame.rangeMark) {
-        const std::optional<bool> accepted = i ? sendRange(*i, frame.rangeCode) : std::nullopt;
+        const RangeEntry *range = rangeOf(frame);
+        const std::optional<bool> accepted =
+            i && range ? sendRange(*i, range->codeText()) : std::nullopt;
         if (halted())
             return;
         if (accepted.value_or(false)) {
             RangeChanged.settle(frame.rangeMark);
-            txtRange[*i]->setText(frame.rangeText);
+            txtRange[*i]->setText(range->textText());
             success = true;
         } else {
             failureBox(QStringLiteral("Configuration is invalid!"));
@@ -304,9 +311,7 @@ void FlaggedChannelWindow::calibrate(Calibration kind, const ChannelFrame &frame
     if (!run)
         return;
     // The reference is the one of the range that the list showed.
-    const int r = frame.rangeEntry;
-    const RangeEntry *entry =
-        r >= 0 && r < int(channels().ranges.size()) ? &channels().ranges[size_t(r)] : nullptr;
+    const RangeEntry *entry = rangeOf(frame);
     pumpOnce();
     if (halted())
         return;

@@ -89,13 +89,13 @@ private:
     {
         std::optional<int> channel;
         bool enable = false;
-        std::optional<QString> rangeCode;
-        QString rangeText;
-        int rangeEntry = -1;
+        int rangeEntry = -1; // the range list's entry; -1 for none
         devicewindows::ChangeMark::Taken enableMark;
         devicewindows::ChangeMark::Taken rangeMark;
     };
     ChannelFrame channelFrameAtPress() const;
+    // The range table's entry of the frame; nullptr for none.
+    const devicewindows::RangeEntry *rangeOf(const ChannelFrame &frame) const;
     void channelUpdate(const ChannelFrame &frame);
     void calibrate(Calibration kind, const ChannelFrame &frame);
     // The choice of channel i, as the user made it.

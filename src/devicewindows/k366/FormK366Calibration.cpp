@@ -123,6 +123,7 @@ void FormK366Calibration::Form_Load()
     Timer1->stop();
     Instring.clear();
     m_reading = false;
+    m_port = {};
     CoeffientText->setText(cal);
     channel->setText(QStringLiteral("CH") + QString::number(ChannelValue + 1));
     const FormMain *main = FormMain::instance();
@@ -168,9 +169,8 @@ void FormK366Calibration::Form_Unload()
 void FormK366Calibration::trans(const QString &str, bool CHKsum)
 {
     Instring.clear();
-    const devicewindows::OwnPortReply result =
-        devicewindows::ownPortExchange(*MSComm1, m_exchanging, str, aa(), CHKsum, kReplyTimeoutMs,
-                                       [this] { return DialogActive; });
+    const devicewindows::OwnPortReply result = devicewindows::ownPortExchange(
+        *MSComm1, m_port, str, aa(), CHKsum, kReplyTimeoutMs, [this] { return DialogActive; });
     if (result.portError)
         portFailed(result.portError);
     else

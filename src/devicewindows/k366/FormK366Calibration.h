@@ -1,5 +1,6 @@
 #pragma once
 
+#include "devicewindows/template/OwnPort.h"
 #include "link/HeldPresses.h"
 #include "platform/Form.h"
 
@@ -108,10 +109,10 @@ private:
     void closePort();
 
     bool DialogActive = false;
-    bool m_exchanging = false;
+    devicewindows::OwnPortState m_port;
     bool m_reading = false; // the timer's read-back runs
     bool m_portFailed = false;
-    bool portBusy() const { return m_exchanging || m_reading; }
+    bool portBusy() const { return m_port.exchanging || m_reading; }
     commlink::HeldPresses m_heldPresses{this, &FormK366Calibration::portBusy, [this] {
                                             return modalBase();
                                         }};

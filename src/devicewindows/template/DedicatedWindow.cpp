@@ -194,6 +194,7 @@ void DedicatedWindow::Form_Load()
     Instring.clear(); // nothing of an earlier opening passes for a reply of this one
     m_portFailed = false;
     m_loaded = false;
+    m_port = {};
     m_heldPresses.drop();
     takeHandOver();
     // This opening's module, before anything can be sent: its address and checksum use come
@@ -279,7 +280,7 @@ void DedicatedWindow::transTo(const QString &address, const QString &str, bool C
     // No earlier reply may pass for this command's, whatever happens below.
     Instring.clear();
     m_sent = false;
-    if (!bool_ || m_exchanging || !MSComm->portOpen())
+    if (!bool_ || m_port.exchanging || !MSComm->portOpen())
         return;
     int timeoutMs = kReplyTimeoutMs;
     if (m_row.mainTimeout) {
@@ -289,8 +290,8 @@ void DedicatedWindow::transTo(const QString &address, const QString &str, bool C
             return;
         timeoutMs = *timeout;
     }
-    const OwnPortReply result = ownPortExchange(*MSComm, m_exchanging, str, address, CHKsum,
-                                                timeoutMs, [this] { return bool_; });
+    const OwnPortReply result =
+        ownPortExchange(*MSComm, m_port, str, address, CHKsum, timeoutMs, [this] { return bool_; });
     m_sent = result.sent;
     if (result.portError)
         portFailed(result.portError);
@@ -598,7 +599,6 @@ DedicatedWindow::GeneralPress DedicatedWindow::generalAtPress() const
     GeneralPress press;
     press.fields = configFields();
     press.initAddress = txtOldAddress->text().mid(1);
-    press.checksumBox = chkChecksum->isChecked();
     press.general = GeneralChanged.take();
     press.checksum = ChecksumChanged.take();
     press.watchdog = WdtChanged.take();

@@ -2,6 +2,7 @@
 
 #include "devicewindows/DeviceWindow.h"
 #include "devicewindows/template/ChangeMark.h"
+#include "devicewindows/template/OwnPort.h"
 #include "devicewindows/template/WindowRow.h"
 #include "link/HeldPresses.h"
 #include "platform/Dialogs.h"
@@ -97,7 +98,7 @@ public:
     void txtNewAddress_KeyPress(int &KeyAscii);
 
     // True while an exchange or a poll of the window runs: a tick does nothing then.
-    bool portInUse() const { return m_exchanging || m_polling; }
+    bool portInUse() const { return m_port.exchanging || m_polling; }
     // The last exchange put its command on the line (a reply came or not). A command that the
     // window could not send (the window closed, its port lost, an exchange under way, no
     // time-out to wait with) never reached the module: it is no failed try.
@@ -170,7 +171,6 @@ protected:
     {
         std::optional<ConfigFields> fields; // nothing when the frame gives no command to send
         QString initAddress; // in the INIT state: the address that the old address box shows
-        bool checksumBox = false;
         devicewindows::ChangeMark::Taken general;
         devicewindows::ChangeMark::Taken checksum;
         devicewindows::ChangeMark::Taken watchdog;
@@ -306,7 +306,7 @@ private:
     void portFailed(int error);
 
     const devicewindows::WindowRow &m_row;
-    bool m_exchanging = false;
+    devicewindows::OwnPortState m_port;
     bool m_polling = false;
     bool m_loading = false; // the timer starts when the load is done, not before
     bool m_loaded = false;  // the load ran to its end at this opening

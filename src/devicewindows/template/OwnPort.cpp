@@ -7,8 +7,6 @@
 #include "platform/Form.h"
 #include "protocol/NodeKey.h"
 
-#include <QVariant>
-
 #include <algorithm>
 
 namespace devicewindows {
@@ -29,30 +27,14 @@ constexpr quint32 kLateReplyLimitMs = 1000;
 // While it listens, window messages run between slices this long.
 constexpr quint32 kListenSliceMs = 10;
 
-// The tick at which the wait of the port's last command ended without a whole reply, kept on
-// the port control itself: it goes with the port, which every opening of a window builds anew.
-constexpr char kUnansweredSince[] = "unansweredSince";
-
-std::optional<quint32> unansweredSince(const platform::CommPort &port)
-{
-    const QVariant since = port.property(kUnansweredSince);
-    if (!since.isValid())
-        return std::nullopt;
-    return since.value<quint32>();
-}
-
-void setUnansweredSince(platform::CommPort &port, std::optional<quint32> since)
-{
-    port.setProperty(kUnansweredSince, since ? QVariant::fromValue(*since) : QVariant());
-}
-
 // Lets the reply that the port's last command may still get go by, as described above, with
 // window messages running (aborted() is the exchange's own test). Nothing when the command may
 // go now; else why it may not: the window closed meanwhile, or the port failed.
 std::optional<commlink::ExchangeResult> letLateReplyPass(platform::CommPort &port,
+                                                         OwnPortState &state,
                                                          const std::function<bool()> &aborted)
 {
-    const std::optional<quint32> since = unansweredSince(port);
+    const std::optional<quint32> since = state.unansweredSince;
     if (!since)
         return std::nullopt;
     platform::Clock &clock = platform::clock();
@@ -82,17 +64,17 @@ std::optional<commlink::ExchangeResult> letLateReplyPass(platform::CommPort &por
     } catch (const platform::CommError &error) {
         return commlink::ExchangeResult{commlink::ExchangeEnd::PortFailed, {}, error.code()};
     }
-    setUnansweredSince(port, std::nullopt);
+    state.unansweredSince.reset();
     return std::nullopt;
 }
 
 } // namespace
 
-OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const QString &command,
+OwnPortReply ownPortExchange(platform::CommPort &port, OwnPortState &state, const QString &command,
                              const QString &address, bool checksum, int timeoutMs,
                              const std::function<bool()> &stillActive)
 {
-    if (exchanging || !stillActive() || !port.portOpen())
+    if (state.exchanging || !stillActive() || !port.portOpen())
         return {};
     if (!protocol::isAddressText(address) || QStringView(command).mid(1, 2) != address)
         return {};
@@ -110,17 +92,18 @@ OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const Q
         return {};
     // The window counts as exchanging while it lets a late reply go by too: a tick does
     // nothing, a press is held.
-    exchanging = true;
-    const std::optional<commlink::ExchangeResult> stopped = letLateReplyPass(port, options.aborted);
+    state.exchanging = true;
+    const std::optional<commlink::ExchangeResult> stopped =
+        letLateReplyPass(port, state, options.aborted);
     const commlink::ExchangeResult result =
         stopped ? *stopped : commlink::exchange(port, *line, options);
-    exchanging = false;
+    state.exchanging = false;
     if (result.end == commlink::ExchangeEnd::PortFailed)
         return {QString(), result.portError, true};
     if (result.replied())
-        setUnansweredSince(port, std::nullopt);
+        state.unansweredSince.reset();
     else if (result.written())
-        setUnansweredSince(port, platform::clock().tick());
+        state.unansweredSince = platform::clock().tick();
     return {stillActive() ? result.reply : QString(), 0, result.written()};
 }
 

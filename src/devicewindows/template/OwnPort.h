@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace platform {
 class CommPort;
@@ -12,6 +13,15 @@ class Form;
 // What every window with a serial port of its own does on it: one exchange, and the pause in
 // which window messages run before a command.
 namespace devicewindows {
+
+// What a window keeps of the exchanges on its own port.
+struct OwnPortState
+{
+    bool exchanging = false; // an exchange is under way (its late-reply wait included)
+    // The tick at which the wait of the port's last command ended without a whole reply: that
+    // reply may still come. Nothing while the last command was answered.
+    std::optional<quint32> unansweredSince;
+};
 
 // The outcome of one exchange on a window's own port.
 struct OwnPortReply
@@ -25,9 +35,9 @@ struct OwnPortReply
 // changed), each of the two waits lasts timeoutMs, window messages run in the first (a press
 // that comes meanwhile is held by the window's guard until the window is free), and the wait
 // ends at once, with no reply, as soon as stillActive() is false; a window closed before the
-// command was written sends nothing (a close request that reached the program counts). exchanging
-// is the window's flag of an exchange under way: while it is set (an exchange waits below this
-// one), or the window is not active, or its port is closed, nothing is sent and there is no reply.
+// command was written sends nothing (a close request that reached the program counts). state is
+// the window's record of its port: while an exchange is under way (one waits below this one),
+// or the window is not active, or its port is closed, nothing is sent and there is no reply.
 // address is the module's the window talks to: a command whose address field is not that
 // address, or an address that is not two hexadecimal digits, is not sent either (a window
 // never talks to another module on the bus).
@@ -37,7 +47,7 @@ struct OwnPortReply
 // for 300 ms since the wait ended or since its last byte, and at most a second after the wait
 // ended; then it writes. A port error meanwhile is the exchange's port error (nothing is sent),
 // and a window closed meanwhile sends nothing.
-OwnPortReply ownPortExchange(platform::CommPort &port, bool &exchanging, const QString &command,
+OwnPortReply ownPortExchange(platform::CommPort &port, OwnPortState &state, const QString &command,
                              const QString &address, bool checksum, int timeoutMs,
                              const std::function<bool()> &stillActive);
 
