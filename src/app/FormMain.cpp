@@ -56,13 +56,14 @@ FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
     createControls();
     createMenus();
     createToolbar();
+    // A press notes its page first, before its handler's own connections see it.
+    notePressPages();
     wireSearch();
     wirePages();
     wireSettings();
     wirePageActions();
     wireDownload();
     wireLogger();
-    notePressPages();
     noteCommandPresses();
     platform::setProgramEnding(false);
 }

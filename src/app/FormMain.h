@@ -102,6 +102,10 @@ public:
     // How many exchanges have reached a port so far: tells an exchange that was made from a call
     // that returned at once (another exchange in progress, no port or time-out to use).
     quint32 exchangesMade() const { return m_exchangesMade; }
+    // An output lamp of the page connected to its handler: its click counts from the moment it
+    // reaches the lamp (commlink::connectLampClick); a lamp captioned as an input or an alarm is
+    // no press.
+    void connectLamp(DIO *lamp, std::function<void()> handler);
     // One action at a time (link/HeldPresses.h): a press of the user's on the page shown (a
     // click, a key, a press through the accessibility bus) begins its action here. When the
     // window is free it begins now. While an action, an exchange or a box of the window is

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 // One action at a time in each window. An action is the handler of one press of the user's (a
@@ -161,15 +162,23 @@ Action beginLampClick(Lamp *lamp, Begin &&begin, std::function<void()> handler)
 // click counts from the moment it reaches the lamp (clickBegins), although the lamp raises its
 // Click only after it has let pending messages run: a press that comes in between waits behind
 // it. A click that finds its window busy is held at once, in its place among the presses, for
-// the state the lamp is clicked to; `begin` begins a press's action as in beginLampClick.
+// the state the lamp is clicked to; `begin` begins a press's action as in beginLampClick. A lamp
+// that `isOutput` refuses (an input or alarm lamp, by its caption) is no press: its handler
+// alone runs, as it always has. A window that closes while a click is coming drops it with its
+// held presses (HeldPresses::drop).
 template <typename Lamp, typename Begin>
 void connectLampClick(HeldPresses &presses, QObject *context, Lamp *lamp, Begin begin,
-                      std::function<void()> handler)
+                      std::function<void()> handler,
+                      std::type_identity_t<std::function<bool(const Lamp *)>> isOutput = {})
 {
     const auto heldAtOnce = std::make_shared<bool>(false);
+    const auto coming = std::make_shared<bool>(false);
     QObject::connect(lamp, &Lamp::clickBegins, context,
-                     [&presses, lamp, begin, handler, heldAtOnce] {
+                     [&presses, lamp, begin, handler, isOutput, heldAtOnce, coming] {
+                         if (isOutput && !isOutput(lamp))
+                             return;
                          if (!presses.busy()) {
+                             *coming = true;
                              presses.setPressComing(true);
                              return;
                          }
@@ -183,13 +192,14 @@ void connectLampClick(HeldPresses &presses, QObject *context, Lamp *lamp, Begin 
                              handler();
                          });
                      });
-    QObject::connect(lamp, &Lamp::Click, context, [&presses, lamp, handler, heldAtOnce] {
+    QObject::connect(lamp, &Lamp::Click, context, [&presses, lamp, handler, heldAtOnce, coming] {
         if (std::exchange(*heldAtOnce, false)) {
             // Until the held click is carried out, the lamp shows the module's state.
             lamp->setValue(!lamp->value());
             return;
         }
-        presses.setPressComing(false);
+        if (std::exchange(*coming, false))
+            presses.setPressComing(false);
         handler();
     });
 }

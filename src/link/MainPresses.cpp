@@ -135,6 +135,15 @@ void FormMain::notePressPages()
         connect(lamp, &DIO::clickBegins, this, [this, lamp] { notePressPage(lamp); });
 }
 
+void FormMain::connectLamp(DIO *lamp, std::function<void()> handler)
+{
+    commlink::connectLampClick(
+        m_heldPresses, this, lamp,
+        [this](std::function<void()> again) { return beginPress(std::move(again)); },
+        std::move(handler),
+        [](const DIO *l) { return l->Caption().startsWith(QLatin1String("DO")); });
+}
+
 void FormMain::noteCommandPresses()
 {
     // A toolbar button is chosen when it comes up (a tenth of a second late through the

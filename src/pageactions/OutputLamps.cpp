@@ -90,14 +90,11 @@ private:
 void wireOutputLamps(FormMain &main)
 {
     for (int i = 0; i < int(main.DIOL.size()); ++i) {
-        QObject::connect(main.DIOL[size_t(i)], &DIO::Click, &main,
-                         [&main, i] { main.DIOL_Click(i); });
-        QObject::connect(main.DIOH[size_t(i)], &DIO::Click, &main,
-                         [&main, i] { main.DIOH_Click(i); });
+        main.connectLamp(main.DIOL[size_t(i)], [&main, i] { main.DIOL_Click(i); });
+        main.connectLamp(main.DIOH[size_t(i)], [&main, i] { main.DIOH_Click(i); });
     }
     for (int i = 0; i < int(main.CounterDO.size()); ++i)
-        QObject::connect(main.CounterDO[size_t(i)], &DIO::Click, &main,
-                         [&main, i] { main.CounterDO_Click(i); });
+        main.connectLamp(main.CounterDO[size_t(i)], [&main, i] { main.CounterDO_Click(i); });
     // Also when the read-back selects the module's mode: the captions follow the list.
     QObject::connect(main.CmdAlarmsetting, &QComboBox::currentIndexChanged, &main,
                      &FormMain::CmdAlarmsetting_Click);

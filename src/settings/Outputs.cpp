@@ -269,8 +269,7 @@ namespace settings {
 void wireOutputs(FormMain &main)
 {
     for (int i = 0; i < int(main.ADIO.size()); ++i)
-        QObject::connect(main.ADIO[size_t(i)], &DIO::Click, &main,
-                         [&main, i] { main.ADIO_Click(i); });
+        main.connectLamp(main.ADIO[size_t(i)], [&main, i] { main.ADIO_Click(i); });
     QObject::connect(main.CmdAOsend, &QPushButton::clicked, &main, &FormMain::CmdAOsend_Click);
     QObject::connect(main.CmdSendAO, &QPushButton::clicked, &main, &FormMain::CmdSendAO_Click);
     QObject::connect(main.CmdSlotSendAO, &QPushButton::clicked, &main,

@@ -42,8 +42,8 @@ TEST_F(Outputs, LampClickWritesTheOutputByteOfItsPair)
 }
 
 // A lamp lets pending messages run once before it raises its click: a node click that was
-// waiting runs there and builds another page. The lamp's click belongs to the page it was
-// clicked on, which is gone: it writes nothing, to either module.
+// waiting comes in there. The lamp's click reached the window first: the node click waits behind
+// it, the lamp writes the page it was clicked on, and then the node click builds the other page.
 TEST_F(Outputs, LampClickKeepsThePageItWasClickedOn)
 {
     const QString lamps = addModule(q("K302"), 2);
@@ -53,9 +53,13 @@ TEST_F(Outputs, LampClickKeepsThePageItWasClickedOn)
         main.get(), [&] { click(other); }, Qt::QueuedConnection);
     const qsizetype from = mark();
     clickWidget(main->ADIO[0]);
+    EXPECT_EQ(main->PageKey(), lamps) << "the node click waits behind the lamp's";
+    for (int i = 0; i < 20 && main->PageKey() != other; ++i)
+        QCoreApplication::processEvents();
     ASSERT_EQ(main->PageKey(), other);
-    for (const QString &line : linesSince(from))
-        EXPECT_FALSE(line.contains(q("DO"))) << qPrintable(line) << " went out";
+    const QStringList writes = linesSince(from).filter(q("DO"));
+    ASSERT_EQ(writes.size(), 1) << qPrintable(linesSince(from).join(u' '));
+    EXPECT_TRUE(writes.first().startsWith(q("@02DO"))) << qPrintable(writes.first());
 }
 
 TEST_F(Outputs, InputAndAlarmLampsSendNothing)

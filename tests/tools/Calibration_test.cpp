@@ -393,3 +393,32 @@ TEST_F(CalibrationTest, EveryOpeningTakesItsDeviceAndModeAfresh)
 }
 
 } // namespace
+
+namespace {
+
+// Execute pressed while the cold junction's reading waits for the device: the press is held,
+// and carried out with the offset that the entry showed at the press; an offset typed after it
+// stays in the entry for the next Execute.
+TEST_F(CalibrationTest, AHeldExecuteSendsTheOffsetTypedAtItsPress)
+{
+    bus.setLatencyMs(40);
+    openCalibration(key("K302", 0x01), "CJC", [&](FormCalibration &w) {
+        const qsizetype from = mark();
+        OnceWhen press([&] { return linesSince(from).size() == 1; },
+                       [&] {
+                           w.TextCJC->setText(q("1"));
+                           w.ComZero->click();
+                           w.TextCJC->setText(q("2"));
+                       });
+        dialogs.answerMsgBox();
+        w.Timer1_Timer();
+        for (int i = 0; i < 20 && dialogs.prompts().isEmpty(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(press.ran());
+        EXPECT_THAT(linesSince(from).filter(q("$019")), ElementsAre(q("$019+006F")));
+        EXPECT_EQ(dialogs.prompts(), QStringList{q(kSuccess)});
+        EXPECT_EQ(w.TextCJC->text(), q("2"));
+    });
+}
+
+} // namespace

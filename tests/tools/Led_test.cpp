@@ -169,3 +169,31 @@ TEST_F(LedTest, EnterSendsAndTheEntryTakesOnlyWhatTheDisplayShows)
 }
 
 } // namespace
+
+namespace {
+
+// Send pressed while the Send before it waits for the module: it is held, and sends the entry
+// as it stood at its press, not as typed after it.
+TEST_F(LedTest, AHeldSendSendsTheEntryAsItStoodAtItsPress)
+{
+    bus.addModule(q("K325D"), 0x01);
+    bus.setLatencyMs(40);
+    openLed(key("K325D", 0x01), [&](FormLED &w) {
+        const qsizetype from = mark();
+        OnceWhen second([&] { return linesSince(from).size() == 1; },
+                        [&] {
+                            w.Text1->setText(q("6"));
+                            w.ComSend->click();
+                            w.Text1->setText(q("7"));
+                        });
+        w.Text1->setText(q("5"));
+        w.ComSend->click();
+        for (int i = 0; i < 20 && linesSince(from).size() < 2; ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(second.ran());
+        EXPECT_THAT(linesSince(from), ElementsAre(q("$019+05.000"), q("$019+06.000")));
+        EXPECT_EQ(w.Text1->text(), q("7"));
+    });
+}
+
+} // namespace

@@ -3,6 +3,7 @@
 #include "platform/Beep.h"
 #include "support/AppFixture.h"
 #include "support/Latin1Text.h"
+#include "support/TimerCalls.h"
 #include "support/TimerTicksHeld.h"
 #include "tools/calibration/FormCalibration.h"
 #include "tools/led/FormLED.h"

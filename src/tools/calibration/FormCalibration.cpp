@@ -350,12 +350,21 @@ void FormCalibration::ComZero_Click()
 {
     if (!loaded())
         return;
-    const commlink::Action action = m_heldPresses.begin([this] { ComZero_Click(); }, port());
+    execute(TextCJC->text());
+}
+
+void FormCalibration::execute(const QString &offset)
+{
+    // The offset as typed at the press: one typed while the press waits is for the next.
+    if (!loaded())
+        return;
+    const commlink::Action action =
+        m_heldPresses.begin([this, offset] { execute(offset); }, port());
     if (!action)
         return;
     m_executing = true;
     setButtonsEnabled(false);
-    execute();
+    calibrate(offset);
     m_executing = false;
     if (loaded())
         setButtonsEnabled(true);
@@ -368,7 +377,7 @@ void FormCalibration::setButtonsEnabled(bool enabled)
         b->setEnabled(enabled);
 }
 
-void FormCalibration::execute()
+void FormCalibration::calibrate(const QString &offset)
 {
     FormMain *main = FormMain::instance();
     main->NowStatus(QStringLiteral("Now Calibration is processing , Please wait moment...."));
@@ -377,7 +386,7 @@ void FormCalibration::execute()
     const CalibrationMode m = mode();
     std::optional<QString> command;
     if (m == CalibrationMode::Cjc) {
-        if (const auto field = protocol::cjcOffsetField(TextCJC->text()))
+        if (const auto field = protocol::cjcOffsetField(offset))
             command = protocol::cjcOffsetCommand(node(), *field);
     } else {
         command = protocol::executeCommand(m, node());
@@ -393,7 +402,9 @@ void FormCalibration::execute()
     // Closed meanwhile: the command's exchange was given up, and nothing more is said.
     if (closed())
         return;
-    TextCJC->setText(kEntryStart);
+    // The entry starts again, unless an offset was typed since the press: that is for the next.
+    if (TextCJC->text() == offset)
+        TextCJC->setText(kEntryStart);
     if (command && main->lastExchangePortFailed()) {
         Timer1->stop(); // the port's box was the one box of this Execute
         return;

@@ -96,7 +96,10 @@ private:
     // lead shows its value from character `from` on, less the checksum characters; any other
     // reply, or one too short to hold a value, leaves it. False when the exchange failed.
     bool readInto(QLabel *label, const std::optional<QString> &command, QChar lead, int from);
-    void execute();
+    // Execute, pressed with `offset` in the cold-junction entry: the action, and the calibration
+    // with its wait and boxes.
+    void execute(const QString &offset);
+    void calibrate(const QString &offset);
     void setButtonsEnabled(bool enabled);
 
     // The page's node when the window opened: its exchanges go to that port and address, with

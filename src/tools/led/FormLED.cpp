@@ -175,11 +175,20 @@ void FormLED::ComSend_Click()
     const FormMain *main = FormMain::instance();
     if (!loaded() || !main || m_display == protocol::LedDisplay::None)
         return;
+    sendEntry(Text1->text());
+}
+
+void FormLED::sendEntry(const QString &entry)
+{
+    // The entry as it stood at the press: one typed while the press waits is for the next.
+    const FormMain *main = FormMain::instance();
+    if (!loaded() || !main)
+        return;
     const commlink::Action action =
-        m_heldPresses.begin([this] { ComSend_Click(); }, protocol::NodeKey(m_key).port());
+        m_heldPresses.begin([this, entry] { sendEntry(entry); }, protocol::NodeKey(m_key).port());
     if (!action)
         return;
-    const QString value = protocol::ledValue(m_display, Text1->text());
+    const QString value = protocol::ledValue(m_display, entry);
     if (!send(QLatin1Char('9') + value))
         return;
     if (protocol::Reply(main->Instring).isAccepted())

@@ -37,6 +37,8 @@ public:
 
     // ---- Handlers ----
     void ComSend_Click();
+    // The Send of `entry`, as the entry stood when Send (or Enter) was pressed.
+    void sendEntry(const QString &entry);
     // The key filter of the entry: KeyAscii is the typed character (8 Backspace, 13 Enter),
     // set to 0 when the key is refused.
     void Text1_KeyPress(int &KeyAscii);
