@@ -4,6 +4,8 @@
 #include "platform/MessageLevels.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace platform {
@@ -14,6 +16,27 @@ QPointer<QWidget> &owner()
 {
     static QPointer<QWidget> window;
     return window;
+}
+
+// How often the controls of a closed opening look again whether they may go.
+constexpr int kUnwindCheckMs = 20;
+
+// Deletes the controls of a closed opening once no nested run of window messages is under way
+// any more: only then has every handler that was on its way out through one of them (the
+// window's own, or a control's, whose box or wait let the close in) returned. Qt would delete a
+// deferred object as soon as the stack is back below the point where it was given up, which can
+// be inside such a handler.
+void deleteOnceUnwound(const QPointer<QWidget> &controls, int delayMs)
+{
+    QTimer::singleShot(delayMs, QCoreApplication::instance(), [controls] {
+        if (!controls)
+            return;
+        if (messageLevel() > 0) {
+            deleteOnceUnwound(controls, kUnwindCheckMs);
+            return;
+        }
+        delete controls.data();
+    });
 }
 
 } // namespace
@@ -77,14 +100,18 @@ void Form::unload()
     m_unloading = true;
     Form_Unload();
     hide();
-    // The controls go later: this may run inside one of their handlers.
+    // The controls go once every handler that may be on its way out through them has returned
+    // (this may run inside one of their handlers, or inside a box or wait of one). Until then they
+    // take no input: a key or click already on its way to them would run their handlers on a
+    // window whose controls are no longer these.
     QWidget *controls = m_surface;
     m_surface = nullptr;
     if (m_layout)
         m_layout->removeWidget(controls);
+    controls->setEnabled(false);
     controls->hide();
     controls->setParent(nullptr);
-    controls->deleteLater();
+    deleteOnceUnwound(controls, 0);
     m_unloading = false;
 }
 

@@ -2,6 +2,7 @@
 // window keeps between openings, and the single instance that belongs to the owner window.
 
 #include "platform/Form.h"
+#include "platform/MessageLevels.h"
 #include "support/QtPrinters.h"
 #include "support/ScriptedDialogs.h"
 
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -56,9 +58,14 @@ protected:
         owner.reset();
         EXPECT_TRUE(dialogs.scriptUsedUp());
     }
+    // The controls of a closed opening go once the event loop runs with no handler on its way
+    // out.
     static void dropReleasedControls()
     {
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        for (int i = 0; i < 50; ++i) {
+            QCoreApplication::processEvents();
+            QThread::msleep(2);
+        }
     }
 
     std::unique_ptr<QWidget> owner = std::make_unique<QWidget>();
@@ -167,6 +174,36 @@ TEST_F(FormTest, AWindowOfItsOwnStaysUsableWhileItsOwnerIsDisabled)
     EXPECT_EQ(form->parentWidget(), nullptr);
     owner.reset();
     EXPECT_FALSE(form) << "it goes with its owner all the same";
+}
+
+// A handler of a control lets messages run (a box, a wait) and its window closes in them: the
+// controls stay until the handler has returned, also through the waits that follow in it, and
+// go afterwards.
+TEST_F(FormTest, ControlsStayWhileAHandlerOfTheirsIsOnItsWayOut)
+{
+    TestForm *form = TestForm::instance();
+    form->show();
+    QPointer<QPushButton> button = form->Command1;
+    bool alive = false;
+    form->onCommand1 = [&] {
+        QMetaObject::invokeMethod(
+            form, [form] { form->unload(); }, Qt::QueuedConnection);
+        {
+            const platform::NestedMessages box(platform::NestedMessages::Modal);
+            QCoreApplication::processEvents();
+        }
+        {
+            const platform::NestedMessages wait(platform::NestedMessages::Pump);
+            QCoreApplication::processEvents();
+        }
+        alive = !button.isNull() && !button->isEnabled();
+    };
+    button->click();
+    form->onCommand1 = {};
+    EXPECT_FALSE(TestForm::isLoaded());
+    EXPECT_TRUE(alive) << "kept, and taking no input, while its handler runs";
+    dropReleasedControls();
+    EXPECT_FALSE(button);
 }
 
 } // namespace
