@@ -3,6 +3,7 @@
 #include "search/FormScan.h"
 #include "search/SearchAnimation.h"
 #include "support/AppFixture.h"
+#include "support/EventWaits.h"
 #include "support/Latin1Text.h"
 
 #include <QApplication>
@@ -190,7 +191,8 @@ TEST_F(FormScanTest, EveryClosingSetsStopScanAndReleasesTheDialog)
         EXPECT_TRUE(scan->Tag.isEmpty());
         EXPECT_EQ(scan->windowTitle(), q(""));
         scan->unload();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        // Released once the event loop runs with no handler on its way out.
+        EXPECT_TRUE(waitInEventLoop([&] { return !stop && !animation; }, 1000));
         EXPECT_FALSE(stop);
         EXPECT_FALSE(animation);
     }
