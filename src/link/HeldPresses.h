@@ -8,6 +8,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // One action at a time in each window. An action is the handler of one press of the user's (a
 // click, a key, a press through the accessibility bus, a node click), from its start to its
@@ -171,36 +172,56 @@ void connectLampClick(HeldPresses &presses, QObject *context, Lamp *lamp, Begin 
                       std::function<void()> handler,
                       std::type_identity_t<std::function<bool(const Lamp *)>> isOutput = {})
 {
-    const auto heldAtOnce = std::make_shared<bool>(false);
-    const auto coming = std::make_shared<bool>(false);
+    // The clicks between the lamp's clickBegins and its Click, innermost last: a click can come
+    // in the very pause that the lamp lets messages run in before the Click of the one before.
+    struct Click
+    {
+        enum Kind { NoPress, Coming, Held } kind;
+        std::shared_ptr<bool> carriedOut; // a held click: carried out already
+    };
+    const auto clicks = std::make_shared<std::vector<Click>>();
     QObject::connect(lamp, &Lamp::clickBegins, context,
-                     [&presses, lamp, begin, handler, isOutput, heldAtOnce, coming] {
-                         if (isOutput && !isOutput(lamp))
-                             return;
-                         if (!presses.busy()) {
-                             *coming = true;
+                     [&presses, lamp, begin, handler, isOutput, clicks] {
+                         if (isOutput && !isOutput(lamp)) {
+                             clicks->push_back({Click::NoPress, {}});
+                         } else if (!presses.busy()) {
+                             clicks->push_back({Click::Coming, {}});
                              presses.setPressComing(true);
-                             return;
+                         } else {
+                             const auto carriedOut = std::make_shared<bool>(false);
+                             clicks->push_back({Click::Held, carriedOut});
+                             const QPointer<Lamp> clicked(lamp);
+                             const bool wanted = !lamp->value(); // it toggles after this signal
+                             begin([clicked, wanted, handler, carriedOut] {
+                                 *carriedOut = true;
+                                 if (!clicked)
+                                     return;
+                                 clicked->setValue(wanted);
+                                 handler();
+                             });
                          }
-                         *heldAtOnce = true;
-                         const QPointer<Lamp> clicked(lamp);
-                         const bool wanted = !lamp->value(); // the lamp toggles after this signal
-                         begin([clicked, wanted, handler] {
-                             if (!clicked)
-                                 return;
-                             clicked->setValue(wanted);
-                             handler();
-                         });
                      });
-    QObject::connect(lamp, &Lamp::Click, context, [&presses, lamp, handler, heldAtOnce, coming] {
-        if (std::exchange(*heldAtOnce, false)) {
-            // Until the held click is carried out, the lamp shows the module's state.
-            lamp->setValue(!lamp->value());
+    QObject::connect(lamp, &Lamp::Click, context, [&presses, lamp, handler, clicks] {
+        if (clicks->empty()) {
+            handler(); // a Click raised from code
             return;
         }
-        if (std::exchange(*coming, false))
+        const Click click = clicks->back();
+        clicks->pop_back();
+        switch (click.kind) {
+        case Click::Held:
+            // Until the held click is carried out, the lamp shows the module's state.
+            if (!*click.carriedOut)
+                lamp->setValue(!lamp->value());
+            return;
+        case Click::Coming:
             presses.setPressComing(false);
-        handler();
+            handler();
+            return;
+        case Click::NoPress:
+            handler();
+            return;
+        }
     });
 }
 
