@@ -6,8 +6,10 @@
 
 #include "devicewindows/k374/FormK374.h"
 #include "devicewindows/k383/FormK383.h"
+
 #include "devicewindows/k389/FormK389.h"
 #include "widgets/DIO.h"
+#include <QRegularExpression>
 
 namespace {
 
@@ -199,6 +201,30 @@ TEST_F(DigitalWindowsTest, OutputLampClickWritesAllEightOutputs)
         w->unload();
         bus.removeModule(module);
     }
+}
+
+// A lamp clicked twice while its window polls, the second click coming in the pause that the
+// lamp lets messages run in before the first one's Click: both are held, each for the state it
+// was clicked to, and carried out in order once the poll is over; nothing more is written.
+TEST_F(DigitalWindowsTest, TwoClicksOnALampDuringAPollWriteOnThenOff)
+{
+    sim::Module &module = addModule(q("K383"), 1);
+    module.setRead(q("$6"), q("8100"));
+    FormK383 *w = open<FormK383>(moduleKey(q("K383"), 1));
+    bus.clearLog();
+    duringNextWait([&] {
+        QMetaObject::invokeMethod(
+            w, [w] { click(w->DIOH[3]); }, Qt::QueuedConnection);
+        click(w->DIOH[3]);
+    });
+    w->tmrTimer_Timer();
+    for (int i = 0; i < 20 && !w->idle(); ++i)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(sent().filter(QRegularExpression(q("^#0100"))),
+              (QStringList{q("#010089"), q("#010081")}))
+        << qPrintable(sent().join(u' '));
+    EXPECT_FALSE(w->DIOH[3]->value());
+    EXPECT_EQ(module.readData(q("$6")), q("8100"));
 }
 
 TEST_F(DigitalWindowsTest, UnansweredWriteIsTriedFourTimesOnceEachThenOneBox)
