@@ -28,9 +28,6 @@
 
 class FormScope;
 class SplitterLabel;
-namespace datalogger {
-enum class AlarmLimits; // datalogger/LoggerPage.h
-}
 
 // The main window: the program's one command link to the modules and the keeper of its shared
 // state. Exactly one exists for the whole run; every other window reaches it through
@@ -158,6 +155,10 @@ public:
     // ---- Layout (app/Layout.cpp) ----
     void Form_Resize();
     void ArrangePages();
+    // The module list and the page area lie on one place: the window shows one of them, and
+    // the other is hidden (so that nothing draws over it, and it is not reported as showing).
+    void showPageArea();
+    void showModuleList();
     void Frame1_DragDrop(int X);
     void ListView1_DragDrop(int X);
     void TreeView1_DragDrop(int X);
@@ -302,9 +303,10 @@ public:
 
     // ---- The data logger's tabs, memory settings and records (datalogger/) ----
     void TabStrip1_Click();
-    // The tab chosen (the tab strip's index when it was chosen); on the alarm tab, what becomes
-    // of the limits not yet sent (datalogger/LoggerPage.h).
-    void chooseLoggerTab(int tab, datalogger::AlarmLimits limits);
+    // The tab chosen (the tab strip's index when it was chosen). The alarm tab puts the module's
+    // limits into every channel's boxes, but those of the channels in keptMarks (limits typed
+    // since the alarm Update that reads them back was pressed) and those typed while it reads.
+    void chooseLoggerTab(int tab, std::array<bool, 8> keptMarks = {});
     void OptionMOmode_Click(int Index);
     void CmdMemConfig_Click();
     void CmdMAlarmUpdate_Click();

@@ -191,6 +191,18 @@ void FormMain::ArrangePages()
 
 // The three drops of the splitter. X is the drop point's distance from the left edge of the
 // control it fell on, in twips. No bound is checked beyond keeping every width at zero or more.
+void FormMain::showPageArea()
+{
+    ListView1->hide();
+    Frame1->show();
+}
+
+void FormMain::showModuleList()
+{
+    Frame1->hide();
+    ListView1->show();
+}
+
 void FormMain::Frame1_DragDrop(int X)
 {
     const int sigma = Tw::width(TreeView1) + Tw::width(LabMove) + Tw::width(Frame1);

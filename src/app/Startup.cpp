@@ -150,8 +150,7 @@ bool FormMain::Form_Load()
 
     TextTimeOut->setText(platformId == 2 ? QStringLiteral("80") : QStringLiteral("100"));
     Form_Resize();
-    Frame1->show();
-    ListView1->hide();
+    showPageArea();
 
     platform::TreeView::Node *root = TreeView1->node(1);
     if (root && root->childCount() > 0) {

@@ -145,8 +145,7 @@ bool composeCardPage(FormMain &main, const ModelInfo &card, const QString &key)
     default:
         return false; // no card: the page stays as the reset left it
     }
-    main.ListView1->hide();
-    main.Frame1->show();
+    main.showPageArea();
     return true;
 }
 

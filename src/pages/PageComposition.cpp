@@ -104,34 +104,27 @@ void setUpCounter(PageControls &p, const ModelInfo &model)
     }
 }
 
-void showPageArea(FormMain &main)
-{
-    main.ListView1->hide();
-    main.Frame1->show();
-}
-
 // ---- The pages ------------------------------------------------------------------------------
 
 void composePcPage(FormMain &main)
 {
     main.NowStatus(QStringLiteral("Welcome to use ZOLT Utility"));
     main.LabPC->show();
-    showPageArea(main);
+    main.showPageArea();
 }
 
 void composeComPage(FormMain &main, QTreeWidgetItem *node)
 {
     if (main.TreeView1->isExpanded(node)) {
         // The port's modules are listed beside the tree: the list is its page.
-        main.Frame1->hide();
-        main.ListView1->show();
+        main.showModuleList();
         main.NowStatus(QStringLiteral("Display information about the connected modules."));
         return;
     }
     widgets::setFrameTitle(main.Frame1, QString());
     main.LabCOM[5]->setText(QLatin1Char(' ') + Tree::text(node));
-    main.Frame1->show();
     main.FramePort->show();
+    main.showPageArea();
     main.NowStatus(QStringLiteral("COM Port status"));
 }
 
@@ -176,7 +169,7 @@ void composeModulePage(FormMain &main, const ModelInfo &model)
         main.FrameASet->show();
     if (model.linearScaling)
         main.FrameLSet->show();
-    showPageArea(main);
+    main.showPageArea();
 }
 
 // The main unit: its slot list beside the general settings, which offer no range and no data
@@ -199,7 +192,7 @@ void composeMainUnitPage(FormMain &main, QTreeWidgetItem *node)
     main.CmdDownLoadF->show();
     main.UpDownAddr->hide();
     main.FrameMSet->show();
-    showPageArea(main);
+    main.showPageArea();
     setShown({main.LabMFV, main.LabMFVv}, true);
     setShown({main.CmbDataFormat, main.LabDataformat, main.LabRange, main.CmbRange}, false);
 }
@@ -212,7 +205,7 @@ void openDedicatedWindow(FormMain &main, const QString &model, const QString &ke
     if (!window)
         return; // every model with a window of its own has a row; the window table's test holds it
     main.PollingActive = true;
-    main.ListView1->show();
+    main.showModuleList();
     const int rate = main.CmbPBaudrate->currentIndex();
     if (rate >= 0 && rate < int(protocol::kBaudCodeTable.size()))
         window->BBBB = QString::number(FormMain::hostBaudRate(rate));

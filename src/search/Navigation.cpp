@@ -101,8 +101,7 @@ void FormMain::TreeView1_Expand(QTreeWidgetItem *Node)
     }
 
     // A COM node: the list of its devices takes the place of the page.
-    Frame1->hide();
-    ListView1->show();
+    showModuleList();
     NowStatus(QStringLiteral("Display information about the connected modules."));
 
     // The list's port is talked to by the program now; a data scope listening on it closes.
@@ -135,8 +134,7 @@ void FormMain::TreeView1_Expand(QTreeWidgetItem *Node)
     if (TreeView1->selectedNode() != com) {
         TreeView1->setSelectedNode(com);
         PageNodeIndex = TreeView1->indexOf(com);
-        Frame1->hide();
-        ListView1->show();
+        showModuleList();
     }
 
     TreeView1->setExpandedImage(com, QStringLiteral("open"));
@@ -182,8 +180,7 @@ void FormMain::TreeView1_Collapse(QTreeWidgetItem *Node)
             TreeView1->setNodeExpanded(TreeView1->byKey(port), false);
     }
     Form_Resize();
-    Frame1->show();
-    ListView1->hide();
+    showPageArea();
     TreeView1->setSelectedNode(TreeView1->byKey(key));
 }
 

@@ -212,6 +212,60 @@ TEST_F(NavigationTest, TheUsersClickOnTheExpandBoxRunsTheSameHandlers)
     EXPECT_EQ(main->ListView1->topLevelItemCount(), 5);
 }
 
+// The module list and the page area lie on one place: whatever the user clicks, one of them
+// shows and the other is hidden, so that no page is drawn over the list's rows (nor the rows
+// reported showing under it).
+TEST_F(NavigationTest, ThePageAreaShowsTheModuleListOrAPageNeverBoth)
+{
+    const auto clickNode = [&](const QString &key) {
+        const QRect r = main->TreeView1->visualItemRect(node(key));
+        ASSERT_TRUE(r.isValid()) << key.toStdString();
+        click(main->TreeView1->viewport(), r.center());
+    };
+    const auto toggle = [&](const QString &key) {
+        const QRect r = main->TreeView1->visualItemRect(node(key));
+        click(main->TreeView1->viewport(), QPoint(r.left() - 10, r.center().y()));
+    };
+    enum Shows { List, Page };
+    const struct
+    {
+        const char *what;
+        std::function<void()> act;
+        Shows shows;
+    } steps[] = {
+        {"COM3's node, COM1 listed", [&] { clickNode(q("KeyCOM003")); }, Page},
+        {"COM1's node, expanded", [&] { clickNode(q("KeyCOM001")); }, List},
+        {"a module's node", [&] { clickNode(k343); }, Page},
+        {"a module with a window of its own, closed again",
+         [&] {
+             dialogs.answerModal();
+             clickNode(k343p);
+         },
+         List},
+        {"a module's node again", [&] { clickNode(k343); }, Page},
+        {"the module list's own port again", [&] { clickNode(q("KeyCOM001")); }, List},
+        {"the main unit's expand box", [&] { toggle(mainUnit); }, Page},
+        {"a card's node", [&] { clickNode(slot2); }, Page},
+        {"the PC node", [&] { clickNode(q("KeyPC")); }, Page},
+        {"COM1's expand box, closing it", [&] { toggle(q("KeyCOM001")); }, Page},
+        {"COM1's expand box, opening it", [&] { toggle(q("KeyCOM001")); }, List},
+        {"the main unit's node", [&] { clickNode(mainUnit); }, Page},
+    };
+    ASSERT_TRUE(main->ListView1->isVisible());
+    for (const auto &step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
+            QApplication::processEvents();
+        EXPECT_EQ(main->ListView1->isVisible(), step.shows == List);
+        EXPECT_EQ(main->Frame1->isVisible(), step.shows == Page);
+    }
+    // What the COM page shows beside the list that stays filled for the port listed last.
+    clickNode(q("KeyCOM003"));
+    EXPECT_TRUE(main->FramePort->isVisibleTo(main->Frame1));
+    EXPECT_EQ(main->ListView1->topLevelItemCount(), 5);
+}
+
 // The expand box and a row of the module list, clicked while an exchange of the window waits:
 // nothing changes inside the exchange (the node shows as it was, the list stays, no page is
 // built); the press is carried out once the exchange is over.
