@@ -20,12 +20,6 @@ public:
     LoggerReads(FormMain &main, ChecksumRule rule);
 };
 
-// What the alarm tab's read-back does with a channel whose boxes hold a change not yet sent
-// (its AlarmChanged mark): a tab chosen writes the module's limits over it; the read-back of the
-// alarm Update leaves it, so that the next Update sends it. A limit typed while the limits are
-// read is left either way.
-enum class AlarmLimits { Replace, KeepUnsent };
-
 // The tabs that start and stop the live-data loop, counted from 0.
 constexpr int kModuleTab = 0;
 constexpr int kOperationTab = 3;

@@ -100,26 +100,35 @@ void FormMain::CmdMAlarmUpdate_Click()
     if (!action)
         return;
     NowStatus(QStringLiteral("Alarm Limit setting is processing , Please wait moment...."));
+    // The marked channels' limits are taken at the press, and their marks with them: a limit
+    // typed from here on (window messages run in the exchanges, the waits and the boxes) marks
+    // its channel again, for the next Update.
+    struct Limits
+    {
+        QString high;
+        QString low;
+    };
+    std::array<std::optional<Limits>, 8> taken;
+    for (int c = 0; c < 8; ++c) {
+        if (AlarmChanged[c])
+            taken[c] = Limits{TextHAlarm[c]->text(), TextLAlarm[c]->text()};
+    }
+    AlarmChanged = {};
+    std::array<bool, 8> accepted{};
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);
     for (int c = 0; c < 8 && !reads.portFailed(); ++c) {
-        if (!AlarmChanged[c])
+        if (!taken[c])
             continue;
-        // The channel's limits are taken now, and its mark with them: a limit typed into its
-        // boxes from here on (window messages run in the exchange, the wait and the boxes) marks
-        // it again, for the next Update. The mark goes only with a command the module took.
-        AlarmChanged[c] = 0;
         // Each limit must be a plain number that fits its fields; a channel with one that is
         // not is not sent, so that neither of its limits is written wrongly.
-        const std::optional<QString> high = protocol::encodeLoggerLimit(TextHAlarm[c]->text());
-        const std::optional<QString> low = protocol::encodeLoggerLimit(TextLAlarm[c]->text());
-        bool accepted = false;
-        if (high && low)
-            accepted = reads.read(u'@', QStringLiteral("A%1").arg(c) + *high + *low).has_value();
-        if (!accepted)
-            AlarmChanged[c] = 1;
+        const std::optional<QString> high = protocol::encodeLoggerLimit(taken[c]->high);
+        const std::optional<QString> low = protocol::encodeLoggerLimit(taken[c]->low);
+        if (high && low) {
+            accepted[c] = reads.read(u'@', QStringLiteral("A%1").arg(c) + *high + *low).has_value();
+        }
         if (reads.portFailed())
             break;
-        if (accepted) {
+        if (accepted[c]) {
             setCursor(Qt::WaitCursor);
             ReadConfigUntilReply(reads.address(), reads.checksum());
         } else {
@@ -127,13 +136,21 @@ void FormMain::CmdMAlarmUpdate_Click()
                              MsgIcon::Critical, QStringLiteral("Alarm Limit setting error"));
         }
     }
+    // What was typed since the press is the user's change, whatever became of the channel. A
+    // channel the module did not take (refused, not sendable, or left unsent by a port fault)
+    // still shows what was taken from it: marked, until a read-back puts the module's limits
+    // into its boxes.
+    std::array<bool, 8> typedSince{};
+    for (int c = 0; c < 8; ++c) {
+        typedSince[c] = AlarmChanged[c] != 0;
+        if (taken[c] && !accepted[c])
+            AlarmChanged[c] = 1;
+    }
     if (reads.portFailed()) {
         unsetCursor();
-        return;
+        return; // the port's box was shown; nothing is read back
     }
-    // The read-back leaves the boxes of a channel still marked as they are: its change is for
-    // the next Update.
-    chooseLoggerTab(TabStrip1->currentIndex(), datalogger::AlarmLimits::KeepUnsent);
+    chooseLoggerTab(TabStrip1->currentIndex(), typedSince);
     unsetCursor();
     platform::msgBox(QStringLiteral("Alarm Limit setting is complete !"), MsgIcon::Information,
                      QStringLiteral("Alarm Limit setting is complete"));

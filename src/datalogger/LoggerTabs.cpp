@@ -100,14 +100,15 @@ void selectLoggingState(FormMain &m, int state)
 
 void FormMain::TabStrip1_Click()
 {
-    chooseLoggerTab(TabStrip1->currentIndex(), datalogger::AlarmLimits::Replace);
+    chooseLoggerTab(TabStrip1->currentIndex());
 }
 
-void FormMain::chooseLoggerTab(int tab, datalogger::AlarmLimits limits)
+void FormMain::chooseLoggerTab(int tab, std::array<bool, 8> keptMarks)
 {
     // A tab chosen while the window is busy reads the module once it is free: the tab chosen
     // then, whatever was chosen after it.
-    commlink::Action action = beginPress([this, tab, limits] { chooseLoggerTab(tab, limits); });
+    commlink::Action action =
+        beginPress([this, tab, keptMarks] { chooseLoggerTab(tab, keptMarks); });
     if (!action)
         return;
     if (TabStrip1->currentIndex() != tab) {
@@ -150,25 +151,33 @@ void FormMain::chooseLoggerTab(int tab, datalogger::AlarmLimits limits)
     case 2: {
         // No other tab while the limits are read.
         TabStrip1->setEnabled(false);
-        // The boxes show the module's limits, and no channel is then the user's change; but a
-        // limit typed while the limits are read (window messages run in the reads) stays in its
-        // box, marked for the next Update, and so does a change that the Update reading them
-        // back did not get accepted.
-        const std::array<int, 8> unsent = std::exchange(AlarmChanged, {});
+        // The boxes show the module's limits, and a channel whose boxes then show them is no
+        // change of the user's: its mark goes, a change not yet sent or refused included. A
+        // limit typed while the limits are read (window messages run in the reads), or since
+        // the alarm Update that reads them back was pressed, stays in its box, marked for the
+        // next Update; so does a change whose channel the module did not give.
+        const std::array<int, 8> marked = AlarmChanged;
+        for (int c = 0; c < 8; ++c) {
+            if (!keptMarks[c])
+                AlarmChanged[c] = 0;
+        }
         for (int c = 0; c < 8; ++c) {
             const std::optional<protocol::Reply> reply =
                 reads.read(u'@', QStringLiteral("B%1").arg(c));
-            const bool kept =
-                AlarmChanged[c] || (limits == datalogger::AlarmLimits::KeepUnsent && unsent[c]);
-            if (reply && !kept) {
-                const std::optional<QString> high = protocol::decodeLoggerLimit(*reply, 4);
-                const std::optional<QString> low = protocol::decodeLoggerLimit(*reply, 10);
-                if (high && low) {
-                    TextHAlarm[c]->setText(*high);
-                    TextLAlarm[c]->setText(*low);
-                }
+            if (AlarmChanged[c])
+                continue;
+            std::optional<QString> high, low;
+            if (reply) {
+                high = protocol::decodeLoggerLimit(*reply, 4);
+                low = protocol::decodeLoggerLimit(*reply, 10);
             }
-            AlarmChanged[c] = kept ? 1 : 0;
+            if (high && low) {
+                TextHAlarm[c]->setText(*high);
+                TextLAlarm[c]->setText(*low);
+                AlarmChanged[c] = 0;
+            } else {
+                AlarmChanged[c] = marked[c];
+            }
         }
         TabStrip1->setEnabled(true);
         datalogger::showTabFrames(*this, 2);
@@ -207,8 +216,7 @@ void FormMain::OptionMOmode_Click(int Index)
 
 void FormMain::wireLogger()
 {
-    connect(TabStrip1, &QTabBar::currentChanged, this,
-            [this](int tab) { chooseLoggerTab(tab, datalogger::AlarmLimits::Replace); });
+    connect(TabStrip1, &QTabBar::currentChanged, this, [this](int tab) { chooseLoggerTab(tab); });
     for (int i = 0; i < 2; ++i) {
         connect(OptionMOmode[i], &QRadioButton::toggled, this, [this, i](bool on) {
             if (on)

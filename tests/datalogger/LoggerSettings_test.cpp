@@ -117,9 +117,12 @@ TEST_F(LoggerSettings, AlarmUpdateSendsTheMarkedChannelsThatAreNumbers)
     EXPECT_EQ(dialogs.shown().front().title, q("Alarm Limit setting error"));
     EXPECT_EQ(dialogs.shown().back().icon, MsgIcon::Information);
     EXPECT_EQ(main->TextLAlarm[5]->text(), q("-12.25")); // read back from the module
-    // A channel that was not sent keeps what was typed, marked for the next Update.
-    EXPECT_EQ(main->TextHAlarm[2]->text(), q("abc"));
-    EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{0, 0, 1, 1, 1, 0, 0, 1}));
+    // A channel that was not sent shows the limits the module holds again, and no channel is
+    // marked: the boxes show what the module holds.
+    EXPECT_EQ(main->TextHAlarm[2]->text(), q("100"));
+    EXPECT_EQ(main->TextHAlarm[4]->text(), q("100"));
+    EXPECT_EQ(main->TextLAlarm[3]->text(), q("-10"));
+    EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{}));
 
     // Nothing marked: nothing written, the read-back, and the closing box all the same.
     chooseTab(1);
@@ -134,11 +137,12 @@ TEST_F(LoggerSettings, AlarmUpdateSendsTheMarkedChannelsThatAreNumbers)
     EXPECT_EQ(dialogs.prompts(), QStringList{q("Alarm Limit setting is complete !")});
 }
 
-// A channel's mark goes only with a command the module took, and only when nothing was typed
-// into the channel's boxes since they were read for it: a limit typed while the Update runs
-// (window messages run in its exchanges and waits), a refused channel and channels that a port
-// fault left unsent stay marked, with what was typed (the Update's read-back leaves their boxes
-// as they are), and the next Update sends them.
+// The Update sends the marked channels' limits as they stood at its press. A channel's mark
+// goes with a command the module took, or with the read-back that puts the module's limits into
+// a refused channel's boxes. A limit typed while the Update runs (window messages run in its
+// exchanges and waits) stays as typed and marked, whatever became of its channel, and so do
+// the channels that a port fault left unsent (no read-back follows the fault); the next Update
+// sends them.
 TEST_F(LoggerSettings, AnAlarmMarkGoesOnlyWithACommandTheModuleTook)
 {
     const auto command = [this](int c) {
@@ -166,6 +170,19 @@ TEST_F(LoggerSettings, AnAlarmMarkGoesOnlyWithACommandTheModuleTook)
          {0, 1, 0, 0, 0, 0, 0, 0},
          "9",
          {1}},
+        {"a limit typed into channel 4 while channel 1's command waits",
+         [&] {
+             const QString taken = command(4);
+             OnceWhen typed([&] { return main->transing && bus.log().last() == command(1); },
+                            [&] { main->TextLAlarm[4]->setText(q("-7")); });
+             main->CmdMAlarmUpdate->click();
+             EXPECT_TRUE(typed.ran());
+             EXPECT_TRUE(bus.log().contains(taken));
+         },
+         {q("Alarm Limit setting is complete !")},
+         {0, 0, 0, 0, 1, 0, 0, 0},
+         "50",
+         {4}},
         {"the port failing at channel 1",
          [&] {
              lines.unplug(1);
@@ -179,13 +196,14 @@ TEST_F(LoggerSettings, AnAlarmMarkGoesOnlyWithACommandTheModuleTook)
         // Last: the module goes on refusing the command.
         {"channel 1 refused",
          [&] {
+             main->TextHAlarm[1]->setText(q("60"));
              logger().setReply(q("@") + command(1).mid(3), q("?05"));
              main->CmdMAlarmUpdate->click();
          },
          {q("Channel 1 Alarm Limit setting error !"), q("Alarm Limit setting is complete !")},
-         {0, 1, 0, 0, 0, 0, 0, 0},
+         {},
          "50",
-         {1}},
+         {}},
     };
     openPage();
     logger().setRead(q("@D"), q("FF010003C")); // event mode

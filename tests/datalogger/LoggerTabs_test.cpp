@@ -70,7 +70,10 @@ TEST_F(LoggerTabs, TabChosenDuringAnExchangeReadsOnceItIsOver)
     EXPECT_TRUE(shown(main->FrameMemory));
 }
 
-TEST_F(LoggerTabs, AlarmTabReadsEveryChannelAndLeavesNoChannelMarked)
+// The tab puts the module's limits into the boxes of every channel it reads, and the channels
+// then show no change of the user's. A change in the boxes of a channel whose limits the module
+// did not give stays as it is, marked: the boxes still show what the module does not hold.
+TEST_F(LoggerTabs, AlarmTabReadsEveryChannelAndLeavesMarkedOnlyWhatItCouldNotReplace)
 {
     openPage();
     logger().setRead(q("@D"), q("FF010003C")); // event mode: the limit boxes are enabled
@@ -93,7 +96,7 @@ TEST_F(LoggerTabs, AlarmTabReadsEveryChannelAndLeavesNoChannelMarked)
     EXPECT_EQ(main->TextHAlarm[5]->text(), q("keep"));
     EXPECT_EQ(main->TextLAlarm[6]->text(), q("also"));
     EXPECT_EQ(main->TextHAlarm[7]->text(), q("100"));
-    EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{}));
+    EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{0, 0, 0, 0, 0, 1, 1, 0}));
     EXPECT_TRUE(main->TabStrip1->isEnabled());
     EXPECT_TRUE(shown(main->FrameMAlarmset));
 }
