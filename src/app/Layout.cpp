@@ -13,6 +13,7 @@
 #include <QTabBar>
 #include <QTableWidget>
 #include <QToolBar>
+#include <QTreeWidget>
 
 #include <algorithm>
 #include <cmath>
@@ -189,20 +190,35 @@ void FormMain::ArrangePages()
     place(FrameChannel, dx, Tw::bottom(FrameSlot), 6450, 3900);
 }
 
-// The three drops of the splitter. X is the drop point's distance from the left edge of the
-// control it fell on, in twips. No bound is checked beyond keeping every width at zero or more.
+namespace {
+
+// Assistive tools judge a row of a list by where it lies in the list, not by whether the list is
+// shown: the rows of a hidden list would still be read out as showing under the page drawn in
+// its place. So they go out of view with the list and come back with it; they stay in it.
+void showRows(QTreeWidget *list, bool shown)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i)
+        list->topLevelItem(i)->setHidden(!shown);
+}
+
+} // namespace
+
 void FormMain::showPageArea()
 {
     ListView1->hide();
+    showRows(ListView1, false);
     Frame1->show();
 }
 
 void FormMain::showModuleList()
 {
     Frame1->hide();
+    showRows(ListView1, true);
     ListView1->show();
 }
 
+// The three drops of the splitter. X is the drop point's distance from the left edge of the
+// control it fell on, in twips. No bound is checked beyond keeping every width at zero or more.
 void FormMain::Frame1_DragDrop(int X)
 {
     const int sigma = Tw::width(TreeView1) + Tw::width(LabMove) + Tw::width(Frame1);

@@ -9,6 +9,7 @@
 #include "support/TimerCalls.h"
 #include "tools/scope/FormScope.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QMouseEvent>
 #include <QTimer>
@@ -251,6 +252,17 @@ TEST_F(NavigationTest, ThePageAreaShowsTheModuleListOrAPageNeverBoth)
         {"COM1's expand box, opening it", [&] { toggle(q("KeyCOM001")); }, List},
         {"the main unit's node", [&] { clickNode(mainUnit); }, Page},
     };
+    // What assistive tools are told: the rows of the list that are read out as showing.
+    const auto rowsReadOutAsShowing = [&] {
+        QAccessibleInterface *list = QAccessible::queryAccessibleInterface(main->ListView1);
+        QSet<int> rows;
+        for (int i = 0; i < list->childCount(); ++i) {
+            QAccessibleInterface *cell = list->child(i);
+            if (cell->tableCellInterface() && !cell->state().invisible)
+                rows.insert(cell->tableCellInterface()->rowIndex());
+        }
+        return int(rows.size());
+    };
     ASSERT_TRUE(main->ListView1->isVisible());
     for (const auto &step : steps) {
         SCOPED_TRACE(step.what);
@@ -259,6 +271,7 @@ TEST_F(NavigationTest, ThePageAreaShowsTheModuleListOrAPageNeverBoth)
             QApplication::processEvents();
         EXPECT_EQ(main->ListView1->isVisible(), step.shows == List);
         EXPECT_EQ(main->Frame1->isVisible(), step.shows == Page);
+        EXPECT_EQ(rowsReadOutAsShowing(), step.shows == List ? 5 : 0);
     }
     // What the COM page shows beside the list that stays filled for the port listed last.
     clickNode(q("KeyCOM003"));
