@@ -254,12 +254,7 @@ int main(int argc, char **argv)
             return 2;
         }
         downloads = std::make_unique<sim::DownloadUnit>(bus, *unit);
-        downloads->onImageEnd([dir = options.downloadDir](int image, const QByteArray &bytes) {
-            QFile file(dir + (image == 0 ? QStringLiteral("/loader.img")
-                                         : QStringLiteral("/firmware.img")));
-            if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-                file.write(bytes);
-        });
+        downloads->saveImagesIn(options.downloadDir);
     }
 
     QByteArray slavePath;

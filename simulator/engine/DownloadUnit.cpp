@@ -1,5 +1,7 @@
 #include "simulator/engine/DownloadUnit.h"
 
+#include <QSaveFile>
+
 namespace sim {
 
 namespace {
@@ -58,6 +60,16 @@ DownloadUnit::~DownloadUnit()
     m_bus.setByteTap({});
 }
 
+void DownloadUnit::saveImagesIn(const QString &dir)
+{
+    onImageEnd([dir](int image, const QByteArray &bytes) {
+        QSaveFile file(
+            dir + (image == 0 ? QStringLiteral("/loader.img") : QStringLiteral("/firmware.img")));
+        if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size())
+            file.commit();
+    });
+}
+
 int DownloadUnit::listeningBaud() const
 {
     return m_phase == Phase::Normal ? m_unit.listeningBaud() : m_baud;
@@ -69,6 +81,7 @@ void DownloadUnit::restartIfDue(qint64 nowMs)
         m_phase = Phase::Firmware;
         m_baud = kRestartBaud;
         m_expected = 0;
+        m_images[1].clear(); // a new firmware replaces the one of an earlier download
         m_afterRestart = true;
     }
 }
@@ -137,6 +150,7 @@ void DownloadUnit::command(const QByteArray &line, qint64 nowMs, std::vector<Out
         if (m_phase == Phase::Handshake) {
             m_phase = Phase::Loader;
             m_expected = 0;
+            m_images[0].clear(); // a new loader replaces the one of an earlier download
         }
         if (m_afterRestart && m_faults.extra.contains(QStringLiteral("&00A/restart")))
             accepted = "!00" + m_faults.extra.value(QStringLiteral("&00A/restart"));

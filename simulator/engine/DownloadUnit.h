@@ -20,7 +20,7 @@ namespace sim {
 // number, 128 image bytes, sum, carriage return), echoing "!" and a carriage return for a good
 // block (also for the block before the expected one, sent again) and "?" for a bad one. "&00E"
 // ends an image: after the loader the unit restarts and listens at 9600 bit/s after a delay;
-// after the firmware it leaves download mode. Every received image is kept.
+// after the firmware it leaves download mode. The latest image of each kind is kept.
 //
 // A line or block heard at a rate other than the unit's is noise to it and is dropped.
 class DownloadUnit
@@ -36,8 +36,9 @@ public:
     Phase phase() const { return m_phase; }
     int listeningBaud() const;
 
-    // The images as received: the loader, then the firmware (bytes of every block taken, in
-    // block order). Completed images count those that were ended by "&00E".
+    // The images of the latest download as received: the loader, then the firmware (bytes of
+    // every block taken, in block order; each begins empty when the unit starts taking it).
+    // Completed images count those that were ended by "&00E", over every download.
     QByteArray loaderImage() const { return m_images[0]; }
     QByteArray firmwareImage() const { return m_images[1]; }
     int completedImages() const { return m_completed; }
@@ -46,6 +47,9 @@ public:
     {
         m_onImageEnd = std::move(handler);
     }
+    // Writes each image, when its end arrives, whole over DIR/loader.img or DIR/firmware.img (a
+    // file being replaced holds the image before it until the new one is complete).
+    void saveImagesIn(const QString &dir);
 
     // What the unit heard in download mode, one entry per command or block: the command text or
     // "block n", "@", the bit rate (for example "&00S4@9600", "block 0@57600"); bytes at a rate

@@ -623,8 +623,9 @@ TEST_F(TerminalTest, FilePressesDuringAnExchangeOfTheMainWindowWaitUntilItIsOver
 
 // An action of the main window lets window messages run in its waits outside its exchanges (an
 // Update's wait for the module to answer again): a Send of the terminal that comes there is
-// held, and its command goes out once the action is over, not inside it.
-TEST_F(TerminalTest, SendPressedInAWaitOfAnUpdateGoesOutAfterIt)
+// held, and goes out once the action is over, not inside it, with what it sends as it stood at
+// the press: a change made while it waits is for the next Send.
+TEST_F(TerminalTest, SendPressedInAWaitOfAnUpdateGoesOutAfterItAsItWasPressed)
 {
     const QString logger = QStringLiteral("_0001!!05K348M");
     bus.addModule(QStringLiteral("K348M"), 0x05).setRead(q("@D"), q("FF010003C"));
@@ -633,27 +634,69 @@ TEST_F(TerminalTest, SendPressedInAWaitOfAnUpdateGoesOutAfterIt)
     select(logger);
     main->LeftButton = true;
     main->TreeView1_NodeClick(node(logger));
-    main->TabStrip1->setCurrentIndex(2);
-    main->TextHAlarm[0]->setText(q("7"));
-    t->TextCommand->setText(q("$012"));
 
-    OnceWhen inTheWait(
-        [this] {
-            return main->runningAction() != 0 && !main->transing &&
-                   bus.log().last().startsWith(q("@05A0"));
-        },
-        [this] {
-            t->CmdSend->click();
-            // Typed after the press: for the next Send.
-            t->TextCommand->setText(q("$01M"));
-        });
-    dialogs.answerMsgBox([this] { EXPECT_TRUE(bus3.log().isEmpty()) << "sent inside the Update"; });
-    main->CmdMAlarmUpdate->click();
-    EXPECT_TRUE(inTheWait.ran());
-    EXPECT_EQ(dialogs.prompts(), QStringList{q("Alarm Limit setting is complete !")});
-    EXPECT_TRUE(waitInEventLoop([this] { return !bus3.log().isEmpty(); }, 3000));
-    EXPECT_EQ(bus3.log(), QStringList{q("$012")});
-    EXPECT_EQ(t->TextCommand->text(), q("$01M"));
+    const QString first = writeFile(q("first.txt"), "$012\r\n");
+    const QString second = writeFile(q("second.txt"), "$01M\r\n");
+    const struct
+    {
+        const char *changed;
+        std::function<void()> before; // the window as the Send is pressed
+        std::function<void()> after;  // what the technician changes while it waits
+        QString sent;
+        QString commandBox; // as the change left it: the held Send writes nothing into it
+    } cases[] = {
+        {"the command retyped", [&] { t->TextCommand->setText(q("$012")); },
+         [&] { t->TextCommand->setText(q("$01M")); }, q("$012"), q("$01M")},
+        {"the command's CheckSum set", [&] { t->TextCommand->setText(q("$012")); },
+         [&] { t->OptionSChecksum->click(); }, q("$012"), q("$012")},
+        {"Command File chosen and named", [&] { t->TextCommand->setText(q("$012")); },
+         [&] { useCommandFile(second); }, q("$012"), QString()},
+        {"another command file named", [&] { useCommandFile(first); },
+         [&] { t->TextFileName->setText(second); }, q("$012"), QString()},
+        {"the command file's CheckSum cleared",
+         [&] {
+             useCommandFile(first);
+             t->OptionCChecksum->click();
+         },
+         [&] { t->OptionCChecksum->click(); }, checksummed(q("$012")), QString()},
+        {"the command file's CheckSum set", [&] { useCommandFile(first); },
+         [&] { t->OptionCChecksum->click(); }, q("$012"), QString()},
+        {"Single Command chosen and a command typed", [&] { useCommandFile(first); },
+         [&] {
+             t->OptionSel[0]->click();
+             t->TextCommand->setText(q("$01M"));
+         },
+         q("$012"), q("$01M")},
+    };
+    int limit = 7; // each Update writes a limit of its own
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.changed);
+        main->Terminal_Click(); // a fresh load: Single Command, options off
+        dialogs.clear();
+        bus.clearLog();
+        bus3.clearLog();
+        c.before();
+        main->TabStrip1->setCurrentIndex(2);
+        main->TextHAlarm[0]->setText(QString::number(limit++));
+        OnceWhen inTheWait(
+            [this] {
+                return main->runningAction() != 0 && !main->transing && !bus.log().isEmpty() &&
+                       bus.log().last().startsWith(q("@05A0"));
+            },
+            [&] {
+                t->CmdSend->click();
+                c.after();
+            });
+        dialogs.answerMsgBox(
+            [this] { EXPECT_TRUE(bus3.log().isEmpty()) << "sent inside the Update"; });
+        main->CmdMAlarmUpdate->click();
+        EXPECT_TRUE(inTheWait.ran());
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Alarm Limit setting is complete !")});
+        EXPECT_TRUE(waitInEventLoop([this] { return !bus3.log().isEmpty(); }, 3000));
+        EXPECT_EQ(bus3.log(), QStringList{c.sent});
+        EXPECT_EQ(t->TextCommand->text(), c.commandBox);
+        FormFull_Screen::unloadIfLoaded();
+    }
 }
 
 TEST_F(TerminalTest, APortErrorStopsTheRunWithOneBoxAndLeavesTheWindowIdle)

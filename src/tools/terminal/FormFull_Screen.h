@@ -7,6 +7,7 @@
 
 #include <array>
 #include <functional>
+#include <optional>
 
 namespace tools {
 class PacedPainting;
@@ -124,23 +125,27 @@ private:
     bool singleExchange();
     // ... of `command`, with a checksum when asked, as the box and option stood at the press.
     bool singleExchange(const QString &typed, bool checksum);
-    // What a Send acts on, taken when it is pressed: a command typed or an option chosen while
-    // the press waits (the main window may run a whole download meanwhile) is for the next one.
+    // What a Send acts on, taken when it is pressed: a command typed, a file named or an option
+    // chosen while the press waits (the main window may run a whole download meanwhile) is for
+    // the next one.
     struct SendPress
     {
         bool single = true; // the command box, not the command file
         QString command;
-        bool checksum = false;
+        QString fileName;      // the command file's name
+        bool checksum = false; // the CheckSum option of the mode sent in
     };
     SendPress sendPress() const;
     void send(const SendPress &press);
     // Enter in the log, with the text typed since the last exchange as it stood at the press.
     void sendTypedIntoLog(const QString &command);
-    // The pass; true when any reply came.
-    bool passOverFile();
+    // The pass; true when any reply came. A Send's pass sends every line with the CheckSum option
+    // as its press took it; without it (a continuous run, whose options may change while it
+    // runs) each line reads the option as it stands.
+    bool passOverFile(std::optional<bool> checksumAtPress);
     void ContinueSendLoop();
-    // Closes an open command file and opens the named one afresh.
-    void openForPass();
+    // Closes an open command file and opens the one named afresh.
+    void openForPass(const QString &name);
     void closeCommandFile();
     // Reads the named file whole as the command file (nothing opens for no name).
     void openCommandFile(const QString &name);

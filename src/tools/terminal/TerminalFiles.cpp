@@ -57,10 +57,10 @@ void FormFull_Screen::openCommandFile(const QString &name)
     CmdFileNo = 1;
 }
 
-void FormFull_Screen::openForPass()
+void FormFull_Screen::openForPass(const QString &name)
 {
     closeCommandFile();
-    OpenFile();
+    openCommandFile(name);
 }
 
 void FormFull_Screen::closeCommandFile()

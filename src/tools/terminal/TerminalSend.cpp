@@ -132,10 +132,10 @@ bool FormFull_Screen::singleExchange(const QString &typed, bool checksum)
 
 void FormFull_Screen::Trans_File()
 {
-    passOverFile();
+    passOverFile(std::nullopt);
 }
 
-bool FormFull_Screen::passOverFile()
+bool FormFull_Screen::passOverFile(std::optional<bool> checksumAtPress)
 {
     if (CmdFileNo == 0)
         return false;
@@ -152,7 +152,7 @@ bool FormFull_Screen::passOverFile()
         QString command = m_commands.at(m_nextCommand++);
         ++SendCounter;
         const QString sendTime = timeNow();
-        const bool checksum = OptionCChecksum->isChecked();
+        const bool checksum = checksumAtPress ? *checksumAtPress : OptionCChecksum->isChecked();
         const std::optional<QString> sent = asSent(command, checksum);
         if (!sent || !addLine(terminal::sendLine(*sent, sendTime, SendCounter)))
             break;
@@ -174,7 +174,9 @@ bool FormFull_Screen::passOverFile()
 
 FormFull_Screen::SendPress FormFull_Screen::sendPress() const
 {
-    return {OptionSel[0]->isChecked(), TextCommand->text(), OptionSChecksum->isChecked()};
+    const bool single = OptionSel[0]->isChecked();
+    return {single, TextCommand->text(), TextFileName->text(),
+            (single ? OptionSChecksum : OptionCChecksum)->isChecked()};
 }
 
 void FormFull_Screen::CmdSend_Click()
@@ -200,9 +202,9 @@ void FormFull_Screen::send(const SendPress &press)
     stopterminal = false;
     SendCounter = 0;
     CmdStop->setEnabled(true);
-    openForPass();
+    openForPass(press.fileName);
     if (CmdFileNo != 0)
-        passOverFile();
+        passOverFile(press.checksum);
 }
 
 void FormFull_Screen::CmdContinueSend_Click()
@@ -237,10 +239,10 @@ void FormFull_Screen::ContinueSendLoop()
             replied = singleExchange();
             ++SendCounter;
         } else {
-            openForPass();
+            openForPass(TextFileName->text());
             SendCounter = 0;
             if (CmdFileNo != 0)
-                replied = passOverFile();
+                replied = passOverFile(std::nullopt);
             else
                 stopterminal = true;
         }
