@@ -669,33 +669,43 @@ TEST_F(TerminalTest, SendPressedInAWaitOfAnUpdateGoesOutAfterItAsItWasPressed)
          q("$012"), q("$01M")},
     };
     int limit = 7; // each Update writes a limit of its own
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.changed);
-        main->Terminal_Click(); // a fresh load: Single Command, options off
-        dialogs.clear();
-        bus.clearLog();
-        bus3.clearLog();
-        c.before();
-        main->TabStrip1->setCurrentIndex(2);
-        main->TextHAlarm[0]->setText(QString::number(limit++));
-        OnceWhen inTheWait(
-            [this] {
-                return main->runningAction() != 0 && !main->transing && !bus.log().isEmpty() &&
-                       bus.log().last().startsWith(q("@05A0"));
-            },
-            [&] {
-                t->CmdSend->click();
-                c.after();
-            });
-        dialogs.answerMsgBox(
-            [this] { EXPECT_TRUE(bus3.log().isEmpty()) << "sent inside the Update"; });
-        main->CmdMAlarmUpdate->click();
-        EXPECT_TRUE(inTheWait.ran());
-        EXPECT_EQ(dialogs.prompts(), QStringList{q("Alarm Limit setting is complete !")});
-        EXPECT_TRUE(waitInEventLoop([this] { return !bus3.log().isEmpty(); }, 3000));
-        EXPECT_EQ(bus3.log(), QStringList{c.sent});
-        EXPECT_EQ(t->TextCommand->text(), c.commandBox);
-        FormFull_Screen::unloadIfLoaded();
+    // Continue Send's first cycle too: the cycles after it take the window as it stands.
+    for (const bool continuous : {false, true}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(c.changed);
+            SCOPED_TRACE(continuous ? "Continue Send" : "Send");
+            main->Terminal_Click(); // a fresh load: Single Command, options off
+            dialogs.clear();
+            bus.clearLog();
+            bus3.clearLog();
+            c.before();
+            if (continuous)
+                stopWhen([this] { return !bus3.log().isEmpty(); });
+            main->TabStrip1->setCurrentIndex(2);
+            main->TextHAlarm[0]->setText(QString::number(limit++));
+            OnceWhen inTheWait(
+                [this] {
+                    return main->runningAction() != 0 && !main->transing && !bus.log().isEmpty() &&
+                           bus.log().last().startsWith(q("@05A0"));
+                },
+                [&] {
+                    (continuous ? t->CmdContinueSend : t->CmdSend)->click();
+                    c.after();
+                });
+            dialogs.answerMsgBox(
+                [this] { EXPECT_TRUE(bus3.log().isEmpty()) << "sent inside the Update"; });
+            main->CmdMAlarmUpdate->click();
+            EXPECT_TRUE(inTheWait.ran());
+            EXPECT_EQ(dialogs.prompts(), QStringList{q("Alarm Limit setting is complete !")});
+            EXPECT_TRUE(waitInEventLoop([this] { return !bus3.log().isEmpty(); }, 3000));
+            ASSERT_FALSE(bus3.log().isEmpty());
+            EXPECT_EQ(bus3.log().first(), c.sent);
+            if (!continuous) {
+                EXPECT_EQ(bus3.log().size(), 1);
+            }
+            EXPECT_EQ(t->TextCommand->text(), c.commandBox);
+            FormFull_Screen::unloadIfLoaded();
+        }
     }
 }
 

@@ -143,7 +143,9 @@ private:
     // as its press took it; without it (a continuous run, whose options may change while it
     // runs) each line reads the option as it stands.
     bool passOverFile(std::optional<bool> checksumAtPress);
-    void ContinueSendLoop();
+    // Continue Send as it was pressed: its first cycle sends what the press took.
+    void continueSend(const SendPress &press);
+    void ContinueSendLoop(std::optional<SendPress> first);
     // Closes an open command file and opens the one named afresh.
     void openForPass(const QString &name);
     void closeCommandFile();

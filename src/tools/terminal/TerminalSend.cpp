@@ -209,8 +209,13 @@ void FormFull_Screen::send(const SendPress &press)
 
 void FormFull_Screen::CmdContinueSend_Click()
 {
+    continueSend(sendPress());
+}
+
+void FormFull_Screen::continueSend(const SendPress &press)
+{
     const commlink::Action action =
-        m_heldPresses.begin([this] { CmdContinueSend_Click(); }, captionPort());
+        m_heldPresses.begin([this, press] { continueSend(press); }, captionPort());
     if (!action || !exchangeMayStart())
         return;
     clearLog();
@@ -221,10 +226,10 @@ void FormFull_Screen::CmdContinueSend_Click()
     CmdContinueSend->setEnabled(false);
     CmdStop->setEnabled(true);
     stopterminal = false;
-    ContinueSendLoop();
+    ContinueSendLoop(press);
 }
 
-void FormFull_Screen::ContinueSendLoop()
+void FormFull_Screen::ContinueSendLoop(std::optional<SendPress> first)
 {
     const int load = loadCount();
     platform::Clock &clock = platform::clock();
@@ -235,14 +240,20 @@ void FormFull_Screen::ContinueSendLoop()
             break;
         const quint32 start = clock.tick();
         bool replied = false;
-        if (OptionSel[0]->isChecked()) {
-            replied = singleExchange();
+        // The first cycle sends what the press was made on; the next ones take the window as
+        // it stands then, so that what is typed or chosen during the run goes out with it.
+        const SendPress cycle = first.value_or(sendPress());
+        const std::optional<bool> checksumAtPress =
+            first ? std::optional<bool>(first->checksum) : std::nullopt;
+        first.reset();
+        if (cycle.single) {
+            replied = singleExchange(cycle.command, cycle.checksum);
             ++SendCounter;
         } else {
-            openForPass(TextFileName->text());
+            openForPass(cycle.fileName);
             SendCounter = 0;
             if (CmdFileNo != 0)
-                replied = passOverFile(std::nullopt);
+                replied = passOverFile(checksumAtPress);
             else
                 stopterminal = true;
         }
