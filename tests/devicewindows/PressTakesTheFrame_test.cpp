@@ -201,6 +201,61 @@ TEST_F(PressTakesTheFrame, AChangeTypedDuringTheGeneralUpdateIsSentByTheNext)
     }
 }
 
+// A list or check box of the General Setting frame changed while the frame's Update runs (once
+// the line named has gone out, in its wait), the press made on a new address and watchdog: the
+// Update leaves the control as the user made it, its change stays marked, and the next Update
+// sends it, so that the module holds it.
+TEST_F(PressTakesTheFrame, AChoiceMadeDuringTheGeneralUpdateIsSentByTheNext)
+{
+    const struct
+    {
+        const char *name;
+        const char *model;
+        bool init;
+        const char *during;  // the line in whose wait the user changes the control
+        const char *control; // a list (the entry chosen) or a check box (ticked)
+        int entry;
+        bool (*holds)(const sim::Module &); // the module holds the choice
+    } rows[] = {
+        {"K331 data format, in the watchdog's write", "K331", false, "$05X0025", "CmbDataFormat", 1,
+         [](const sim::Module &m) {
+             return m.formatByte() == q("03");
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *w = openModule<DedicatedWindow>(q(row.model), 1, false, row.init);
+        ASSERT_TRUE(w->loadRan());
+        auto *list = w->findChild<QComboBox *>(q(row.control));
+        auto *box = w->findChild<QCheckBox *>(q(row.control));
+        ASSERT_TRUE(list || box);
+        w->txtNewAddress->setText(q("5"));
+        if (w->txtNewWDT)
+            w->txtNewWDT->setText(q("25"));
+        bus.clearLog();
+        answer(); // "Configuration is successful!"
+        OnceWhen user([&] { return sent().contains(q(row.during)); },
+                      [&] { list ? choose(list, row.entry) : box->setChecked(true); });
+        w->cmdGeneralUpdate->click();
+        EXPECT_TRUE(user.ran()) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(list ? list->currentIndex() : int(box->isChecked()), row.entry)
+            << "the Update leaves the user's choice";
+        EXPECT_TRUE(w->GeneralChanged) << "and it stays marked";
+
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdGeneralUpdate->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")})
+            << qPrintable(sent().join(u' '));
+        EXPECT_TRUE(row.holds(*bus.module(5))) << qPrintable(sent().join(u' '));
+        EXPECT_FALSE(w->GeneralChanged);
+        dialogs.clear();
+        w->unload();
+        bus.removeModule(*bus.module(5));
+    }
+}
+
 // The K366's Set of the channel settings, its direct output and the clear of a trim: a start-up
 // value typed, or another channel chosen, while the press pauses is for the next press.
 TEST_F(PressTakesTheFrame, K366PressWritesTheValuesShownAtThePress)

@@ -61,7 +61,7 @@ void FormK331::addGeneralControls(QGridLayout *grid)
     grid->addWidget(lblDataFormat, row, 0);
     grid->addWidget(CmbDataFormat, row, 1, 1, 2);
     connect(CmbDataFormat, &QComboBox::currentIndexChanged, this,
-            [this] { GeneralChanged = true; });
+            [this] { markChanged(GeneralChanged); });
 }
 
 void FormK331::createDataArea(QVBoxLayout *windowLayout)
