@@ -78,8 +78,16 @@ void CachedChannelWindow::showChannelEnabled(int channel, bool enabled)
 
 void CachedChannelWindow::showCachedChannel(int channel)
 {
-    showRangeText(RangeText[channel]);
-    showEnableOption(EnableState[channel]);
+    // A range or option the user picked since the choice stays for the Update.
+    if (mayFill(cboRange))
+        showRangeText(RangeText[channel]);
+    if (mayFillEnableOption())
+        showEnableOption(EnableState[channel]);
+}
+
+bool CachedChannelWindow::mayFillEnableOption() const
+{
+    return mayFill(chkEnable[0]) && mayFill(chkEnable[1]);
 }
 
 void CachedChannelWindow::showFirstChannel()

@@ -245,9 +245,12 @@ void FlaggedChannelWindow::showChosenChannel()
         send(u'$', QStringLiteral("8C%1").arg(i));
         if (halted())
             return;
-        if (const std::optional<QString> code = rangeCodeOf(reply()))
+        // A range or enable state the user set since the choice stays, marked, for the Update.
+        const std::optional<QString> code = rangeCodeOf(reply());
+        if (code && mayFill(cboRange))
             cboRange->setCurrentIndex(std::max(indexOfCode(channels().ranges, *code), 0));
-        chkChannel->setChecked(enabledInMask(i));
+        if (mayFill(chkChannel))
+            chkChannel->setChecked(enabledInMask(i));
     }
 }
 
@@ -334,8 +337,11 @@ bool FlaggedChannelWindow::showReadBackConfig(const protocol::Reply &reply)
     const std::optional<quint8> format = reply.hexByte(8);
     if (!format)
         return false;
-    chkChecksum->setChecked(*format & kChecksumBit);
-    Checksum = chkChecksum->isChecked();
+    // The module's checksum use, whatever the box shows: a box ticked since the Update's press
+    // keeps the user's tick for the next Update.
+    Checksum = *format & kChecksumBit;
+    if (mayFill(chkChecksum))
+        chkChecksum->setChecked(Checksum);
     showDataFormat(*format);
     return true;
 }

@@ -105,7 +105,10 @@ void FormK331::readConfig(const protocol::Reply &reply)
 
 void FormK331::showDataFormat(quint8 format)
 {
-    // Other format bits leave the list as it was: it has no entry for them.
+    // Other format bits leave the list as it was: it has no entry for them. A format chosen
+    // since the Update's press stays, marked, for the next Update.
+    if (!mayFill(CmbDataFormat))
+        return;
     if ((format & kFormatBits) == 0)
         CmbDataFormat->setCurrentIndex(0);
     else if ((format & kFormatBits) == kOhmsBits)
