@@ -16,6 +16,7 @@
 #include "support/WindowSystemInput.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -636,6 +637,50 @@ TEST_F(HeldPressTakesTheFrame, StepsOnTheChannelListDuringAPollAreAllCarriedOut)
             w->unload();
             bus.removeModule(*bus.module(1));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A channel choice held by a poll and dropped with the port's fault, then, once the port is
+// back, a press held by the next poll and a Down key on the channel list: the key steps on
+// from the channel the list shows, not from the dropped choice.
+TEST_F(PressTakesTheFrame, AChannelChoiceDroppedWithAPortFaultLeavesNothingBehind)
+{
+    bus.setLatencyMs(60);
+    for (const char *model : {"K343P", "K357"}) {
+        SCOPED_TRACE(model);
+        auto *w = openModule<AnalogWindow>(q(model), 1);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 0);
+        dialogs.clear();
+        answer(); // "Invalid Port Number !"
+        duringNextWait([&] {
+            choose(w->cboChannel, 5);
+            lines.unplug(1);
+        });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+        ASSERT_EQ(w->cboChannel->currentIndex(), 0) << "the choice went with the fault";
+
+        lines.unplug(1, false);
+        w->cmdGeneralUpdate->click(); // the port opened again; nothing to send
+        duringNextWait([&] {
+            w->cmdGeneralUpdate->click(); // held
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(w->cboChannel, &down);
+        });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 20 && !w->idle(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(w->cboChannel->currentIndex(), 1);
+        EXPECT_EQ(dialogs.prompts().size(), 1) << qPrintable(dialogs.prompts().join(u'|'));
+        w->unload();
+        bus.removeModule(*bus.module(1));
     }
 }
 

@@ -111,16 +111,9 @@ void CachedChannelWindow::cboChannel_Click()
 
 void CachedChannelWindow::chooseChannel(int c)
 {
-    const HandlerRun run = beginHandler([this, c] { chooseChannel(c); });
-    if (!run) {
-        if (heldPresses().holding())
-            choiceHeld(c);
-        else
-            restoreShownChannel(); // the window closed, or its port failed
+    const HandlerRun run = beginChoice(c);
+    if (!run)
         return;
-    }
-    choiceCarriedOut(c);
-    showChannelChoice(c);
     m_shownChannel = c;
     pumpOnce();
     if (halted())

@@ -221,16 +221,9 @@ void FlaggedChannelWindow::cboChannel_Click()
 
 void FlaggedChannelWindow::chooseChannel(int i)
 {
-    const HandlerRun run = beginHandler([this, i] { chooseChannel(i); });
-    if (!run) {
-        if (heldPresses().holding())
-            choiceHeld(i);
-        else
-            restoreShownChannel(); // the window closed, or its port failed
+    const HandlerRun run = beginChoice(i);
+    if (!run)
         return;
-    }
-    choiceCarriedOut(i);
-    showChannelChoice(i);
     showChosenChannel();
 }
 
