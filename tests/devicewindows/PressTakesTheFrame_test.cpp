@@ -644,6 +644,32 @@ TEST_F(HeldPressTakesTheFrame, StepsOnTheChannelListDuringAPollAreAllCarriedOut)
 
 namespace {
 
+// A channel chosen during a poll is held, and the list goes on showing the frame's channel: a
+// range picked meanwhile is picked on that channel's frame. Carried out, the choice shows the
+// chosen channel's range as the module has it, not the range picked for the other channel.
+TEST_F(PressTakesTheFrame, ARangePickedWhileAChoiceIsHeldGoesWithTheFramesChannel)
+{
+    bus.setLatencyMs(60);
+    for (const char *model : {"K357", "K343P"}) {
+        SCOPED_TRACE(model);
+        auto *w = openModule<AnalogWindow>(q(model), 1);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 0);
+        ASSERT_EQ(w->cboRange->currentIndex(), 0);
+        duringNextWait([&] {
+            choose(w->cboChannel, 2);
+            w->cboRange->setCurrentIndex(2);
+        });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 20 && !w->idle(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(w->cboChannel->currentIndex(), 2);
+        EXPECT_EQ(w->cboRange->currentIndex(), 0) << "channel 2's range";
+        w->unload();
+        bus.removeModule(*bus.module(1));
+    }
+}
+
 // A channel choice held by a poll and dropped with the port's fault, then, once the port is
 // back, a press held by the next poll and a Down key on the channel list: the key steps on
 // from the channel the list shows, not from the dropped choice.

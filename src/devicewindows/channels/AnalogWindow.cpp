@@ -265,6 +265,9 @@ DedicatedWindow::HandlerRun AnalogWindow::beginChoice(int c)
         restoreShownChannel();
         return {};
     }
+    // The frame goes over to channel c now: a range or enable state set while the choice was
+    // held was set on the channel that the frame showed, and goes with it.
+    takesEffectNow();
     showChannelChoice(c);
     return run;
 }

@@ -147,8 +147,10 @@ protected:
     // choice is held while the window is busy (a poll, an action): until it is carried out the
     // list goes on showing the channel whose range and enable state the frame shows, so that a
     // press made meanwhile acts on what the frame shows, and a wheel notch or an arrow key on
-    // the list steps on from c, so that none is lost. A choice dropped with the held presses (a
-    // port fault, the window's close) leaves nothing of it behind.
+    // the list steps on from c, so that none is lost. A range or enable state set meanwhile is
+    // set on the channel that the frame shows, and goes with it: carried out, the choice shows
+    // channel c's. A choice dropped with the held presses (a port fault, the window's close)
+    // leaves nothing of it behind.
     HandlerRun beginChoice(int c);
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The list shows entry c, as the window shows a choice (no choice of the user's): a choice

@@ -239,6 +239,10 @@ protected:
     // That change stays as the user made it, marked where the control has a mark, for a later
     // press. The load, and a handler that the user's own change runs, always may.
     bool mayFill(const QObject *control) const;
+    // The running action takes effect only now, not at its press: what the user changed
+    // before, on the window as it stood, is no change of what the action now shows (a channel
+    // choice held while the list went on showing the frame's channel).
+    void takesEffectNow() { m_pressedAt = m_userChanges.count(); }
     // A box of the window. The input made so far comes in first, a close request among it: a
     // window that has closed by then (or whose port failed) shows no box, and the answer is
     // the one a box gives that the user cancelled. The handler that asked finds halted().
