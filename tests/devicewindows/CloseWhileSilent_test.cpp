@@ -275,3 +275,91 @@ INSTANTIATE_TEST_SUITE_P(Windows, CloseWhileSilent, ::testing::ValuesIn(kCases),
                          });
 
 } // namespace
+
+namespace {
+
+// A window whose port has failed (its device gone, the poll's box shown), then a click in it
+// and, right after, the window's close (its close box, Escape, its Exit button): the click tries
+// the port again, which still fails; the close comes in as that box would come up, the window
+// goes, and no box shows for it. The handler ends quietly, sending nothing.
+class ClickThenClose : public K366Fixture
+{
+};
+
+TEST_F(ClickThenClose, NoPortBoxForAWindowThatHasGone)
+{
+    enum class Closing { CloseBox, Escape, Exit };
+    const struct
+    {
+        const char *model; // "K366Calibration" for the K366's trim dialog
+        Closing closing;
+        const char *name;
+    } cases[] = {
+        {"K331", Closing::CloseBox, "K331, close box"},
+        {"K331", Closing::Escape, "K331, Escape"},
+        {"K331", Closing::Exit, "K331, Exit"},
+        {"K343P", Closing::CloseBox, "K343+, close box"},
+        {"K357", Closing::Exit, "K357, Exit"},
+        {"K389", Closing::Escape, "K389, Escape"},
+        {"K366Calibration", Closing::CloseBox, "K366 trim dialog, close box"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const bool dialog = c.model == std::string_view("K366Calibration");
+        platform::Form *form = nullptr;
+        QPushButton *press = nullptr;
+        std::function<void()> tick;
+        if (dialog) {
+            auto *d = openDialog(q("0"), 0, false);
+            form = d;
+            press = d->Command3;
+            tick = [d] {
+                d->Timer1_Timer();
+            };
+        } else {
+            auto *w = openModule<DedicatedWindow>(q(c.model), 1);
+            ASSERT_TRUE(w->loadRan());
+            form = w;
+            press = w->cmdGeneralUpdate;
+            tick = [w] {
+                w->tmrTimer_Timer();
+            };
+        }
+        form->show();
+        form->activateWindow();
+        QApplication::setActiveWindow(form);
+        QCoreApplication::processEvents();
+        lines.unplug(1);
+        dialogs.clear();
+        dialogs.answerMsgBox();
+        tick();
+        ASSERT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+
+        dialogs.clear();
+        bus.clearLog();
+        bool queued = windowsystem::queueClick(press);
+        switch (c.closing) {
+        case Closing::CloseBox:
+            queued = queued && windowsystem::queueCloseRequest(form->windowHandle());
+            break;
+        case Closing::Escape:
+            queued = queued && windowsystem::queueKey(form->windowHandle(), Qt::Key_Escape);
+            break;
+        case Closing::Exit:
+            queued =
+                queued && windowsystem::queueClick(form->findChild<QPushButton *>(q("cmdExit")));
+            break;
+        }
+        if (!queued)
+            GTEST_SKIP() << "the window system's input cannot be queued here";
+        for (int i = 0; i < 5 && form->loaded(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(form->loaded());
+        EXPECT_EQ(dialogs.shown().size(), 0) << qPrintable(dialogs.prompts().join(u'|'));
+        EXPECT_EQ(sent(), QStringList());
+        lines.unplug(1, false);
+        bus.removeModule(*bus.module(1));
+    }
+}
+
+} // namespace

@@ -16,11 +16,14 @@
 #include "support/WindowSystemInput.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QTimer>
+
+#include <algorithm>
 
 namespace {
 
@@ -198,6 +201,201 @@ TEST_F(PressTakesTheFrame, AChangeTypedDuringTheGeneralUpdateIsSentByTheNext)
         dialogs.clear();
         w->unload();
         bus.removeModule(*bus.module(w->Address.toInt(nullptr, 16)));
+    }
+}
+
+// A list or check box of the General Setting frame changed while the frame's Update runs (once
+// the line named has gone out, in its wait), the press made on a new address and watchdog: the
+// Update leaves the control as the user made it (its read-back writes the module's value only
+// into the controls the user left), its change stays marked, and the next Update sends it, so
+// that the module holds it. The baud rate and the checksum can be changed in the INIT state.
+TEST_F(PressTakesTheFrame, AChoiceMadeDuringTheGeneralUpdateIsSentByTheNext)
+{
+    const auto format = [](const sim::Module &m) {
+        return m.formatByte() == q("03");
+    };
+    const auto checksum = [](const sim::Module &m) {
+        return m.checksumEnabled();
+    };
+    const auto baud = [](const sim::Module &m) {
+        return m.baudCode() == q("07");
+    };
+    const struct
+    {
+        const char *name;
+        const char *model;
+        bool init;
+        const char *during;  // the line in whose wait the user changes the control (its start)
+        const char *control; // a list (the entry chosen) or a check box (ticked)
+        int entry;
+        bool (*holds)(const sim::Module &); // the module holds the choice
+    } rows[] = {
+        {"K331 data format, in the watchdog's write", "K331", false, "$05X0025", "CmbDataFormat", 1,
+         format},
+        {"K331 data format, in the configuration's", "K331", false, "%0105", "CmbDataFormat", 1,
+         format},
+        {"K331 checksum", "K331", true, "%0005", "chkChecksum", 1, checksum},
+        {"K357 checksum", "K357", true, "%0005", "chkChecksum", 1, checksum},
+        {"K343+ baud rate", "K343P", true, "%0005", "cboBaudRate", 4, baud},
+        {"K389 checksum", "K389", true, "%0005", "chkChecksum", 1, checksum},
+        {"K366 baud rate", "K366", true, "%0005", "cboBaudRate", 4, baud},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *w = openModule<DedicatedWindow>(q(row.model), 1, false, row.init);
+        ASSERT_TRUE(w->loadRan());
+        auto *list = w->findChild<QComboBox *>(q(row.control));
+        auto *box = w->findChild<QCheckBox *>(q(row.control));
+        ASSERT_TRUE(list || box);
+        // Outside the Update a change marks its frame where the window has the mark.
+        const bool marked = w->row().update.when == devicewindows::UpdateWhen::GeneralChanged;
+        w->txtNewAddress->setText(q("5"));
+        if (w->txtNewWDT)
+            w->txtNewWDT->setText(q("25"));
+        bus.clearLog();
+        answer(); // "Configuration is successful!"
+        OnceWhen user(
+            [&] {
+                return std::ranges::any_of(
+                    sent(), [&](const QString &l) { return l.startsWith(q(row.during)); });
+            },
+            [&] { list ? choose(list, row.entry) : box->setChecked(true); });
+        w->cmdGeneralUpdate->click();
+        EXPECT_TRUE(user.ran()) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")});
+        EXPECT_EQ(list ? list->currentIndex() : int(box->isChecked()), row.entry)
+            << "the Update leaves the user's choice";
+        EXPECT_EQ(bool(w->GeneralChanged), marked) << "and it stays marked";
+        EXPECT_FALSE(row.holds(*bus.module(5)));
+
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdGeneralUpdate->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")})
+            << qPrintable(sent().join(u' '));
+        EXPECT_TRUE(row.holds(*bus.module(5))) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(list ? list->currentIndex() : int(box->isChecked()), row.entry);
+        EXPECT_FALSE(w->GeneralChanged);
+        dialogs.clear();
+        w->unload();
+        bus.removeModule(*bus.module(5));
+    }
+}
+
+// A channel choice, the K366's Read, Set and direct output write the module's value into the
+// window's boxes and lists (read back, put back after a refusal, a box emptied once sent). A
+// box or list that the user changed while the press ran (in the wait of the line named, or in
+// the first pause of a press that sends nothing) keeps the user's change, for the next press.
+TEST_F(PressTakesTheFrame, AChangeMadeWhileAPressWritesTheModulesValueIsKept)
+{
+    const auto analog = [](DedicatedWindow *w) {
+        return static_cast<AnalogWindow *>(w);
+    };
+    const auto k366 = [](DedicatedWindow *w) {
+        return static_cast<FormK366 *>(w);
+    };
+    const struct
+    {
+        const char *name;
+        const char *model;
+        std::function<void(DedicatedWindow *)> press; // the window set up, then the press
+        int boxes;                                    // what the press shows (answered OK)
+        const char *during;                           // "": the press's first pause
+        std::function<void(DedicatedWindow *)> change;
+        std::function<void(DedicatedWindow *)> kept;
+    } rows[] = {
+        {"K357 channel choice", "K357",
+         [&](DedicatedWindow *w) { choose(analog(w)->cboChannel, 2); }, 0, "$018C2",
+         [&](DedicatedWindow *w) {
+             analog(w)->cboRange->setCurrentIndex(2);
+             static_cast<FlaggedChannelWindow *>(w)->chkChannel->setChecked(false);
+         },
+         [&](DedicatedWindow *w) {
+             auto *flagged = static_cast<FlaggedChannelWindow *>(w);
+             EXPECT_EQ(flagged->cboRange->currentIndex(), 2);
+             EXPECT_FALSE(flagged->chkChannel->isChecked());
+             EXPECT_TRUE(flagged->RangeChanged && flagged->EnableChanged);
+         }},
+        {"K331 General Update held by a poll", "K331",
+         [&](DedicatedWindow *w) {
+             w->txtNewAddress->setText(q("1")); // the same address, marked
+             w->tmrTimer_Timer();
+         },
+         1, "$016",
+         [&](DedicatedWindow *w) {
+             w->cmdGeneralUpdate->click();
+             choose(static_cast<FormK331 *>(w)->CmbDataFormat, 1);
+         },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(sent().filter(q("%0101")), QStringList{q("%0101000600")});
+             EXPECT_EQ(static_cast<FormK331 *>(w)->CmbDataFormat->currentIndex(), 1);
+             EXPECT_TRUE(w->GeneralChanged);
+         }},
+        {"K343+ channel choice", "K343P",
+         [&](DedicatedWindow *w) { choose(analog(w)->cboChannel, 2); }, 0, "",
+         [&](DedicatedWindow *w) {
+             analog(w)->cboRange->setCurrentIndex(2);
+             static_cast<FormK343P *>(w)->chkEnable[1]->click();
+         },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(analog(w)->cboRange->currentIndex(), 2);
+             EXPECT_TRUE(static_cast<FormK343P *>(w)->chkEnable[1]->isChecked());
+         }},
+        {"K366 Read", "K366", [&](DedicatedWindow *w) { k366(w)->Command6->click(); }, 0, "$018C0",
+         [&](DedicatedWindow *w) {
+             k366(w)->cboRange[0]->setCurrentIndex(2);
+             k366(w)->StartupValue[0]->setText(q("7"));
+             k366(w)->Check1[0]->setChecked(true);
+         },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(k366(w)->cboRange[0]->currentIndex(), 2);
+             EXPECT_EQ(k366(w)->StartupValue[0]->text(), q("7"));
+             EXPECT_TRUE(k366(w)->Check1[0]->isChecked());
+         }},
+        {"K366 Set, its emergency input refused", "K366",
+         [&](DedicatedWindow *w) {
+             bus.module(1)->setReply(q("$AC00"), q("?01"));
+             k366(w)->Command7->click();
+         },
+         0, "$01AC00", [&](DedicatedWindow *w) { k366(w)->Check1[0]->setChecked(true); },
+         [&](DedicatedWindow *w) {
+             EXPECT_TRUE(k366(w)->Check1[0]->isChecked());
+         }},
+        {"K366 direct output", "K366",
+         [&](DedicatedWindow *w) {
+             k366(w)->ChannelOut->setCurrentIndex(0);
+             k366(w)->Directdata->setText(q("5"));
+             k366(w)->Command2->click();
+         },
+         2, "#01C0", [&](DedicatedWindow *w) { k366(w)->Directdata->setText(q("6")); },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(k366(w)->Directdata->text(), q("6"));
+         }},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto *w = openModule<DedicatedWindow>(q(row.model), 1);
+        ASSERT_TRUE(w->loadRan());
+        bus.clearLog();
+        dialogs.clear();
+        for (int i = 0; i < row.boxes; ++i)
+            answer();
+        OnceWhen user(
+            [&] {
+                return !*row.during || std::ranges::any_of(sent(), [&](const QString &l) {
+                    return l.startsWith(q(row.during));
+                });
+            },
+            [&] { row.change(w); });
+        row.press(w);
+        for (int i = 0; i < 5 && !w->idle(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_TRUE(user.ran()) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(dialogs.prompts().size(), row.boxes) << qPrintable(dialogs.prompts().join(u'|'));
+        row.kept(w);
+        w->unload();
+        bus.removeModule(*bus.module(1));
     }
 }
 
@@ -439,6 +637,76 @@ TEST_F(HeldPressTakesTheFrame, StepsOnTheChannelListDuringAPollAreAllCarriedOut)
             w->unload();
             bus.removeModule(*bus.module(1));
         }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A channel chosen during a poll is held, and the list goes on showing the frame's channel: a
+// range picked meanwhile is picked on that channel's frame. Carried out, the choice shows the
+// chosen channel's range as the module has it, not the range picked for the other channel.
+TEST_F(PressTakesTheFrame, ARangePickedWhileAChoiceIsHeldGoesWithTheFramesChannel)
+{
+    bus.setLatencyMs(60);
+    for (const char *model : {"K357", "K343P"}) {
+        SCOPED_TRACE(model);
+        auto *w = openModule<AnalogWindow>(q(model), 1);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 0);
+        ASSERT_EQ(w->cboRange->currentIndex(), 0);
+        duringNextWait([&] {
+            choose(w->cboChannel, 2);
+            w->cboRange->setCurrentIndex(2);
+        });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 20 && !w->idle(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(w->cboChannel->currentIndex(), 2);
+        EXPECT_EQ(w->cboRange->currentIndex(), 0) << "channel 2's range";
+        w->unload();
+        bus.removeModule(*bus.module(1));
+    }
+}
+
+// A channel choice held by a poll and dropped with the port's fault, then, once the port is
+// back, a press held by the next poll and a Down key on the channel list: the key steps on
+// from the channel the list shows, not from the dropped choice.
+TEST_F(PressTakesTheFrame, AChannelChoiceDroppedWithAPortFaultLeavesNothingBehind)
+{
+    bus.setLatencyMs(60);
+    for (const char *model : {"K343P", "K357"}) {
+        SCOPED_TRACE(model);
+        auto *w = openModule<AnalogWindow>(q(model), 1);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 0);
+        dialogs.clear();
+        answer(); // "Invalid Port Number !"
+        duringNextWait([&] {
+            choose(w->cboChannel, 5);
+            lines.unplug(1);
+        });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+        ASSERT_EQ(w->cboChannel->currentIndex(), 0) << "the choice went with the fault";
+
+        lines.unplug(1, false);
+        w->cmdGeneralUpdate->click(); // the port opened again; nothing to send
+        duringNextWait([&] {
+            w->cmdGeneralUpdate->click(); // held
+            QKeyEvent down(QEvent::KeyPress, Qt::Key_Down, Qt::NoModifier);
+            QCoreApplication::sendEvent(w->cboChannel, &down);
+        });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 20 && !w->idle(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(w->cboChannel->currentIndex(), 1);
+        EXPECT_EQ(dialogs.prompts().size(), 1) << qPrintable(dialogs.prompts().join(u'|'));
+        w->unload();
+        bus.removeModule(*bus.module(1));
     }
 }
 

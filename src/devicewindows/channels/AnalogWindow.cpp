@@ -249,23 +249,35 @@ void AnalogWindow::restoreShownChannel()
     showChannelChoice(m_shownChannel);
 }
 
-void AnalogWindow::choiceHeld(int c)
+DedicatedWindow::HandlerRun AnalogWindow::beginChoice(int c)
 {
-    m_heldChoice = c;
-    restoreShownChannel();
-}
-
-void AnalogWindow::choiceCarriedOut(int c)
-{
-    if (m_heldChoice == c)
-        m_heldChoice.reset();
+    const auto choice = std::make_shared<const int>(c);
+    HandlerRun run = beginHandler([this, choice] {
+        if (m_heldChoice.lock() == choice)
+            m_heldChoice.reset(); // the list shows the latest choice from now on
+        chooseChannel(*choice);
+    });
+    if (!run) {
+        // Held (the list shows the frame's channel meanwhile), or the window closed, or its
+        // port failed.
+        if (heldPresses().holding())
+            m_heldChoice = choice;
+        restoreShownChannel();
+        return {};
+    }
+    // The frame goes over to channel c now: a range or enable state set while the choice was
+    // held was set on the channel that the frame showed, and goes with it.
+    takesEffectNow();
+    showChannelChoice(c);
+    return run;
 }
 
 bool AnalogWindow::eventFilter(QObject *watched, QEvent *event)
 {
     // While a choice waits, the list shows another channel than the one chosen last: a step
     // of the wheel or an arrow key goes on from the chosen one.
-    if (watched != cboChannel || !m_heldChoice || !heldPresses().holding())
+    const std::shared_ptr<const int> heldChoice = m_heldChoice.lock();
+    if (watched != cboChannel || !heldChoice)
         return DedicatedWindow::eventFilter(watched, event);
     int step = 0;
     if (event->type() == QEvent::Wheel) {
@@ -282,7 +294,7 @@ bool AnalogWindow::eventFilter(QObject *watched, QEvent *event)
     }
     if (step == 0)
         return DedicatedWindow::eventFilter(watched, event);
-    const int next = *m_heldChoice + step;
+    const int next = *heldChoice + step;
     if (next >= 0 && next < cboChannel->count())
         chooseChannel(next);
     event->accept();

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <functional>
+#include <memory>
 
 class QHBoxLayout;
 
@@ -142,13 +143,15 @@ protected:
     // The user's choice of channel c (from the list's pop-up, its wheel or its keys), which the
     // model carries out.
     virtual void chooseChannel(int c) = 0;
-    // The choice of channel c is held while the window is busy (a poll, an action): until it is
-    // carried out the list goes on showing the channel whose range and enable state the frame
-    // shows, so that a press made meanwhile acts on what the frame shows, and a wheel notch or
-    // an arrow key on the list steps on from c, so that none is lost.
-    void choiceHeld(int c);
-    // A choice of channel c is being carried out.
-    void choiceCarriedOut(int c);
+    // The choice of channel c begins: the list shows c, and the run is the choice's action. The
+    // choice is held while the window is busy (a poll, an action): until it is carried out the
+    // list goes on showing the channel whose range and enable state the frame shows, so that a
+    // press made meanwhile acts on what the frame shows, and a wheel notch or an arrow key on
+    // the list steps on from c, so that none is lost. A range or enable state set meanwhile is
+    // set on the channel that the frame shows, and goes with it: carried out, the choice shows
+    // channel c's. A choice dropped with the held presses (a port fault, the window's close)
+    // leaves nothing of it behind.
+    HandlerRun beginChoice(int c);
     bool eventFilter(QObject *watched, QEvent *event) override;
     // The list shows entry c, as the window shows a choice (no choice of the user's): a choice
     // carried out after the window was busy shows the channel chosen then, whatever the user
@@ -160,5 +163,7 @@ private:
     QGroupBox *createPanel(QWidget *parent, int channel);
 
     const devicewindows::ChannelFrameRow &m_channels;
-    std::optional<int> m_heldChoice; // the channel of the latest choice held
+    // The channel of the latest choice held, for as long as that press is held: the press owns
+    // it, so that whatever drops the press drops it too.
+    std::weak_ptr<const int> m_heldChoice;
 };

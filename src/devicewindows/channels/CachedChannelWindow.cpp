@@ -78,8 +78,16 @@ void CachedChannelWindow::showChannelEnabled(int channel, bool enabled)
 
 void CachedChannelWindow::showCachedChannel(int channel)
 {
-    showRangeText(RangeText[channel]);
-    showEnableOption(EnableState[channel]);
+    // A range or option the user picked since the choice stays for the Update.
+    if (mayFill(cboRange))
+        showRangeText(RangeText[channel]);
+    if (mayFillEnableOption())
+        showEnableOption(EnableState[channel]);
+}
+
+bool CachedChannelWindow::mayFillEnableOption() const
+{
+    return mayFill(chkEnable[0]) && mayFill(chkEnable[1]);
 }
 
 void CachedChannelWindow::showFirstChannel()
@@ -103,16 +111,9 @@ void CachedChannelWindow::cboChannel_Click()
 
 void CachedChannelWindow::chooseChannel(int c)
 {
-    const HandlerRun run = beginHandler([this, c] { chooseChannel(c); });
-    if (!run) {
-        if (heldPresses().holding())
-            choiceHeld(c);
-        else
-            restoreShownChannel(); // the window closed, or its port failed
+    const HandlerRun run = beginChoice(c);
+    if (!run)
         return;
-    }
-    choiceCarriedOut(c);
-    showChannelChoice(c);
     m_shownChannel = c;
     pumpOnce();
     if (halted())

@@ -46,6 +46,9 @@ protected:
 
     // Selects the option of the state, as the window shows a state (no change of the user's).
     void showEnableOption(bool enabled);
+    // The action under way may show a state in the options: the user has picked neither since
+    // its press.
+    bool mayFillEnableOption() const;
     // The option selected: true for "Enable"; nothing while neither is.
     std::optional<bool> enableOption() const;
     // Shows the channel enabled (its boxes usable) or disabled (greyed, its value emptied).

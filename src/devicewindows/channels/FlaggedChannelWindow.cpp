@@ -221,16 +221,9 @@ void FlaggedChannelWindow::cboChannel_Click()
 
 void FlaggedChannelWindow::chooseChannel(int i)
 {
-    const HandlerRun run = beginHandler([this, i] { chooseChannel(i); });
-    if (!run) {
-        if (heldPresses().holding())
-            choiceHeld(i);
-        else
-            restoreShownChannel(); // the window closed, or its port failed
+    const HandlerRun run = beginChoice(i);
+    if (!run)
         return;
-    }
-    choiceCarriedOut(i);
-    showChannelChoice(i);
     showChosenChannel();
 }
 
@@ -245,9 +238,12 @@ void FlaggedChannelWindow::showChosenChannel()
         send(u'$', QStringLiteral("8C%1").arg(i));
         if (halted())
             return;
-        if (const std::optional<QString> code = rangeCodeOf(reply()))
+        // A range or enable state the user set since the choice stays, marked, for the Update.
+        const std::optional<QString> code = rangeCodeOf(reply());
+        if (code && mayFill(cboRange))
             cboRange->setCurrentIndex(std::max(indexOfCode(channels().ranges, *code), 0));
-        chkChannel->setChecked(enabledInMask(i));
+        if (mayFill(chkChannel))
+            chkChannel->setChecked(enabledInMask(i));
     }
 }
 
@@ -334,8 +330,11 @@ bool FlaggedChannelWindow::showReadBackConfig(const protocol::Reply &reply)
     const std::optional<quint8> format = reply.hexByte(8);
     if (!format)
         return false;
-    chkChecksum->setChecked(*format & kChecksumBit);
-    Checksum = chkChecksum->isChecked();
+    // The module's checksum use, whatever the box shows: a box ticked since the Update's press
+    // keeps the user's tick for the next Update.
+    Checksum = *format & kChecksumBit;
+    if (mayFill(chkChecksum))
+        chkChecksum->setChecked(Checksum);
     showDataFormat(*format);
     return true;
 }

@@ -61,7 +61,7 @@ void FormK331::addGeneralControls(QGridLayout *grid)
     grid->addWidget(lblDataFormat, row, 0);
     grid->addWidget(CmbDataFormat, row, 1, 1, 2);
     connect(CmbDataFormat, &QComboBox::currentIndexChanged, this,
-            [this] { GeneralChanged = true; });
+            [this] { markChanged(GeneralChanged); });
 }
 
 void FormK331::createDataArea(QVBoxLayout *windowLayout)
@@ -105,7 +105,10 @@ void FormK331::readConfig(const protocol::Reply &reply)
 
 void FormK331::showDataFormat(quint8 format)
 {
-    // Other format bits leave the list as it was: it has no entry for them.
+    // Other format bits leave the list as it was: it has no entry for them. A format chosen
+    // since the Update's press stays, marked, for the next Update.
+    if (!mayFill(CmbDataFormat))
+        return;
     if ((format & kFormatBits) == 0)
         CmbDataFormat->setCurrentIndex(0);
     else if ((format & kFormatBits) == kOhmsBits)

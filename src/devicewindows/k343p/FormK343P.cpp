@@ -123,7 +123,7 @@ void FormK343P::channelUpdate(const FrameAtPress &frame)
             return;
         if (!accepted.value_or(false)) {
             failureBox(QStringLiteral("Configuration is invalid!"));
-            if (accepted && !EnableChanged.changedSince(frame.enableMark)) {
+            if (accepted && mayFillEnableOption()) {
                 // The module keeps the state it had: the options show it again, and there is
                 // no change left to send.
                 showEnableOption(!*enable);

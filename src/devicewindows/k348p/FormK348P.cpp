@@ -315,7 +315,7 @@ void FormK348P::channelUpdate(const FrameAtPress &frame)
         if (!accepted.value_or(false)) {
             windowBox(QStringLiteral("Configuration channel status invalid!"),
                       platform::MsgIcon::Critical, QStringLiteral("Configuration is invalid"));
-            if (accepted && !EnableChanged.changedSince(frame.enableMark)) {
+            if (accepted && mayFillEnableOption()) {
                 // The module keeps the state it had: the options show it again, and there is
                 // no change left to send.
                 showEnableOption(!*enable);
@@ -418,7 +418,7 @@ DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome, const Ge
             return Outcome::Stopped;
         if (!reply().isAccepted())
             failure = wdtFailure;
-        else if (!WdtChanged.changedSince(press.watchdog))
+        else if (mayFill(txtNewWDT))
             txtNewWDT->setText(*w); // a value typed since stays for the next Update
     } else {
         failure = wdtFailure; // an empty box (a failed read at load) sends nothing
@@ -434,7 +434,7 @@ DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome, const Ge
             return Outcome::Stopped;
         // The offset is applied: the box starts again from no offset, unless one was typed
         // since the press.
-        if (txtNewCJC->text() == press.ownText)
+        if (mayFill(txtNewCJC))
             txtNewCJC->setText(kOffsetReset);
         if (!reply().isAccepted())
             failure = cjcFailure;

@@ -58,7 +58,8 @@ void FormK366::initsetting()
         showInput(i, InputImage::Gray);
 
     // A read that fails, or brings a field that is not what the module reports, leaves the
-    // channel's boxes, list and fields as they were.
+    // channel's boxes, list and fields as they were; so does a read of the Read's, for a box or
+    // list the user changed since its press (the user's change is for the next Set).
     for (int i = 0; i < kChannels; ++i) {
         send(u'$', QStringLiteral("8C") + digit(i));
         if (halted())
@@ -69,7 +70,8 @@ void FormK366::initsetting()
             code ? protocol::decodeK366OutputType(*code) : std::nullopt;
         if (entry) {
             ChannelType[i] = *code;
-            cboRange[i]->setCurrentIndex(*entry);
+            if (mayFill(cboRange[i]))
+                cboRange[i]->setCurrentIndex(*entry);
         }
     }
     for (int i = 0; i < kChannels; ++i) {
@@ -87,7 +89,8 @@ void FormK366::initsetting()
         const std::optional<QChar> flag = r.isAccepted() ? r.at(6) : std::nullopt;
         if (flag == u'0' || flag == u'1') {
             EmsFlag[i] = *flag == u'1';
-            Check1[i]->setChecked(EmsFlag[i]);
+            if (mayFill(Check1[i]))
+                Check1[i]->setChecked(EmsFlag[i]);
         }
     }
     for (int i = 0; i < kChannels; ++i) {
@@ -95,7 +98,8 @@ void FormK366::initsetting()
         if (halted())
             return;
         if (const std::optional<QString> value = protocol::outputValueField(reply())) {
-            StartupValue[i]->setText(*value);
+            if (mayFill(StartupValue[i]))
+                StartupValue[i]->setText(*value);
         } else {
             box(QStringLiteral("read startup value error"));
             if (halted())
@@ -104,7 +108,8 @@ void FormK366::initsetting()
         send(u'$', QStringLiteral("EC") + digit(i));
         if (halted())
             return;
-        if (const std::optional<QString> value = protocol::outputValueField(reply()))
+        const std::optional<QString> value = protocol::outputValueField(reply());
+        if (value && mayFill(StopValue[i]))
             StopValue[i]->setText(*value);
     }
 
@@ -118,8 +123,10 @@ void FormK366::initsetting()
         else if (bits)
             showInput(i, (*bits >> i) & 1 ? InputImage::Red : InputImage::Blue);
     }
-    ChannelOut->setCurrentIndex(0);
-    ChannelCal->setCurrentIndex(0);
+    if (mayFill(ChannelOut))
+        ChannelOut->setCurrentIndex(0);
+    if (mayFill(ChannelCal))
+        ChannelCal->setCurrentIndex(0);
 }
 
 void FormK366::Command6_Click()
@@ -137,6 +144,9 @@ void FormK366::ChannelOut_Click()
 {
     const int ch = ChannelOut->currentIndex();
     if (ch < 0 || ch >= kChannels)
+        return;
+    // After a press, a value typed or scrolled to since stays for the next Set.
+    if (!mayFill(Directdata) || !mayFill(HScroll1))
         return;
     const QString shown = ValueText[ch]->text();
     Directdata->setText(shown);
@@ -222,8 +232,10 @@ bool FormK366::setChannel(int i, const ChannelSetting &setting, bool &success)
     if (reply().isAccepted()) {
         EmsFlag[i] = enable;
     } else {
-        // The box shows what the module has; the Set did not succeed.
-        Check1[i]->setChecked(EmsFlag[i]);
+        // The box shows what the module has (unless the user has ticked it since the press);
+        // the Set did not succeed.
+        if (mayFill(Check1[i]))
+            Check1[i]->setChecked(EmsFlag[i]);
         success = false;
     }
     return true;
@@ -316,7 +328,8 @@ void FormK366::directOutput(int ch, const QString &typed)
             return;
         if (reply().isAccepted()) {
             box(QStringLiteral("Send data successfully"));
-            Directdata->clear();
+            if (mayFill(Directdata))
+                Directdata->clear();
         } else {
             box(QStringLiteral("Send data failed"));
         }

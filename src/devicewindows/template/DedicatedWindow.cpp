@@ -10,6 +10,7 @@
 #include "protocol/NodeKey.h"
 #include "widgets/FrameTitle.h"
 
+#include <QAbstractSlider>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -112,6 +113,7 @@ void DedicatedWindow::createControls(QWidget *surface)
     setUpGeneralFrame(surface);
     layout->addWidget(General);
     createDataArea(layout);
+    watchUserChanges(surface);
 
     if (m_row.timerAtCreation)
         tmrTimer->start();
@@ -182,6 +184,34 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
             &DedicatedWindow::cmdGeneralUpdate_Click);
     installAddressKeyFilter(*txtNewAddress,
                             [this](int &KeyAscii) { txtNewAddress_KeyPress(KeyAscii); });
+}
+
+void DedicatedWindow::watchUserChanges(QWidget *surface)
+{
+    m_userChanges.forgetControls();
+    const auto note = [this](QObject *control) {
+        return [this, control] {
+            if (changeByUser())
+                m_userChanges.changed(control);
+        };
+    };
+    for (QComboBox *list : surface->findChildren<QComboBox *>())
+        connect(list, &QComboBox::currentIndexChanged, this, note(list));
+    for (QAbstractButton *button : surface->findChildren<QAbstractButton *>()) {
+        if (button->isCheckable())
+            connect(button, &QAbstractButton::toggled, this, note(button));
+    }
+    for (QLineEdit *box : surface->findChildren<QLineEdit *>()) {
+        if (!box->isReadOnly())
+            connect(box, &QLineEdit::textChanged, this, note(box));
+    }
+    for (QAbstractSlider *slider : surface->findChildren<QAbstractSlider *>())
+        connect(slider, &QAbstractSlider::valueChanged, this, note(slider));
+}
+
+bool DedicatedWindow::mayFill(const QObject *control) const
+{
+    return m_loading || changeByUser() || !m_userChanges.changedSince(control, m_pressedAt);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -306,7 +336,7 @@ void DedicatedWindow::portFailed(int error)
     m_portFailed = true;
     tmrTimer->stop();
     m_heldPresses.drop();
-    ownPortFailed(*MSComm, error);
+    ownPortFailed(*MSComm, error, [this] { return !bool_; });
     // The handler that met the fault sends nothing more on its way out. The presses held on
     // the port would only meet the fault again, each with a box of its own: they go with it,
     // and so do those made while its box is up. The user's next press tries the port again.
@@ -370,12 +400,23 @@ DedicatedWindow::HandlerRun DedicatedWindow::beginHandler(std::function<void()> 
 {
     if (!bool_)
         return {};
+    // The press's moment, as far as the user's changes go: a held press carries its own.
+    const std::optional<UserChanges::Count> carried = std::exchange(m_carriedPress, std::nullopt);
+    const bool press = carried || !m_heldPresses.actionCodeRuns();
+    const UserChanges::Count pressedAt = carried.value_or(m_userChanges.count());
+    std::function<void()> carryOut = [this, pressedAt, again = std::move(again)] {
+        m_carriedPress = pressedAt;
+        again();
+        m_carriedPress.reset();
+    };
     commlink::Action action =
         m_heldPresses.begin(unlessClosedFirst(
-                                *this, [this] { return bool_; }, std::move(again)),
+                                *this, [this] { return bool_; }, std::move(carryOut)),
                             commPort());
     if (!action)
         return {};
+    if (press)
+        m_pressedAt = pressedAt;
     // The user acts: a port that failed is tried again; one that still fails has shown its
     // box, and the handler does nothing.
     if (!MSComm->portOpen() && !openPort())
@@ -499,7 +540,7 @@ bool DedicatedWindow::showBaudRate(const protocol::Reply &config)
         return false;
     // A code outside the list selects nothing: the list shows what it showed.
     const int index = int(*code) - kFirstBaudCode;
-    if (index >= 0 && index < cboBaudRate->count())
+    if (index >= 0 && index < cboBaudRate->count() && mayFill(cboBaudRate))
         cboBaudRate->setCurrentIndex(index);
     return true;
 }
@@ -542,7 +583,7 @@ DedicatedWindow::Outcome DedicatedWindow::writeWatchdog(const QString &w, bool p
     if (r.isAccepted() && r.mid(4, kWatchdogDigits) == w) {
         txtOldWDT->setText(w);
         // A value typed since the press stays in its box, marked for the next Update.
-        if (!WdtChanged.changedSince(taken))
+        if (mayFill(txtNewWDT))
             txtNewWDT->setText(txtOldWDT->text());
         WdtChanged.settle(taken);
         return Outcome::Success;
@@ -632,10 +673,9 @@ void DedicatedWindow::successBox(const QString &prompt) const
     windowBox(prompt, platform::MsgIcon::Information, title);
 }
 
-void DedicatedWindow::restoreChecksumBox(const GeneralPress &press)
+void DedicatedWindow::restoreChecksumBox()
 {
-    if (!m_row.checksumChangedFlag || !ChecksumChanged ||
-        ChecksumChanged.changedSince(press.checksum))
+    if (!m_row.checksumChangedFlag || !ChecksumChanged || !mayFill(chkChecksum))
         return;
     chkChecksum->setChecked(m_checksumShown);
     ChecksumChanged = false;
@@ -684,7 +724,7 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &
         // address is the one its old address box showed then.
         const std::optional<ConfigFields> &fields = press.fields;
         if (!fields)
-            return unsendableConfiguration(press); // nothing the module cannot take is sent
+            return unsendableConfiguration(); // nothing the module cannot take is sent
         trans(QLatin1Char('%') + fields->oldAddress + fields->newAddress + fields->type +
                   fields->baud + fields->format,
               chk());
@@ -695,7 +735,7 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &
             if (++refused < update.commandTries)
                 continue;
             failureBox(text(update.commandFailure));
-            restoreChecksumBox(press);
+            restoreChecksumBox();
             return Outcome::Stopped;
         }
         QString adopted = isInit() ? press.initAddress : fields->oldAddress;
@@ -703,10 +743,10 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &
             // The module now checks sums as the command said, whatever the box shows since.
             const std::optional<quint32> format = protocol::parseHexText(fields->format);
             Checksum = format && (*format & kChecksumBit);
-            if (!ChecksumChanged.changedSince(press.checksum))
+            if (mayFill(chkChecksum))
                 chkChecksum->setChecked(Checksum);
         } else {
-            restoreChecksumBox(press);
+            restoreChecksumBox();
         }
 
         if (update.readBack == ReadBack::None) {
@@ -757,12 +797,12 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &
     }
 }
 
-DedicatedWindow::Outcome DedicatedWindow::unsendableConfiguration(const GeneralPress &press)
+DedicatedWindow::Outcome DedicatedWindow::unsendableConfiguration()
 {
     switch (m_row.update.readBack) {
     case ReadBack::AfterAccepted:
         failureBox(text(m_row.update.commandFailure));
-        restoreChecksumBox(press);
+        restoreChecksumBox();
         return Outcome::Stopped;
     case ReadBack::Always:
         failureBox(text(m_row.update.commandFailure));
@@ -795,7 +835,7 @@ bool DedicatedWindow::showReadBack(const ConfigFields &fields, QString *adopted)
         txtOldAddress->setText(*address);
         *adopted = *address;
     }
-    if (txtNewAddress->text().size() == 1)
+    if (txtNewAddress->text().size() == 1 && mayFill(txtNewAddress))
         txtNewAddress->setText(QLatin1Char('0') + txtNewAddress->text());
     return true;
 }

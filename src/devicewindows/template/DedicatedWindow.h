@@ -212,11 +212,12 @@ protected:
     // the run is empty, and `again` carries the press out once the window is free. Everything
     // the press acts on (the channel, a range or type, the enable state, the typed values, the
     // frame's change marks) is taken before this, when the press is made, and `again` holds
-    // it: what changes in the window before it is carried out is for later presses. A close
-    // request made while the press waited is carried out first and drops it. A port that failed
-    // is opened again; one that still fails has shown its box. A window whose load has not run
-    // loads now instead: the press does nothing else. Otherwise Busy is set and, where the row
-    // says so, the timer stopped.
+    // it: what changes in the window before it is carried out is for later presses, and the
+    // action writes nothing over it (the press's moment is noted here, held with the press:
+    // mayFill). A close request made while the press waited is carried out first and drops it.
+    // A port that failed is opened again; one that still fails has shown its box. A window
+    // whose load has not run loads now instead: the press does nothing else. Otherwise Busy is
+    // set and, where the row says so, the timer stopped.
     HandlerRun beginHandler(std::function<void()> again);
     // A step of the load that talks like a handler: Busy set, the timer stopped where the row
     // says so. The step ends with endHandler; it is no press and has no run.
@@ -231,10 +232,17 @@ protected:
     GeneralPress generalAtPress() const;
     // A change of a control that sets `mark`: the user's, unless the window's own code under
     // way made it.
-    void markChanged(devicewindows::ChangeMark &mark)
-    {
-        mark.changed(!m_heldPresses.actionCodeRuns());
-    }
+    void markChanged(devicewindows::ChangeMark &mark) { mark.changed(changeByUser()); }
+    // Whether the running action's own code may write the module's value into `control` (a
+    // read-back, a setting put back after a refusal, a box emptied once its value was taken):
+    // not when the user has changed the control since the press that the action carries out.
+    // That change stays as the user made it, marked where the control has a mark, for a later
+    // press. The load, and a handler that the user's own change runs, always may.
+    bool mayFill(const QObject *control) const;
+    // The running action takes effect only now, not at its press: what the user changed
+    // before, on the window as it stood, is no change of what the action now shows (a channel
+    // choice held while the list went on showing the frame's channel).
+    void takesEffectNow() { m_pressedAt = m_userChanges.count(); }
     // A box of the window. The input made so far comes in first, a close request among it: a
     // window that has closed by then (or whose port failed) shows no box, and the answer is
     // the one a box gives that the user cancelled. The handler that asked finds halted().
@@ -276,6 +284,10 @@ protected:
 
 private:
     void setUpGeneralFrame(QWidget *surface);
+    // What changes now is the user's, not a write of the window's action under way.
+    bool changeByUser() const { return !m_heldPresses.actionCodeRuns(); }
+    // Notes every change of the user's of the controls that the user can change.
+    void watchUserChanges(QWidget *surface);
     // The load's steps, then the poll timer; at opening, or at the user's first action after a
     // port that failed at opening.
     void runLoad();
@@ -294,7 +306,7 @@ private:
     void generalUpdate(const GeneralPress &press);
     Outcome sendConfiguration(const GeneralPress &press);
     // The configuration command cannot be built from what the frame showed.
-    Outcome unsendableConfiguration(const GeneralPress &press);
+    Outcome unsendableConfiguration();
     // The module took the configuration, whose checksum use was `checksum`.
     void settled(const GeneralPress &press, bool checksum);
     // Shows an accepted read-back of the configuration and gives the address it settles on;
@@ -302,7 +314,7 @@ private:
     bool showReadBack(const ConfigFields &fields, QString *adopted);
     // A refused configuration: the checksum box shows the module's setting again, unless the
     // user changed it since the press.
-    void restoreChecksumBox(const GeneralPress &press);
+    void restoreChecksumBox();
     void portFailed(int error);
 
     const devicewindows::WindowRow &m_row;
@@ -318,4 +330,9 @@ private:
     // The checksum box as it stood when it last agreed with the module (after the load, after
     // an update that succeeded).
     bool m_checksumShown = false;
+    devicewindows::UserChanges m_userChanges;
+    // The user's changes that had come when the press of the action under way was made.
+    devicewindows::UserChanges::Count m_pressedAt = 0;
+    // Those of a held press, while it is being carried out and until its handler begins.
+    std::optional<devicewindows::UserChanges::Count> m_carriedPress;
 };

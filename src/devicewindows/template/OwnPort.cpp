@@ -119,11 +119,11 @@ int openOwnPort(platform::CommPort &port, int number, const QString &settings)
     }
 }
 
-void ownPortFailed(platform::CommPort &port, int error)
+void ownPortFailed(platform::CommPort &port, int error, const std::function<bool()> &windowGone)
 {
     if (port.portOpen())
         port.setPortOpen(false);
-    showPortErrorBox(error != 0 ? error : platform::kCommInvalidPort);
+    showPortErrorBox(error != 0 ? error : platform::kCommInvalidPort, windowGone);
 }
 
 std::function<void()> unlessClosedFirst(const platform::Form &window, std::function<bool()> open,
