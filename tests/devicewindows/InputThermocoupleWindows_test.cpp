@@ -190,6 +190,15 @@ TEST_F(InputThermocoupleTest, ChoosingAChannelShowsWhatTheLoadRead)
     EXPECT_TRUE(w->tmrTimer->isActive());
     w->chkEnable[0]->click();
     EXPECT_TRUE(w->EnableChanged);
+
+    // Another channel chosen shows the module's state of it: no enable change is left to send,
+    // and the Update sends the channel's range alone.
+    choose(w->cboChannel, 2);
+    EXPECT_FALSE(w->EnableChanged);
+    clearLog();
+    answer();
+    w->cmdChannelUpdate->click();
+    EXPECT_EQ(sent(), QStringList{q("$017C2R11")});
 }
 
 TEST_F(InputThermocoupleTest, AnalogInputUpdateSendsTheRangeThenTheEnableState)

@@ -247,8 +247,9 @@ TEST_F(RtdUniversalTest, ChannelUpdateSendsTheEnableByteThenTheRange)
     clearLog();
     answer();
     w->cmdChannelUpdate->click();
-    // The enable change belongs to channel 2, but the Update sends the shown channel's.
-    EXPECT_EQ(sent(), (QStringList{q("$0153B"), q("$017C1R2B")}));
+    // The enable change belonged to channel 2: showing channel 1 put the module's state of
+    // channel 1 into the box, so there is no enable byte left to send, only the range.
+    EXPECT_EQ(sent(), QStringList{q("$017C1R2B")});
     EXPECT_EQ(w->txtRange[1]->text(), q("Balc0-500 -30 to 120'C"));
     EXPECT_EQ(module.readData(q("$8C1")), q("C1R2B"));
     EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
@@ -256,14 +257,14 @@ TEST_F(RtdUniversalTest, ChannelUpdateSendsTheEnableByteThenTheRange)
     EXPECT_FALSE(w->RangeChanged || w->EnableChanged);
     EXPECT_TRUE(w->tmrTimer->isActive());
 
-    // Enabling channel 2: position 6 of the mask, 3F after "$AA5". Showing channel 2 put its
-    // own type in the list, so that goes too.
+    // Enabling channel 2: position 6 of the mask, 3F after "$AA5". Showing channel 2 put the
+    // module's type of it into the list: no range is left to send.
     choose(w->cboChannel, 2);
     w->chkChannel->setChecked(true);
     clearLog();
     answer();
     w->cmdChannelUpdate->click();
-    EXPECT_EQ(sent(), (QStringList{q("$0153F"), q("$017C2R20")}));
+    EXPECT_EQ(sent(), QStringList{q("$0153F")});
     EXPECT_EQ(module.readData(q("$6")), q("3F"));
 
     // Nothing changed: nothing sent, no box.

@@ -78,11 +78,14 @@ void CachedChannelWindow::showChannelEnabled(int channel, bool enabled)
 
 void CachedChannelWindow::showCachedChannel(int channel)
 {
-    // A range or option the user picked since the choice stays for the Update.
+    // A range or option the user picked since the choice stays for the Update. An option that
+    // shows the module's state again is no change left to send.
     if (mayFill(cboRange))
         showRangeText(RangeText[channel]);
-    if (mayFillEnableOption())
+    if (mayFillEnableOption()) {
         showEnableOption(EnableState[channel]);
+        EnableChanged = false;
+    }
 }
 
 bool CachedChannelWindow::mayFillEnableOption() const

@@ -239,11 +239,16 @@ void FlaggedChannelWindow::showChosenChannel()
         if (halted())
             return;
         // A range or enable state the user set since the choice stays, marked, for the Update.
+        // One that shows the module's again is no change left to send.
         const std::optional<QString> code = rangeCodeOf(reply());
-        if (code && mayFill(cboRange))
+        if (code && mayFill(cboRange)) {
             cboRange->setCurrentIndex(std::max(indexOfCode(channels().ranges, *code), 0));
-        if (mayFill(chkChannel))
+            RangeChanged = false;
+        }
+        if (mayFill(chkChannel)) {
             chkChannel->setChecked(enabledInMask(i));
+            EnableChanged = false;
+        }
     }
 }
 
