@@ -4,8 +4,10 @@
 #include "TerminalFixture.h"
 
 #include "platform/UserFiles.h"
+#include "support/WindowSystemInput.h"
 #include "tools/scope/FormScope.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDir>
@@ -305,6 +307,55 @@ TEST_F(ScopeTest, APortThatFailsWhileListeningStopsTheCaptureWithOneBox)
     EXPECT_FALSE(s->MSComm1->portOpen());
     EXPECT_TRUE(s->CmdStart->isEnabled());
     EXPECT_EQ(shown(), QStringList{frame("$012")});
+}
+
+// A press in the terminal or the scope whose port will not open, and the window's close box
+// right after: the close comes in as the port's box would come up, the window goes, and no box
+// shows for it. The next press that meets the port reports it.
+TEST_F(ScopeTest, AToolWindowClosedAsItsPortFailsGetsNoBox)
+{
+    const struct
+    {
+        const char *name;
+        int port;
+        std::function<platform::Form *()> open;
+        std::function<QPushButton *(platform::Form *)> button;
+    } cases[] = {
+        {"terminal, Send", 3,
+         [this]() -> platform::Form * {
+             main->PopFormComPort = 3;
+             main->Terminal_Click();
+             auto *terminal = FormFull_Screen::instance();
+             terminal->TextCommand->setText(QStringLiteral("$012"));
+             return terminal;
+         },
+         [](platform::Form *w) {
+             return static_cast<FormFull_Screen *>(w)->CmdSend;
+         }},
+        {"scope, Start", 1, [this]() -> platform::Form * { return s.data(); },
+         [](platform::Form *w) {
+             return static_cast<FormScope *>(w)->CmdStart;
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::Form *window = c.open();
+        ASSERT_TRUE(window && window->loaded());
+        window->show();
+        window->activateWindow();
+        QApplication::setActiveWindow(window);
+        QCoreApplication::processEvents();
+        lines.unplug(c.port);
+        dialogs.clear();
+        if (!windowsystem::queueClick(c.button(window)) ||
+            !windowsystem::queueCloseRequest(window->windowHandle()))
+            GTEST_SKIP() << "the window system's input cannot be queued here";
+        for (int i = 0; i < 5 && window->loaded(); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(window->loaded());
+        EXPECT_EQ(dialogs.prompts(), QStringList());
+        lines.unplug(c.port, false);
+    }
 }
 
 } // namespace

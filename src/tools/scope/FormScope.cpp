@@ -160,8 +160,9 @@ void FormScope::CmdStart_Click()
         MSComm1->setPortOpen(true);
     } catch (const platform::CommError &error) {
         // Every failure to open or set up the port has its box (not only a missing or held
-        // port): Start that does nothing would leave the user guessing.
-        showPortErrorBox(error.code());
+        // port): Start that does nothing would leave the user guessing. A scope closed as the
+        // box comes up gets none.
+        showPortErrorBox(error.code(), closedSinceNow());
         return;
     }
     CmdStart->setEnabled(false);
@@ -264,8 +265,9 @@ void FormScope::reportCaptureFault()
     if (!action)
         return;
     // The port control reports a device that went away or hung up while open as an invalid
-    // port.
-    showPortErrorBox(platform::kCommInvalidPort);
+    // port. A scope closed as the box comes up (its close request among the input made before
+    // it) gets none.
+    showPortErrorBox(platform::kCommInvalidPort, closedSinceNow());
 }
 
 bool FormMain::ScopeOpen(int port) const

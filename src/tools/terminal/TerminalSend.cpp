@@ -15,6 +15,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -69,6 +70,9 @@ bool FormFull_Screen::exchangeSent(QString &command, bool checksum)
 {
     FormMain *main = FormMain::instance();
     const quint32 before = main->exchangesMade();
+    // The terminal's exchange is given up once the terminal closes, and a port fault it meets
+    // then has no box: its window has gone. The next exchange that meets the fault reports it.
+    const QScopedValueRollback closed(main->exchangeWindowClosed, closedSinceNow());
     main->trans(command, checksum);
     return main->exchangesMade() != before && !main->lastExchangePortFailed();
 }
