@@ -748,7 +748,10 @@ TEST_F(TerminalTest, ClosingDuringAnExchangeDropsWhatItWouldWrite)
     EXPECT_FALSE(FormFull_Screen::isLoaded());
     EXPECT_FALSE(t->Terminalstr);
     EXPECT_TRUE(t->stopterminal);
-    EXPECT_EQ(main->Instring, replyOf("$012")); // the exchange ran to its end
+    // The close came in as the command was about to go: the exchange was given up, and
+    // nothing went out.
+    EXPECT_EQ(bus3.log(), QStringList());
+    EXPECT_EQ(main->Instring, QString());
 
     main->Terminal_Click();
     EXPECT_EQ(logText(), QString());
