@@ -196,7 +196,7 @@ void FormK366Calibration::portFailed(int error)
     // own: they go with it, and so do those made while its box is up. The user's next press
     // tries the port again.
     m_heldPresses.drop();
-    devicewindows::ownPortFailed(*MSComm1, error, [this] { return !loaded(); });
+    devicewindows::ownPortFailed(*MSComm1, error, *this);
     m_heldPresses.drop();
 }
 

@@ -336,7 +336,7 @@ void DedicatedWindow::portFailed(int error)
     m_portFailed = true;
     tmrTimer->stop();
     m_heldPresses.drop();
-    ownPortFailed(*MSComm, error, [this] { return !bool_; });
+    ownPortFailed(*MSComm, error, *this);
     // The handler that met the fault sends nothing more on its way out. The presses held on
     // the port would only meet the fault again, each with a box of its own: they go with it,
     // and so do those made while its box is up. The user's next press tries the port again.

@@ -119,11 +119,11 @@ int openOwnPort(platform::CommPort &port, int number, const QString &settings)
     }
 }
 
-void ownPortFailed(platform::CommPort &port, int error, const std::function<bool()> &windowGone)
+void ownPortFailed(platform::CommPort &port, int error, const platform::Form &window)
 {
     if (port.portOpen())
         port.setPortOpen(false);
-    showPortErrorBox(error != 0 ? error : platform::kCommInvalidPort, windowGone);
+    showPortErrorBox(error != 0 ? error : platform::kCommInvalidPort, window.closedSinceNow());
 }
 
 std::function<void()> unlessClosedFirst(const platform::Form &window, std::function<bool()> open,

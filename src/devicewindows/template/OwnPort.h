@@ -59,11 +59,11 @@ int openOwnPort(platform::CommPort &port, int number, const QString &settings);
 
 // A port error on a window's own port: every one loses the port to the window until the user
 // acts. The port is closed, so that a device that hung up or went away is let go at once (the
-// user's next action opens it anew), and the error's one box is shown, unless the window has
-// gone by then (windowGone, asked once the input made before the box has come in: a close
-// request right after the press that met the error closes the window first). The next press
-// that meets the fault reports it.
-void ownPortFailed(platform::CommPort &port, int error, const std::function<bool()> &windowGone);
+// user's next action opens it anew), and the error's one box is shown, unless `window` has
+// closed by then (asked once the input made before the box has come in: a close request right
+// after the press that met the error closes the window first). The next press that meets the
+// fault reports it.
+void ownPortFailed(platform::CommPort &port, int error, const platform::Form &window);
 
 // What carries out a press that waited while `window` talked: from the event loop, and what
 // the user did meanwhile and the window's waits left for later (a click, a key, the close box)
