@@ -69,6 +69,10 @@ public:
     bool PollingActive = false;
     bool PollingPaused = false;
     std::array<int, 8> AlarmChanged{};
+    // The user's changes of each channel's limit boxes, counted: a press notes them when it is
+    // made, so that a read-back puts the module's limits only into boxes not changed since.
+    using AlarmEditCounts = std::array<quint32, 8>;
+    AlarmEditCounts AlarmEdits{};
 
     // ---- Start-up and shut-down (app/Startup.cpp) ----
     // False when another instance runs (after its box): this one must end.
@@ -125,6 +129,9 @@ public:
     bool pressesHeld() const { return m_heldPresses.holding(); }
     // The number of the window's action under way, 0 while none is (link/HeldPresses.h).
     quint64 runningAction() const { return m_heldPresses.runningAction(); }
+    // What runs now is the code of the window's action under way, not input that came in
+    // one of its waits or boxes (link/HeldPresses.h).
+    bool actionCodeRuns() const { return m_heldPresses.actionCodeRuns(); }
     // For a port error (any error number but 0: a port that another program holds, or one
     // that cannot open, take its settings, read or write) on `port`: ends what waits on that
     // port (the terminal's sending there, the progress dialog's operation there, the page's
@@ -304,9 +311,10 @@ public:
     // ---- The data logger's tabs, memory settings and records (datalogger/) ----
     void TabStrip1_Click();
     // The tab chosen (the tab strip's index when it was chosen). The alarm tab puts the module's
-    // limits into every channel's boxes, but those of the channels in keptMarks (limits typed
-    // since the alarm Update that reads them back was pressed) and those typed while it reads.
-    void chooseLoggerTab(int tab, std::array<bool, 8> keptMarks = {});
+    // limits into every channel's boxes, but those of the channels whose boxes the user has
+    // changed since the press (editsAtPress: AlarmEdits as the press found them; by default,
+    // now): the tab click, or the alarm Update that reads its limits back.
+    void chooseLoggerTab(int tab, std::optional<AlarmEditCounts> editsAtPress = std::nullopt);
     void OptionMOmode_Click(int Index);
     void CmdMemConfig_Click();
     void CmdMAlarmUpdate_Click();

@@ -114,6 +114,7 @@ void FormMain::CmdMAlarmUpdate_Click()
             taken[c] = Limits{TextHAlarm[c]->text(), TextLAlarm[c]->text()};
     }
     AlarmChanged = {};
+    const AlarmEditCounts pressed = AlarmEdits;
     std::array<bool, 8> accepted{};
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);
     for (int c = 0; c < 8 && !reads.portFailed(); ++c) {
@@ -136,13 +137,11 @@ void FormMain::CmdMAlarmUpdate_Click()
                              MsgIcon::Critical, QStringLiteral("Alarm Limit setting error"));
         }
     }
-    // What was typed since the press is the user's change, whatever became of the channel. A
-    // channel the module did not take (refused, not sendable, or left unsent by a port fault)
+    // A channel the module did not take (refused, not sendable, or left unsent by a port fault)
     // still shows what was taken from it: marked, until a read-back puts the module's limits
-    // into its boxes.
-    std::array<bool, 8> typedSince{};
+    // into its boxes. What was typed since the press is the user's change, whatever became of
+    // the channel: the read-back leaves it as typed.
     for (int c = 0; c < 8; ++c) {
-        typedSince[c] = AlarmChanged[c] != 0;
         if (taken[c] && !accepted[c])
             AlarmChanged[c] = 1;
     }
@@ -150,7 +149,7 @@ void FormMain::CmdMAlarmUpdate_Click()
         unsetCursor();
         return; // the port's box was shown; nothing is read back
     }
-    chooseLoggerTab(TabStrip1->currentIndex(), typedSince);
+    chooseLoggerTab(TabStrip1->currentIndex(), pressed);
     unsetCursor();
     platform::msgBox(QStringLiteral("Alarm Limit setting is complete !"), MsgIcon::Information,
                      QStringLiteral("Alarm Limit setting is complete"));

@@ -103,12 +103,12 @@ void FormMain::TabStrip1_Click()
     chooseLoggerTab(TabStrip1->currentIndex());
 }
 
-void FormMain::chooseLoggerTab(int tab, std::array<bool, 8> keptMarks)
+void FormMain::chooseLoggerTab(int tab, std::optional<AlarmEditCounts> editsAtPress)
 {
     // A tab chosen while the window is busy reads the module once it is free: the tab chosen
-    // then, whatever was chosen after it.
-    commlink::Action action =
-        beginPress([this, tab, keptMarks] { chooseLoggerTab(tab, keptMarks); });
+    // then, whatever was chosen after it. A limit changed from the press on is the user's.
+    const AlarmEditCounts pressed = editsAtPress.value_or(AlarmEdits);
+    commlink::Action action = beginPress([this, tab, pressed] { chooseLoggerTab(tab, pressed); });
     if (!action)
         return;
     if (TabStrip1->currentIndex() != tab) {
@@ -153,18 +153,13 @@ void FormMain::chooseLoggerTab(int tab, std::array<bool, 8> keptMarks)
         TabStrip1->setEnabled(false);
         // The boxes show the module's limits, and a channel whose boxes then show them is no
         // change of the user's: its mark goes, a change not yet sent or refused included. A
-        // limit typed while the limits are read (window messages run in the reads), or since
-        // the alarm Update that reads them back was pressed, stays in its box, marked for the
-        // next Update; so does a change whose channel the module did not give.
-        const std::array<int, 8> marked = AlarmChanged;
-        for (int c = 0; c < 8; ++c) {
-            if (!keptMarks[c])
-                AlarmChanged[c] = 0;
-        }
+        // channel whose boxes the user has changed since the press (window messages run in the
+        // reads, and a held press waited) keeps them as changed, marked for the next Update;
+        // so does a channel the module did not give.
         for (int c = 0; c < 8; ++c) {
             const std::optional<protocol::Reply> reply =
                 reads.read(u'@', QStringLiteral("B%1").arg(c));
-            if (AlarmChanged[c])
+            if (AlarmEdits[c] != pressed[c])
                 continue;
             std::optional<QString> high, low;
             if (reply) {
@@ -175,8 +170,6 @@ void FormMain::chooseLoggerTab(int tab, std::array<bool, 8> keptMarks)
                 TextHAlarm[c]->setText(*high);
                 TextLAlarm[c]->setText(*low);
                 AlarmChanged[c] = 0;
-            } else {
-                AlarmChanged[c] = marked[c];
             }
         }
         TabStrip1->setEnabled(true);

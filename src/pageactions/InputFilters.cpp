@@ -86,9 +86,13 @@ void wireInputFilters(FormMain &main)
     for (size_t i = 0; i < main.TextHAlarm.size(); ++i) {
         for (QLineEdit *box : {main.TextHAlarm[i], main.TextLAlarm[i]}) {
             selectAllOnFocus(box);
-            // Text the logger's tab read writes marks the channel as well as typing does.
-            QObject::connect(box, &QLineEdit::textChanged, &main,
-                             [&main, i] { main.AlarmChanged[i] = true; });
+            // Text the logger's tab read writes marks the channel as well as typing does; only
+            // a change that is not the window's own action writing counts as the user's.
+            QObject::connect(box, &QLineEdit::textChanged, &main, [&main, i] {
+                main.AlarmChanged[i] = true;
+                if (!main.actionCodeRuns())
+                    ++main.AlarmEdits[i];
+            });
         }
     }
 }

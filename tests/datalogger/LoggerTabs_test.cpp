@@ -101,24 +101,53 @@ TEST_F(LoggerTabs, AlarmTabReadsEveryChannelAndLeavesMarkedOnlyWhatItCouldNotRep
     EXPECT_TRUE(shown(main->FrameMAlarmset));
 }
 
-// A limit typed while the tab reads the limits (window messages run in the reads) is the user's
-// change: into a channel already read or one still to be read, it stays in its box, marked for
-// the next Update.
+// A limit typed while the tab reads (window messages run in the reads, the storage mode's
+// first) is the user's change, made after the press that reads: into a channel already read
+// or one still to be read, it stays in its box, marked for the next Update. The same holds for
+// the read-back of an alarm Update.
 TEST_F(LoggerTabs, ALimitTypedWhileTheAlarmTabReadsStaysMarked)
 {
+    const struct
+    {
+        const char *name;
+        const char *during; // the read in whose wait the user types
+        bool update;        // read back by the alarm Update, else by the tab's click
+    } cases[] = {
+        {"typed in a limit's read, the tab clicked", "@05B4", false},
+        {"typed in the storage mode's read, the tab clicked", "@05D", false},
+        {"typed in the storage mode's read, the Update's read-back", "@05D", true},
+    };
     openPage();
     logger().setRead(q("@D"), q("FF010003C"));
-    OnceWhen typed([this] { return main->transing && bus.log().last() == q("@05B4"); },
-                   [this] {
-                       main->TextHAlarm[2]->setText(q("12"));
-                       main->TextLAlarm[6]->setText(q("-3"));
-                   });
-    chooseTab(2);
-    ASSERT_TRUE(typed.ran());
-    EXPECT_EQ(sent().last(), q("@05B7"));
-    EXPECT_EQ(main->TextHAlarm[2]->text(), q("12"));
-    EXPECT_EQ(main->TextLAlarm[6]->text(), q("-3"));
-    EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{0, 0, 1, 0, 0, 0, 1, 0}));
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Typed anew in each case: the same text set again would be no change.
+        for (QLineEdit *box : {main->TextHAlarm[2], main->TextHAlarm[3], main->TextLAlarm[6]})
+            box->clear();
+        chooseTab(1);
+        if (c.update) {
+            chooseTab(2);
+            expectBoxes(1); // "Alarm Limit setting is complete !"
+        }
+        bus.clearLog();
+        OnceWhen typed([&] { return main->transing && bus.log().last() == q(c.during); },
+                       [this] {
+                           main->TextHAlarm[2]->setText(q("12"));
+                           main->TextHAlarm[3]->setText(q("-9"));
+                           main->TextLAlarm[6]->setText(q("-3"));
+                       });
+        if (c.update)
+            main->CmdMAlarmUpdate->click();
+        else
+            chooseTab(2);
+        ASSERT_TRUE(typed.ran());
+        EXPECT_EQ(sent().last(), q("@05B7"));
+        EXPECT_EQ(main->TextHAlarm[2]->text(), q("12"));
+        EXPECT_EQ(main->TextHAlarm[3]->text(), q("-9"));
+        EXPECT_EQ(main->TextLAlarm[6]->text(), q("-3"));
+        EXPECT_EQ(main->TextHAlarm[4]->text(), q("100")); // the module's
+        EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{0, 0, 1, 1, 0, 0, 1, 0}));
+    }
 }
 
 TEST_F(LoggerTabs, OperationTabShowsTheLoggingStateAndARefusedStartIsStoppedAgain)
