@@ -201,6 +201,25 @@ TEST_F(InputThermocoupleTest, ChoosingAChannelShowsWhatTheLoadRead)
     EXPECT_EQ(sent(), QStringList{q("$017C2R11")});
 }
 
+// On the K343+, the option that a channel choice selects counts as selected: one that changes
+// marks the enable state, and the Update sends it after the range, as shown.
+TEST_F(InputThermocoupleTest, AK343PlusChoiceThatShowsAnotherEnableStateMarksIt)
+{
+    sim::Module &module = addModule(q("K343P"), 1);
+    module.setRead(q("$6"), q("05")); // channel 1 off
+    FormK343P *w = open<FormK343P>(moduleKey(q("K343P"), 1));
+    EXPECT_FALSE(w->EnableChanged);
+    choose(w->cboChannel, 1);
+    EXPECT_EQ(option(w), q("Disable"));
+    EXPECT_TRUE(w->EnableChanged);
+    clearLog();
+    answer();
+    w->cmdChannelUpdate->click();
+    EXPECT_EQ(sent(), (QStringList{q("$017C1R08"), q("$01505")}));
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
+    EXPECT_FALSE(w->EnableChanged);
+}
+
 TEST_F(InputThermocoupleTest, AnalogInputUpdateSendsTheRangeThenTheEnableState)
 {
     sim::Module &module = addModule(q("K343P"), 1);

@@ -15,6 +15,7 @@
 #include "simulator/line/SimLine.h"
 #include "support/WindowSystemInput.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -24,6 +25,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -396,6 +398,81 @@ TEST_F(PressTakesTheFrame, AChangeMadeWhileAPressWritesTheModulesValueIsKept)
         row.kept(w);
         w->unload();
         bus.removeModule(*bus.module(1));
+    }
+}
+
+// The load reads the module into the window, at its opening or, when the port failed then, at
+// the user's next press. A box changed while it reads (window messages run in its waits) keeps
+// the user's change, marked: the next Update sends it.
+TEST_F(PressTakesTheFrame, AChangeMadeWhileTheLoadReadsIsSentByTheNextUpdate)
+{
+    const struct
+    {
+        const char *name;
+        bool failedAtOpening; // loaded by the General Update's press, which does nothing else
+        const char *during;   // the line in whose wait the user types
+        const char *box;
+        const char *typed;
+        const char *sentNext; // the start of the line that the next Update sends it with
+    } rows[] = {
+        {"the new address, in a load at the next press", true, "$018C2", "txtNewAddress", "7",
+         "%0107"},
+        {"the new address, in the load at opening", false, "$018C2", "txtNewAddress", "7", "%0107"},
+        {"the watchdog, in its own read at opening", false, "$01Y", "txtNewWDT", "25", "$01X0025"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        addModule(q("K331"), 1);
+        bus.clearLog();
+        dialogs.clear();
+        FormK331 *w = nullptr;
+        const auto typeDuring = [&] {
+            return std::make_unique<OnceWhen>(
+                [&] {
+                    return std::ranges::any_of(
+                        sent(), [&](const QString &l) { return l.startsWith(q(row.during)); });
+                },
+                [&] {
+                    // At opening the window is still being loaded: found among the windows.
+                    for (QWidget *top : QApplication::topLevelWidgets()) {
+                        if (auto *k331 = qobject_cast<FormK331 *>(top))
+                            k331->findChild<QLineEdit *>(q(row.box))->setText(q(row.typed));
+                    }
+                });
+        };
+        std::unique_ptr<OnceWhen> user;
+        if (row.failedAtOpening) {
+            lines.unplug(1);
+            answer(); // "Invalid Port Number !"
+            w = open<FormK331>(moduleKey(q("K331"), 1));
+            lines.unplug(1, false);
+            ASSERT_FALSE(w->loadRan());
+            user = typeDuring();
+            w->cmdGeneralUpdate->click();
+        } else {
+            user = typeDuring();
+            w = open<FormK331>(moduleKey(q("K331"), 1));
+        }
+        ASSERT_TRUE(w->loadRan());
+        EXPECT_TRUE(user->ran()) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(w->findChild<QLineEdit *>(q(row.box))->text(), q(row.typed));
+        const bool watchdog = q(row.box) == q("txtNewWDT");
+        EXPECT_TRUE(watchdog ? w->WdtChanged : w->GeneralChanged) << "the change stays marked";
+
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdGeneralUpdate->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")})
+            << qPrintable(sent().join(u' '));
+        EXPECT_TRUE(std::ranges::any_of(sent(), [&](const QString &l) {
+            return l.startsWith(q(row.sentNext));
+        })) << qPrintable(sent().join(u' '));
+        w->unload();
+        for (int address : {1, 7}) {
+            if (sim::Module *m = bus.module(address))
+                bus.removeModule(*m);
+        }
     }
 }
 

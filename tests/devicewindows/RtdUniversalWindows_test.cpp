@@ -247,9 +247,9 @@ TEST_F(RtdUniversalTest, ChannelUpdateSendsTheEnableByteThenTheRange)
     clearLog();
     answer();
     w->cmdChannelUpdate->click();
-    // The enable change belonged to channel 2: showing channel 1 put the module's state of
-    // channel 1 into the box, so there is no enable byte left to send, only the range.
-    EXPECT_EQ(sent(), QStringList{q("$017C1R2B")});
+    // The enable change belongs to channel 2, but the Update sends the shown channel's: the
+    // choice keeps the frame's marks.
+    EXPECT_EQ(sent(), (QStringList{q("$0153B"), q("$017C1R2B")}));
     EXPECT_EQ(w->txtRange[1]->text(), q("Balc0-500 -30 to 120'C"));
     EXPECT_EQ(module.readData(q("$8C1")), q("C1R2B"));
     EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
@@ -257,14 +257,14 @@ TEST_F(RtdUniversalTest, ChannelUpdateSendsTheEnableByteThenTheRange)
     EXPECT_FALSE(w->RangeChanged || w->EnableChanged);
     EXPECT_TRUE(w->tmrTimer->isActive());
 
-    // Enabling channel 2: position 6 of the mask, 3F after "$AA5". Showing channel 2 put the
-    // module's type of it into the list: no range is left to send.
+    // Enabling channel 2: position 6 of the mask, 3F after "$AA5". Showing channel 2 put its
+    // own type in the list, so that goes too.
     choose(w->cboChannel, 2);
     w->chkChannel->setChecked(true);
     clearLog();
     answer();
     w->cmdChannelUpdate->click();
-    EXPECT_EQ(sent(), QStringList{q("$0153F")});
+    EXPECT_EQ(sent(), (QStringList{q("$0153F"), q("$017C2R20")}));
     EXPECT_EQ(module.readData(q("$6")), q("3F"));
 
     // Nothing changed: nothing sent, no box.
@@ -273,6 +273,63 @@ TEST_F(RtdUniversalTest, ChannelUpdateSendsTheEnableByteThenTheRange)
     w->cmdChannelUpdate->click();
     EXPECT_TRUE(sent().isEmpty());
     EXPECT_TRUE(dialogs.shown().isEmpty());
+}
+
+// A channel choice shows the module's type and enable state of the channel, and a list or box
+// that shows something else than before is marked by it: the Update pressed right after sends
+// what the frame shows, and reports it.
+TEST_F(RtdUniversalTest, AnUpdateAfterAChannelChoiceSendsWhatTheChoiceShowed)
+{
+    const struct
+    {
+        const char *name;
+        const char *model;
+        const char *enableByte;
+        const char *range; // the read of the chosen channel's type, and its reply
+        const char *rangeReply;
+        int channel;
+        bool untick; // the user then clears the Disable/Enable box
+        QStringList sent;
+    } cases[] = {
+        {"K357, channel 2's box cleared",
+         "K357",
+         "07",
+         "$8C2",
+         "C2R0F",
+         2,
+         true,
+         {q("$01503"), q("$017C2R0F")}},
+        {"K331, another type shown", "K331", "3F", "$8C3", "C3R2A", 3, false, {q("$017C3R2A")}},
+        {"K357, another enable state shown",
+         "K357",
+         "FB",
+         "$8C2",
+         "C2R02",
+         2,
+         false,
+         {q("$015FB")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Module &module = addModule(q(c.model), 1);
+        module.setRead(q("$6"), q(c.enableByte));
+        module.setRead(q(c.range), q(c.rangeReply));
+        auto *w = open<FlaggedChannelWindow>(moduleKey(q(c.model), 1));
+        w->RangeChanged = false; // whatever the load left
+        w->EnableChanged = false;
+        choose(w->cboChannel, c.channel);
+        if (c.untick)
+            w->chkChannel->setChecked(false);
+        clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(sent(), c.sent);
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
+        EXPECT_FALSE(w->RangeChanged || w->EnableChanged);
+        w->unload();
+        bus.removeModule(module);
+    }
 }
 
 TEST_F(RtdUniversalTest, ChannelUpdateReportsEachRefusedWrite)

@@ -78,11 +78,16 @@ void CachedChannelWindow::showChannelEnabled(int channel, bool enabled)
 
 void CachedChannelWindow::showCachedChannel(int channel)
 {
-    // A range or option the user picked since the choice stays for the Update. An option that
-    // shows the module's state again is no change left to send.
+    // A range or option the user picked since the choice stays for the Update.
     if (mayFill(cboRange))
         showRangeText(RangeText[channel]);
-    if (mayFillEnableOption()) {
+    if (!mayFillEnableOption())
+        return;
+    if (choiceMarksEnableOption()) {
+        // Selected as the user would select it: an option that changes marks the state, and
+        // the next Update sends it.
+        chkEnable[EnableState[channel] ? 0 : 1]->setChecked(true);
+    } else {
         showEnableOption(EnableState[channel]);
         EnableChanged = false;
     }

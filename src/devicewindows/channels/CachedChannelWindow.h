@@ -55,6 +55,11 @@ protected:
     void showChannelEnabled(int channel, bool enabled);
     // Shows the channel's cached range and enable state in the channel frame.
     void showCachedChannel(int channel);
+    // Whether the enable option that a channel choice selects marks the enable state changed,
+    // as a pick of the user's does, so that the next Update sends the state shown. Otherwise
+    // the choice shows the state kept for the channel with no change left to send, a change of
+    // the channel shown before included.
+    virtual bool choiceMarksEnableOption() const { return true; }
     // The channel shown at load: the first one, with what was read of it.
     void showFirstChannel();
 

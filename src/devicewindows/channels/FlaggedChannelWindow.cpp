@@ -50,11 +50,11 @@ void FlaggedChannelWindow::resetState()
 
 void FlaggedChannelWindow::clearLoadFlags()
 {
-    WdtChanged = false;
-    CjcChanged = false;
+    clearLoadMark(WdtChanged);
+    clearLoadMark(CjcChanged);
     if (m_clearRangeFlags) {
-        RangeChanged = false;
-        EnableChanged = false;
+        clearLoadMark(RangeChanged);
+        clearLoadMark(EnableChanged);
     }
 }
 
@@ -206,12 +206,14 @@ void FlaggedChannelWindow::InitialChannel()
     send(u'$', QStringLiteral("8C0"));
     if (halted())
         return;
-    if (const std::optional<QString> code = rangeCodeOf(reply())) {
+    // A range or enable state the user set while the load read stays, marked.
+    if (const std::optional<QString> code = rangeCodeOf(reply()); code && mayFill(cboRange)) {
         // A code the list does not have shows its first entry.
         const int index = indexOfValue(channels().ranges, int(*protocol::parseHexText(*code)));
         cboRange->setCurrentIndex(std::max(index, 0));
     }
-    chkChannel->setChecked(enabledInMask(0));
+    if (mayFill(chkChannel))
+        chkChannel->setChecked(enabledInMask(0));
 }
 
 void FlaggedChannelWindow::cboChannel_Click()
@@ -239,16 +241,13 @@ void FlaggedChannelWindow::showChosenChannel()
         if (halted())
             return;
         // A range or enable state the user set since the choice stays, marked, for the Update.
-        // One that shows the module's again is no change left to send.
+        // The marks are kept: where the list or the box now shows something other than before,
+        // its mark is set, and the next Update sends what the frame shows and reports it.
         const std::optional<QString> code = rangeCodeOf(reply());
-        if (code && mayFill(cboRange)) {
+        if (code && mayFill(cboRange))
             cboRange->setCurrentIndex(std::max(indexOfCode(channels().ranges, *code), 0));
-            RangeChanged = false;
-        }
-        if (mayFill(chkChannel)) {
+        if (mayFill(chkChannel))
             chkChannel->setChecked(enabledInMask(i));
-            EnableChanged = false;
-        }
     }
 }
 

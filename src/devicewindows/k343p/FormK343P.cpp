@@ -64,13 +64,16 @@ void FormK343P::InitialChannel()
     send(u'$', QStringLiteral("8C0"));
     if (halted())
         return;
+    // A range or option the user picked while the load read stays as picked.
     if (const std::optional<QString> code = rangeCodeOf(reply())) {
         // A code the list does not have shows its first entry.
-        const QSignalBlocker blocker(cboRange);
-        cboRange->setCurrentIndex(std::max(indexOfCode(channels().ranges, *code), 0));
+        if (mayFill(cboRange)) {
+            const QSignalBlocker blocker(cboRange);
+            cboRange->setCurrentIndex(std::max(indexOfCode(channels().ranges, *code), 0));
+        }
         showFirstChannel();
     }
-    if (const std::optional<int> c = selectedChannel())
+    if (const std::optional<int> c = selectedChannel(); c && mayFillEnableOption())
         showEnableOption(enabledInMask(*c));
     for (int i = 0; i < channels().channels; ++i) {
         send(u'$', QStringLiteral("8C%1").arg(i));

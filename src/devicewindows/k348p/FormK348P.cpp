@@ -167,22 +167,26 @@ bool FormK348P::readWatchdog(const protocol::Reply &reply)
     const std::optional<QString> watchdog = reply.mid(4, kWatchdogDigits);
     if (reply.isAccepted() && watchdog) {
         txtOldWDT->setText(*watchdog);
-        txtNewWDT->setText(txtOldWDT->text());
+        if (mayFill(txtNewWDT)) // a value typed while the load read stays
+            txtNewWDT->setText(txtOldWDT->text());
     }
     return true;
 }
 
 void FormK348P::readConfig(const protocol::Reply &reply)
 {
-    // Any code but a channel range's, "FF" included, is "Not use".
+    // Any code but a channel range's, "FF" included, is "Not use". A list the user chose from
+    // while the load read keeps the user's choice.
     const std::optional<QString> type = reply.mid(4, 2);
-    cboAllChannelRange->setCurrentIndex(
-        std::max(type ? indexOfCode(k348pAllChannelRanges(), *type) : 0, 0));
+    if (mayFill(cboAllChannelRange))
+        cboAllChannelRange->setCurrentIndex(
+            std::max(type ? indexOfCode(k348pAllChannelRanges(), *type) : 0, 0));
     if (const std::optional<quint8> format = reply.hexByte(8)) {
         const int dataFormat = int(*format & kFormatBits);
-        if (dataFormat < CmbDataFormat->count())
+        if (dataFormat < CmbDataFormat->count() && mayFill(CmbDataFormat))
             CmbDataFormat->setCurrentIndex(dataFormat);
-        cboIntetime->setCurrentIndex(*format & kIntegrationBit ? 1 : 0);
+        if (mayFill(cboIntetime))
+            cboIntetime->setCurrentIndex(*format & kIntegrationBit ? 1 : 0);
     }
 }
 
@@ -190,8 +194,10 @@ bool FormK348P::readColdJunction(const protocol::Reply &reply)
 {
     if (reply.isData()) {
         txtCJCValue->setText(reply.data(chk(), 2).left(kValueWidth));
-        // The offset box starts at no offset, not at the module's stored one.
-        txtNewCJC->setText(kOffsetReset);
+        // The offset box starts at no offset, not at the module's stored one (unless the user
+        // typed one while the load read).
+        if (mayFill(txtNewCJC))
+            txtNewCJC->setText(kOffsetReset);
     }
     return true;
 }

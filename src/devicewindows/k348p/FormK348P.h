@@ -48,6 +48,9 @@ protected:
     void poll() override { InitialRange(); }
     void initialChannel() override { InitialChannel(); }
     void clearLoadFlags() override { LoadDone = true; }
+    // A marked enable state makes the channel Update send the enable byte instead of the range:
+    // a mark left by showing a channel would keep the range the user chose from being sent.
+    bool choiceMarksEnableOption() const override { return false; }
     bool readWatchdog(const protocol::Reply &reply) override;
     bool readColdJunction(const protocol::Reply &reply) override;
     void readConfig(const protocol::Reply &reply) override;

@@ -56,7 +56,8 @@ void FormK357::afterPoll()
 
 bool FormK357::readColdJunction(const protocol::Reply &reply)
 {
-    if (reply.isData())
+    // An offset typed while the load read stays, marked.
+    if (reply.isData() && mayFill(txtNewCJC))
         txtNewCJC->setText(reply.data(chk(), 2).left(kCjcWidth));
     return true;
 }

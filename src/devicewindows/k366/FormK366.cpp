@@ -336,10 +336,11 @@ void FormK366::readConfig(const protocol::Reply &config)
         const int code = protocol::FormatByte(*ff).slewRateCode();
         m_readSlewCode = code;
         // A code without an entry leaves the list as it is; the Update keeps the module's code.
-        if (code < CmbSlewRate->count())
+        // A rate chosen while the load read stays, marked.
+        if (code < CmbSlewRate->count() && mayFill(CmbSlewRate))
             CmbSlewRate->setCurrentIndex(code);
     }
-    SlewRate_flag = false;
+    clearLoadMark(SlewRate_flag);
 }
 
 std::optional<QString> FormK366::formatByte() const

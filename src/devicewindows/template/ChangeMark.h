@@ -26,19 +26,20 @@ public:
     };
 
     operator bool() const { return m_set; }
-    // Set or cleared by the window itself (the load, a test's setting up).
+    // Set or cleared by the window itself (a test's setting up).
     ChangeMark &operator=(bool set)
     {
         m_set = set;
         return *this;
     }
-    // The control changed: byUser when the change came from outside the window's own code under
-    // way (the user's typing or choice), not from a write of the window's.
-    void changed(bool byUser)
+    // The control changed through a write of the window's own code under way.
+    void changed() { m_set = true; }
+    // The user changed the control (typing, a choice), at `moment` of the window's count of
+    // the user's changes (UserChanges).
+    void changedByUser(quint64 moment)
     {
         m_set = true;
-        if (byUser)
-            ++m_edits;
+        m_edits = moment;
     }
     Taken take() const { return {m_set, m_edits}; }
     // The user has changed the control since the press that took the mark.
@@ -47,6 +48,13 @@ public:
     void settle(const Taken &taken)
     {
         if (!changedSince(taken))
+            m_set = false;
+    }
+    // The window shows the module's setting again (its load has filled the controls): the mark
+    // goes, unless the user has changed the control after `moment`, the press that loads.
+    void clearUnlessChangedAfter(quint64 moment)
+    {
+        if (m_edits <= moment)
             m_set = false;
     }
 
@@ -67,6 +75,8 @@ public:
     Count count() const { return m_count; }
     // The user changed the control (typing, a choice, a click, a wheel notch).
     void changed(const QObject *control) { m_last.insert(control, ++m_count); }
+    // The moment of a change of the user's that a change mark records.
+    Count next() { return ++m_count; }
     bool changedSince(const QObject *control, Count count) const
     {
         return m_last.value(control, 0) > count;

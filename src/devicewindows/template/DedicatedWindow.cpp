@@ -211,7 +211,7 @@ void DedicatedWindow::watchUserChanges(QWidget *surface)
 
 bool DedicatedWindow::mayFill(const QObject *control) const
 {
-    return m_loading || changeByUser() || !m_userChanges.changedSince(control, m_pressedAt);
+    return changeByUser() || !m_userChanges.changedSince(control, m_pressedAt);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,12 +232,15 @@ void DedicatedWindow::Form_Load()
     fillGeneralFromKey();
     if (!openPort())
         return; // the load runs at the user's next action in the window
+    // The opening is the load's press: what the user changes from here on stays.
+    m_pressedAt = m_userChanges.count();
     runLoad();
 }
 
 void DedicatedWindow::runLoad()
 {
     m_loading = true;
+    m_loadLevel = platform::messageLevel();
     for (const LoadStep step : m_row.load) {
         runLoadStep(step);
         if (halted()) {
@@ -248,11 +251,11 @@ void DedicatedWindow::runLoad()
     }
     m_loading = false;
     m_loaded = true;
-    // The load's own writes into the controls set the flags: nothing was changed yet.
-    GeneralChanged = false;
-    ChecksumChanged = false;
+    // The load's own writes into the controls set the flags: nothing was changed but what the
+    // user changed while the load read (window messages run in its waits), which stays marked.
+    clearLoadMark(GeneralChanged);
+    clearLoadMark(ChecksumChanged);
     clearLoadFlags();
-    m_checksumShown = chkChecksum->isChecked();
     tmrTimer->start();
     m_heldPresses.release();
 }
@@ -458,7 +461,10 @@ void DedicatedWindow::fillGeneralFromKey()
 {
     const bool checksumDigit = WindowKey.mid(1, 1) == QLatin1String("1");
     Checksum = checksumDigit && !isInit();
-    chkChecksum->setChecked(checksumDigit);
+    // A box the user changed while the load read keeps the user's change.
+    m_checksumShown = checksumDigit;
+    if (mayFill(chkChecksum))
+        chkChecksum->setChecked(checksumDigit);
     const QString digits = protocol::NodeKey(WindowKey).address();
     // Baud rate and checksum use can only change while the module is in its INIT state.
     cboBaudRate->setEnabled(isInit());
@@ -470,7 +476,8 @@ void DedicatedWindow::fillGeneralFromKey()
         txtOldAddress->setText(digits);
         Address = txtOldAddress->text();
     }
-    txtNewAddress->setText(decimalAddress(Address));
+    if (mayFill(txtNewAddress))
+        txtNewAddress->setText(decimalAddress(Address));
 }
 
 void DedicatedWindow::InitialGeneral()
@@ -527,9 +534,11 @@ bool DedicatedWindow::readWatchdog(const protocol::Reply &reply)
 {
     if (!txtOldWDT)
         return true;
-    // Shown as it came, whatever the reply: a missing one empties both boxes.
+    // Shown as it came, whatever the reply: a missing one empties both boxes (the new one
+    // unless the user has typed into it meanwhile).
     txtOldWDT->setText(reply.midClipped(4, 4));
-    txtNewWDT->setText(txtOldWDT->text());
+    if (mayFill(txtNewWDT))
+        txtNewWDT->setText(txtOldWDT->text());
     return true;
 }
 

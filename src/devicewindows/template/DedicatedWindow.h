@@ -6,6 +6,7 @@
 #include "devicewindows/template/WindowRow.h"
 #include "link/HeldPresses.h"
 #include "platform/Dialogs.h"
+#include "platform/MessageLevels.h"
 #include "protocol/ReplyFields.h"
 
 #include <QString>
@@ -232,12 +233,26 @@ protected:
     GeneralPress generalAtPress() const;
     // A change of a control that sets `mark`: the user's, unless the window's own code under
     // way made it.
-    void markChanged(devicewindows::ChangeMark &mark) { mark.changed(changeByUser()); }
+    void markChanged(devicewindows::ChangeMark &mark)
+    {
+        if (changeByUser())
+            mark.changedByUser(m_userChanges.next());
+        else
+            mark.changed();
+    }
+    // At the end of the load, which has put the module's settings into the controls: the
+    // mark goes, unless the user has changed its control since the press that loads.
+    void clearLoadMark(devicewindows::ChangeMark &mark) const
+    {
+        mark.clearUnlessChangedAfter(m_pressedAt);
+    }
     // Whether the running action's own code may write the module's value into `control` (a
     // read-back, a setting put back after a refusal, a box emptied once its value was taken):
     // not when the user has changed the control since the press that the action carries out.
     // That change stays as the user made it, marked where the control has a mark, for a later
-    // press. The load, and a handler that the user's own change runs, always may.
+    // press. The load is such an action: its press is the window's opening, or the user's press
+    // that loads a window whose port failed at opening. A handler that the user's own change
+    // runs always may.
     bool mayFill(const QObject *control) const;
     // The running action takes effect only now, not at its press: what the user changed
     // before, on the window as it stood, is no change of what the action now shows (a channel
@@ -284,8 +299,14 @@ protected:
 
 private:
     void setUpGeneralFrame(QWidget *surface);
-    // What changes now is the user's, not a write of the window's action under way.
-    bool changeByUser() const { return !m_heldPresses.actionCodeRuns(); }
+    // What changes now is the user's, not a write of the window's action under way or of its
+    // load (which runs outside any action when the window opens).
+    bool changeByUser() const
+    {
+        if (m_loading && platform::messageLevel() == m_loadLevel)
+            return false;
+        return !m_heldPresses.actionCodeRuns();
+    }
     // Notes every change of the user's of the controls that the user can change.
     void watchUserChanges(QWidget *surface);
     // The load's steps, then the poll timer; at opening, or at the user's first action after a
@@ -321,14 +342,15 @@ private:
     devicewindows::OwnPortState m_port;
     bool m_polling = false;
     bool m_loading = false; // the timer starts when the load is done, not before
+    int m_loadLevel = 0;    // the message level at which the load's own code runs
     bool m_loaded = false;  // the load ran to its end at this opening
     bool m_portFailed = false;
     bool m_sent = false; // the last exchange sent its command
     commlink::HeldPresses m_heldPresses{this, &DedicatedWindow::pressesWait, [this] {
                                             return modalBase();
                                         }};
-    // The checksum box as it stood when it last agreed with the module (after the load, after
-    // an update that succeeded).
+    // The checksum box as it stood when it last agreed with the module (as the load filled it,
+    // after an update that succeeded).
     bool m_checksumShown = false;
     devicewindows::UserChanges m_userChanges;
     // The user's changes that had come when the press of the action under way was made.
