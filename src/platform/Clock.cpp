@@ -6,6 +6,9 @@
 #include <QElapsedTimer>
 #include <QThread>
 #include <QTime>
+#include <QTimer>
+
+#include <algorithm>
 
 namespace platform {
 
@@ -30,6 +33,24 @@ public:
         const NestedMessages nested(NestedMessages::Pump);
         QCoreApplication::processEvents();
     }
+    void waitForMessages(int ms) override
+    {
+        const NestedMessages nested(NestedMessages::Pump);
+        if (ms <= 0) {
+            QCoreApplication::processEvents();
+            return;
+        }
+        // The event loop sleeps until a message comes and handles it at once; a timer of the
+        // wait's own wakes it when the time is up. Each pass is a processEvents, as in a pump,
+        // and not an event loop of its own, so that what a deleteLater in a handler here
+        // deletes, and when, is what it would be in a pump.
+        QTimer wake;
+        wake.setSingleShot(true);
+        wake.setTimerType(Qt::PreciseTimer);
+        wake.start(ms);
+        while (wake.isActive())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
 
 private:
     QElapsedTimer m_timer;
@@ -48,6 +69,12 @@ Clock &clock()
 void setClock(Clock *c)
 {
     g_installed = c;
+}
+
+void Clock::waitForMessages(int ms)
+{
+    sleep(ms);
+    pumpMessages();
 }
 
 void Clock::pumpWindowEvents()
@@ -76,6 +103,43 @@ void TestClock::pumpMessages()
 {
     const NestedMessages nested(NestedMessages::Pump);
     QCoreApplication::processEvents();
+}
+
+void TestClock::waitForMessages(int ms)
+{
+    const NestedMessages nested(NestedMessages::Pump);
+    const qint64 end = m_nowMs + std::max(ms, 0);
+    // A handler that runs here may move the time itself (an exchange); the wait is over once
+    // its time has passed, as the system clock's is.
+    do {
+        const qint64 next =
+            m_arrivals.empty() ? end : std::min(end, std::max(m_nowMs, m_arrivals.begin()->first));
+        advance(next - m_nowMs);
+        QCoreApplication::processEvents();
+    } while (m_nowMs < end);
+}
+
+void TestClock::advance(qint64 ms)
+{
+    m_nowMs += ms > 0 ? ms : 0;
+    postArrived();
+}
+
+void TestClock::postAt(qint64 ms, QObject *receiver, std::function<void()> message)
+{
+    m_arrivals.emplace(ms, Arrival{receiver, std::move(message)});
+    postArrived();
+}
+
+void TestClock::postArrived()
+{
+    while (!m_arrivals.empty() && m_arrivals.begin()->first <= m_nowMs) {
+        Arrival arrival = std::move(m_arrivals.begin()->second);
+        m_arrivals.erase(m_arrivals.begin());
+        if (arrival.receiver)
+            QMetaObject::invokeMethod(arrival.receiver, std::move(arrival.message),
+                                      Qt::QueuedConnection);
+    }
 }
 
 } // namespace platform
