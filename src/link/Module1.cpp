@@ -23,9 +23,20 @@ void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
         return;
     platform::Clock &c = platform::clock();
     const quint32 start = c.tick();
+    // An exchange that failed without waiting (a time-out text that is not a number) would
+    // otherwise repeat as fast as the processor allows: the next read waits this long first,
+    // in the event loop where messages run here, so that they are handled as they come.
+    constexpr int kRetryPauseMs = 5;
+    bool failedAtOnce = false;
     for (;;) {
-        if (pump())
-            c.pumpMessages();
+        if (pump()) {
+            if (failedAtOnce)
+                c.waitForMessages(kRetryPauseMs);
+            else
+                c.pumpMessages();
+        } else if (failedAtOnce) {
+            c.sleep(kRetryPauseMs); // a configuration file is transferred: no messages run
+        }
         if (platform::ticksSince(start, c.tick()) > 30000) {
             // No reply came: whatever a handler that ran just now left in Instring is not one.
             main->Instring.clear();
@@ -40,10 +51,7 @@ void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
         main->trans(command, chk);
         if (!main->Instring.isEmpty() || main->lastExchangePortFailed())
             return;
-        // An exchange that failed without waiting (a time-out text that is not a number)
-        // would otherwise repeat as fast as the processor allows.
-        if (platform::ticksSince(sent, c.tick()) < 1)
-            c.sleep(5);
+        failedAtOnce = platform::ticksSince(sent, c.tick()) < 1;
     }
 }
 

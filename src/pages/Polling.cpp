@@ -63,11 +63,14 @@ void FormMain::Polling(QString &key)
     const auto ended = qScopeGuard([this] { PollingActive = false; });
     const bool checksum = protocol::NodeKey(PageKey()).usesChecksum();
 
-    // A cycle that put nothing on the line (a page without a list, or an exchange that could
-    // not be made) waits this long before the next, so that the loop does not spin a core.
+    // A cycle that put nothing on the line (a page without a list, such as the node of a module
+    // whose own window has closed, or an exchange that could not be made) is followed by a
+    // wait this long in the event loop, so that the loop does not spin a core and what comes
+    // meanwhile (a click, a key, a request of the accessibility bus) is handled as it comes.
     constexpr int kIdleCycleMs = 5;
     platform::Clock &clock = platform::clock();
     const QString pollKey = key;
+    bool lastCycleIdle = false;
     for (;;) {
         const protocol::NodeKey node(pollKey);
         // A device found in its INIT state answers at 00, as the shown page's key says.
@@ -76,7 +79,11 @@ void FormMain::Polling(QString &key)
         NowStatus(QStringLiteral("COM %1  %2    Polling current data....")
                       .arg(node.port())
                       .arg(CmbPBaudrate->currentText()));
-        clock.pumpMessages();
+        // The cycle's message point: after an idle cycle it is the wait.
+        if (lastCycleIdle)
+            clock.waitForMessages(kIdleCycleMs);
+        else
+            clock.pumpMessages();
         if (StopPolling || PollingHalted || datalogger::pollingStoppedByTab(*this))
             break;
 
@@ -93,7 +100,6 @@ void FormMain::Polling(QString &key)
         } catch (const pages::PollingStopped &) {
             break;
         }
-        if (exchangesMade() == exchangesBefore)
-            clock.sleep(kIdleCycleMs);
+        lastCycleIdle = exchangesMade() == exchangesBefore;
     }
 }

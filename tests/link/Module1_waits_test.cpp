@@ -4,6 +4,8 @@
 
 #include <QTimer>
 
+#include <optional>
+
 namespace {
 
 class WaitsTest : public AppFixture
@@ -159,6 +161,28 @@ TEST_F(WaitsTest, ReadLoopsLetWindowMessagesRunUnlessAFileIsTransferred)
     main->SaveLoadtoSet = false;
     ReadConfigUntilReply(QStringLiteral("01"), false);
     EXPECT_EQ(ran, 1);
+}
+
+// A read that fails without waiting (the time-out text is not a number) is tried again after a
+// pause of 5 ms, for the wait's 30 s. Where the wait lets messages run, what comes in the pause
+// is handled as it comes; while a configuration file is transferred nothing runs in it.
+TEST_F(WaitsTest, ThePauseAfterAReadThatFailedAtOnceHandlesMessagesAsTheyCome)
+{
+    main->TextTimeOut->setText(QStringLiteral("soon"));
+    for (const bool transfer : {false, true}) {
+        SCOPED_TRACE(transfer ? "a file is transferred" : "messages run");
+        main->SaveLoadtoSet = transfer;
+        QObject receiver; // what has not run by the end goes with it
+        std::optional<qint64> handledAt;
+        const qint64 start = clock.nowMs();
+        clock.postAt(start + 2, &receiver, [&] { handledAt = clock.nowMs(); });
+        ReadConfigUntilReply(QStringLiteral("01"), false);
+        EXPECT_GT(clock.nowMs() - start, 30000);
+        EXPECT_LT(clock.nowMs() - start, 30200);
+        EXPECT_TRUE(bus.log().isEmpty());
+        EXPECT_EQ(handledAt, transfer ? std::nullopt : std::optional<qint64>(start + 2));
+    }
+    main->SaveLoadtoSet = false;
 }
 
 } // namespace

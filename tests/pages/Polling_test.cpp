@@ -10,6 +10,8 @@
 
 #include <QSlider>
 
+#include <optional>
+
 namespace {
 
 class PollingTest : public PagesFixture
@@ -648,6 +650,34 @@ TEST_F(PollingTest, CyclesWithoutAnExchangeWait)
     EXPECT_EQ(loopPasses, passes);
     EXPECT_FALSE(main->PollingActive);
     EXPECT_TRUE(main->Timer1->isActive());
+}
+
+// A module with a window of its own, opened from its node and closed: the node stays selected
+// and the loop that follows has nothing to poll. What comes during its waits (a request of the
+// accessibility bus, a click) is handled as it comes, not when the wait is over.
+TEST_F(PollingTest, AnIdleLoopHandlesWhatComesDuringItsWaitAsItComes)
+{
+    const QString k374 = addModule(q("K374"), 5);
+    std::optional<qint64> comesAt;
+    std::optional<qint64> handledAt;
+    qsizetype sentByTheWindow = -1;
+    duringPolling([&] {
+        sentByTheWindow = sent().size();
+        comesAt = clock.nowMs() + 2;
+        clock.postAt(*comesAt, main.get(), [&] {
+            handledAt = clock.nowMs();
+            main->StopPolling = true;
+        });
+    });
+    keepPolling = true;
+    dialogs.answerModal(); // the window opens and is closed
+    click(k374);
+
+    EXPECT_EQ(main->TreeView1->selectedNode(), node(k374));
+    ASSERT_TRUE(comesAt) << "no loop ran after the window";
+    EXPECT_EQ(handledAt, comesAt);
+    EXPECT_FALSE(main->PollingActive);
+    EXPECT_EQ(sent().size(), sentByTheWindow) << "the main window polls nothing of it";
 }
 
 } // namespace

@@ -482,10 +482,24 @@ TEST_F(Download, ProgressTenComesAfterTheRateSwitchWaitBeforeItsExchanges)
         if (v == 10)
             heardAtTen = downloads->heard();
     });
+    // The wait lets messages run as they come: one that comes 20 ms into it is handled then.
+    WatchedLines watched(lines);
+    platform::setLineProvider(&watched);
+    std::optional<qint64> comesAt;
+    std::optional<qint64> handledAt;
+    watched.written = [&](const QByteArray &bytes) {
+        if (!comesAt && bytes == "&00S4\r") {
+            comesAt = clock.nowMs() + 20;
+            clock.postAt(*comesAt, main.get(), [&] { handledAt = clock.nowMs(); });
+        }
+    };
     answerStart(3);
     dialogs.answerMsgBox();
     main->CmdDownLoadF_Click();
+    platform::setLineProvider(&lines);
     EXPECT_EQ(lastPrompt(), kHandshakeFailure);
+    ASSERT_TRUE(comesAt);
+    EXPECT_EQ(handledAt, comesAt);
     while (!progress.isEmpty() && progress.front() < 10)
         progress.removeFirst();
     EXPECT_EQ(progress, QList<int>{10});

@@ -18,6 +18,8 @@
 #include <QTextBlock>
 #include <QTextDocument>
 
+#include <optional>
+
 namespace {
 
 using Shown = ScriptedDialogs::Shown;
@@ -295,8 +297,12 @@ TEST_F(TerminalTest, ARunOfAnEmptyFileWaitsBetweenCyclesInsteadOfSpinning)
     useCommandFile(writeFile(QStringLiteral("empty.txt"), QByteArray()));
     const qint64 start = clock.nowMs();
     stopWhen([&] { return clock.nowMs() - start >= 200; });
+    // The wait is made in the event loop: what comes during it is handled as it comes.
+    std::optional<qint64> handledAt;
+    clock.postAt(start + 3, t, [&] { handledAt = clock.nowMs(); });
     t->CmdContinueSend_Click();
     EXPECT_GE(clock.nowMs() - start, 200);
+    EXPECT_EQ(handledAt, start + 3);
     EXPECT_TRUE(bus3.log().isEmpty());
     EXPECT_EQ(logText(), QString());
 }

@@ -13,7 +13,8 @@ namespace devicewindows {
 
 namespace {
 
-// The message pause lets window messages run, then sleeps this long, until its time is over.
+// The message pause waits in the event loop in slices this long, messages handled as they
+// come, and asks after each whether its window still stands, until its time is over.
 constexpr int kPauseSliceMs = 5;
 
 // A command whose wait ended without a whole reply may still be answered: the module was slow,
@@ -141,11 +142,11 @@ void messagePause(int ms, const std::function<bool()> &stillActive)
 {
     platform::Clock &clock = platform::clock();
     const quint32 start = clock.tick();
+    clock.pumpMessages();
     for (;;) {
-        clock.pumpMessages();
         if (!stillActive() || platform::ticksSince(start, clock.tick()) >= quint32(ms))
             return;
-        clock.sleep(kPauseSliceMs);
+        clock.waitForMessages(kPauseSliceMs);
     }
 }
 

@@ -124,10 +124,9 @@ bool Sequence::exchangeUntilAccepted(const QString &command, int tries, Match ma
         if (match == Match::Exact ? reply == kAccepted : reply.startsWith(kAccepted))
             return true;
         // An exchange that could not reach the line returns at once; the tries must not spin.
-        if (reply.isEmpty()) {
-            clock.sleep(5);
-            clock.pumpMessages();
-        }
+        // The pause lets messages run as they come, as the download's other waits do.
+        if (reply.isEmpty())
+            clock.waitForMessages(5);
     }
     return false;
 }
@@ -345,10 +344,10 @@ void Sequence::waitSeconds(float seconds)
 {
     platform::Clock &clock = platform::clock();
     const Instant start = reading();
-    while (elapsedSince(start) <= seconds && !platform::programEnding()) {
-        clock.sleep(std::min(blockMs(start, seconds), 50));
-        clock.pumpMessages();
-    }
+    // In slices, so that the program's end, which a message of the slice may bring, is seen
+    // within one.
+    while (elapsedSince(start) <= seconds && !platform::programEnding())
+        clock.waitForMessages(std::min(blockMs(start, seconds), 50));
 }
 
 void Sequence::setProgress(int value)

@@ -21,7 +21,8 @@ namespace {
 
 // A cycle of a continuous run that got no reply and ended sooner than this waits this long
 // before the next, so that a run with nothing to send (an empty command file) or whose
-// exchanges fail at once waits instead of burning the processor.
+// exchanges fail at once waits instead of burning the processor. It waits in the event loop,
+// where Stop, Exit and what else comes meanwhile are handled as they come.
 constexpr int kIdleCycleMs = 10;
 
 // The command with the checksum characters that trans will add to it, or nothing when the
@@ -237,9 +238,14 @@ void FormFull_Screen::ContinueSendLoop(std::optional<SendPress> first)
 {
     const int load = loadCount();
     platform::Clock &clock = platform::clock();
+    bool lastCycleIdle = false;
     for (;;) {
-        // Stop, Exit and every other control of the window take effect here.
-        clock.pumpMessages();
+        // Stop, Exit and every other control of the window take effect here, in the wait
+        // after an idle cycle.
+        if (lastCycleIdle)
+            clock.waitForMessages(kIdleCycleMs);
+        else
+            clock.pumpMessages();
         if (!runGoesOn() || !sameLoad(load))
             break;
         const quint32 start = clock.tick();
@@ -261,8 +267,8 @@ void FormFull_Screen::ContinueSendLoop(std::optional<SendPress> first)
             else
                 stopterminal = true;
         }
-        if (!stopterminal && !replied && platform::ticksSince(start, clock.tick()) < kIdleCycleMs)
-            clock.sleep(kIdleCycleMs);
+        lastCycleIdle =
+            !stopterminal && !replied && platform::ticksSince(start, clock.tick()) < kIdleCycleMs;
     }
     ContinuousMode = false;
     if (sameLoad(load))
