@@ -193,6 +193,7 @@ TEST_F(PressTakesTheFrame, AChangeTypedDuringTheGeneralUpdateIsSentByTheNext)
         w->cmdGeneralUpdate->click();
         EXPECT_TRUE(typing.ran());
         EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")});
+        EXPECT_EQ(box->text(), q(row.typed)) << "the read-back leaves it as typed";
 
         bus.clearLog();
         dialogs.clear();
@@ -354,6 +355,29 @@ TEST_F(PressTakesTheFrame, AChangeMadeWhileAPressWritesTheModulesValueIsKept)
              EXPECT_EQ(k366(w)->cboRange[0]->currentIndex(), 2);
              EXPECT_EQ(k366(w)->StartupValue[0]->text(), q("7"));
              EXPECT_TRUE(k366(w)->Check1[0]->isChecked());
+         }},
+        {"K366 Read, the emergency value", "K366",
+         [&](DedicatedWindow *w) { k366(w)->Command6->click(); }, 0, "$018C0",
+         [&](DedicatedWindow *w) { k366(w)->StopValue[0]->setText(q("3")); },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(k366(w)->StopValue[0]->text(), q("3"));
+         }},
+        // The output channel is where the next direct output goes.
+        {"K366 Read, the output and calibration channels", "K366",
+         [&](DedicatedWindow *w) { k366(w)->Command6->click(); }, 0, "$018C0",
+         [&](DedicatedWindow *w) {
+             k366(w)->ChannelOut->setCurrentIndex(2);
+             k366(w)->ChannelCal->setCurrentIndex(1);
+         },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(k366(w)->ChannelOut->currentIndex(), 2);
+             EXPECT_EQ(k366(w)->ChannelCal->currentIndex(), 1);
+         }},
+        {"K348+ General Update, the offset", "K348P",
+         [&](DedicatedWindow *w) { w->cmdGeneralUpdate->click(); }, 1, "$019",
+         [&](DedicatedWindow *w) { static_cast<FormK348P *>(w)->txtNewCJC->setText(q("+0.5")); },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(static_cast<FormK348P *>(w)->txtNewCJC->text(), q("+0.5"));
          }},
         {"K366 Set, its emergency input refused", "K366",
          [&](DedicatedWindow *w) {

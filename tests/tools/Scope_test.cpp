@@ -311,30 +311,57 @@ TEST_F(ScopeTest, APortThatFailsWhileListeningStopsTheCaptureWithOneBox)
 
 // A press in the terminal or the scope whose port will not open, and the window's close box
 // right after: the close comes in as the port's box would come up, the window goes, and no box
-// shows for it. The next press that meets the port reports it.
+// shows for it. The next press that meets the port reports it. So too for a port that fails
+// while the scope listens, closed as the capture's fault is reported.
 TEST_F(ScopeTest, AToolWindowClosedAsItsPortFailsGetsNoBox)
 {
+    const auto click = [](QPushButton *button) {
+        return [button](platform::Form *w) {
+            return windowsystem::queueClick(button) &&
+                   windowsystem::queueCloseRequest(w->windowHandle());
+        };
+    };
     const struct
     {
         const char *name;
         int port;
         std::function<platform::Form *()> open;
-        std::function<QPushButton *(platform::Form *)> button;
+        std::function<bool(platform::Form *)> closeAsItFails; // false: no input can be queued
     } cases[] = {
         {"terminal, Send", 3,
-         [this]() -> platform::Form * {
+         [&]() -> platform::Form * {
              main->PopFormComPort = 3;
              main->Terminal_Click();
              auto *terminal = FormFull_Screen::instance();
              terminal->TextCommand->setText(QStringLiteral("$012"));
              return terminal;
          },
-         [](platform::Form *w) {
-             return static_cast<FormFull_Screen *>(w)->CmdSend;
+         [&](platform::Form *w) {
+             return click(static_cast<FormFull_Screen *>(w)->CmdSend)(w);
          }},
         {"scope, Start", 1, [this]() -> platform::Form * { return s.data(); },
-         [](platform::Form *w) {
-             return static_cast<FormScope *>(w)->CmdStart;
+         [&](platform::Form *w) {
+             return click(static_cast<FormScope *>(w)->CmdStart)(w);
+         }},
+        {"scope, its capture", 1,
+         [this]() -> platform::Form * {
+             main->PopFormComPort = 1;
+             main->Toolbar1_ButtonClick(main->toolbarButton(FormMain::TScope));
+             s = main->ScopeWindows[1];
+             if (s)
+                 s->CmdStart_Click();
+             return s.data();
+         },
+         [this](platform::Form *w) {
+             // The close request comes in just after the fault was met: the capture stops,
+             // and its box would come up with the close request among the input made so far.
+             if (!s->MSComm1->portOpen() || !windowsystem::queueCloseRequest(w->windowHandle()))
+                 return false;
+             QElapsedTimer real;
+             real.start();
+             while (s && s->MSComm1->portOpen() && real.elapsed() < 3000)
+                 QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
+             return true;
          }},
     };
     for (const auto &c : cases) {
@@ -347,8 +374,7 @@ TEST_F(ScopeTest, AToolWindowClosedAsItsPortFailsGetsNoBox)
         QCoreApplication::processEvents();
         lines.unplug(c.port);
         dialogs.clear();
-        if (!windowsystem::queueClick(c.button(window)) ||
-            !windowsystem::queueCloseRequest(window->windowHandle()))
+        if (!c.closeAsItFails(window))
             GTEST_SKIP() << "the window system's input cannot be queued here";
         for (int i = 0; i < 5 && window->loaded(); ++i)
             QCoreApplication::processEvents();
