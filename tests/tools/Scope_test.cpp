@@ -359,7 +359,8 @@ TEST_F(ScopeTest, AToolWindowClosedAsItsPortFailsGetsNoBox)
                  return false;
              QElapsedTimer real;
              real.start();
-             while (s && s->MSComm1->portOpen() && real.elapsed() < 3000)
+             // The port control goes with the window's controls when it closes.
+             while (s && s->loaded() && s->MSComm1->portOpen() && real.elapsed() < 3000)
                  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 5);
              return true;
          }},
