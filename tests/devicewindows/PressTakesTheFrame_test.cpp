@@ -43,6 +43,16 @@ protected:
         emit box->activated(index);
     }
     void answer() { dialogs.answerMsgBox(); }
+    // The General Setting frame's Update pressed again: it reports success.
+    void updateAgainSucceeds(DedicatedWindow *w)
+    {
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdGeneralUpdate->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")})
+            << qPrintable(sent().join(u' '));
+    }
 };
 
 // The channel frame's Update and a calibration, pressed with channel 1 chosen; channel 5 is
@@ -271,12 +281,7 @@ TEST_F(PressTakesTheFrame, AChoiceMadeDuringTheGeneralUpdateIsSentByTheNext)
         EXPECT_EQ(bool(w->GeneralChanged), marked) << "and it stays marked";
         EXPECT_FALSE(row.holds(*bus.module(5)));
 
-        bus.clearLog();
-        dialogs.clear();
-        answer();
-        w->cmdGeneralUpdate->click();
-        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")})
-            << qPrintable(sent().join(u' '));
+        updateAgainSucceeds(w);
         EXPECT_TRUE(row.holds(*bus.module(5))) << qPrintable(sent().join(u' '));
         EXPECT_EQ(list ? list->currentIndex() : int(box->isChecked()), row.entry);
         EXPECT_FALSE(w->GeneralChanged);
@@ -483,12 +488,7 @@ TEST_F(PressTakesTheFrame, AChangeMadeWhileTheLoadReadsIsSentByTheNextUpdate)
         const bool watchdog = q(row.box) == q("txtNewWDT");
         EXPECT_TRUE(watchdog ? w->WdtChanged : w->GeneralChanged) << "the change stays marked";
 
-        bus.clearLog();
-        dialogs.clear();
-        answer();
-        w->cmdGeneralUpdate->click();
-        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")})
-            << qPrintable(sent().join(u' '));
+        updateAgainSucceeds(w);
         EXPECT_TRUE(std::ranges::any_of(sent(), [&](const QString &l) {
             return l.startsWith(q(row.sentNext));
         })) << qPrintable(sent().join(u' '));
