@@ -29,14 +29,10 @@ void repeatUntilReply(ShouldPump pump, bool chk, BuildCommand build)
     constexpr int kRetryPauseMs = 5;
     bool failedAtOnce = false;
     for (;;) {
-        if (pump()) {
-            if (failedAtOnce)
-                c.waitForMessages(kRetryPauseMs);
-            else
-                c.pumpMessages();
-        } else if (failedAtOnce) {
+        if (pump())
+            c.waitForMessages(failedAtOnce ? kRetryPauseMs : 0);
+        else if (failedAtOnce)
             c.sleep(kRetryPauseMs); // a configuration file is transferred: no messages run
-        }
         if (platform::ticksSince(start, c.tick()) > 30000) {
             // No reply came: whatever a handler that ran just now left in Instring is not one.
             main->Instring.clear();

@@ -80,10 +80,7 @@ void FormMain::Polling(QString &key)
                       .arg(node.port())
                       .arg(CmbPBaudrate->currentText()));
         // The cycle's message point: after an idle cycle it is the wait.
-        if (lastCycleIdle)
-            clock.waitForMessages(kIdleCycleMs);
-        else
-            clock.pumpMessages();
+        clock.waitForMessages(lastCycleIdle ? kIdleCycleMs : 0);
         if (StopPolling || PollingHalted || datalogger::pollingStoppedByTab(*this))
             break;
 

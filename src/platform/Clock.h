@@ -26,7 +26,7 @@ public:
     // oversleeps. It counts as a pump of messages, and a handler may do in it what it may do
     // in one. The system clock and the test clock wait so; a clock that only hands on
     // another's time, and keeps none of its own to wait in, gets the plain form here: the
-    // time passes, then what came meanwhile runs.
+    // time passes, then what came meanwhile runs. A wait of 0 ms is one pump of messages.
     virtual void waitForMessages(int ms);
     // Lets what the window system sends run (a close request, repaints, clicks and keys) and
     // the calls queued for the event loop, but no timer tick.

@@ -242,10 +242,7 @@ void FormFull_Screen::ContinueSendLoop(std::optional<SendPress> first)
     for (;;) {
         // Stop, Exit and every other control of the window take effect here, in the wait
         // after an idle cycle.
-        if (lastCycleIdle)
-            clock.waitForMessages(kIdleCycleMs);
-        else
-            clock.pumpMessages();
+        clock.waitForMessages(lastCycleIdle ? kIdleCycleMs : 0);
         if (!runGoesOn() || !sameLoad(load))
             break;
         const quint32 start = clock.tick();
