@@ -500,6 +500,155 @@ TEST_F(PressTakesTheFrame, AChangeMadeWhileTheLoadReadsIsSentByTheNextUpdate)
     }
 }
 
+// Every list, box and option that the load fills from the module, changed in the wait of a
+// read that comes before the load writes it: the load leaves the user's change, and the
+// control's mark, where it has one, stays set.
+TEST_F(PressTakesTheFrame, AControlChangedWhileTheLoadReadsKeepsTheUsersChange)
+{
+    const auto k348 = [](DedicatedWindow *w) {
+        return static_cast<FormK348P *>(w);
+    };
+    const auto flagged = [](DedicatedWindow *w) {
+        return static_cast<FlaggedChannelWindow *>(w);
+    };
+    const struct
+    {
+        const char *name;
+        const char *model;
+        const char *during; // the load's line in whose wait the user changes the control
+        std::function<void(DedicatedWindow *)> change;
+        std::function<void(DedicatedWindow *)> kept;
+        bool init = false;                        // the module in its INIT state
+        std::function<void(sim::Module &)> setup; // the module before the window opens
+    } rows[] = {
+        // A configuration read that got no reply is tried again from the key's settings.
+        {"K374 address and checksum, before the configuration read is tried again", "K374", "$002",
+         [&](DedicatedWindow *w) {
+             w->txtNewAddress->setText(q("9"));
+             w->chkChecksum->setChecked(true);
+         },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(w->txtNewAddress->text(), q("9"));
+             EXPECT_TRUE(w->chkChecksum->isChecked());
+             EXPECT_TRUE(w->GeneralChanged);
+             // The box agreed with the module as the load filled it, not as the user left it:
+             // an Update the module refuses puts the module's setting back.
+             bus.module(1)->addHandler([](sim::Module &, const sim::Module::Command &c,
+                                          bool) -> std::optional<sim::Module::Response> {
+                 if (c.lead != u'%')
+                     return std::nullopt;
+                 return sim::Module::Response::reply(c.refused());
+             });
+             dialogs.clear();
+             answer(); // "Configuration Baud Rate and Checksum is invalid!"
+             w->cmdGeneralUpdate->click();
+             EXPECT_FALSE(w->chkChecksum->isChecked()) << qPrintable(dialogs.prompts().join(u'|'));
+         },
+         true,
+         [](sim::Module &m) {
+             m.injectFault(sim::Fault::silent());
+         }},
+        {"K348+ lists of the configuration",
+         "K348P",
+         "$012",
+         [&](DedicatedWindow *w) {
+             k348(w)->cboAllChannelRange->setCurrentIndex(2);
+             k348(w)->CmbDataFormat->setCurrentIndex(1);
+             k348(w)->cboIntetime->setCurrentIndex(1);
+         },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(k348(w)->cboAllChannelRange->currentIndex(), 2);
+             EXPECT_EQ(k348(w)->CmbDataFormat->currentIndex(), 1);
+             EXPECT_EQ(k348(w)->cboIntetime->currentIndex(), 1);
+         },
+         false,
+         {}},
+        {"K348+ offset",
+         "K348P",
+         "$013",
+         [&](DedicatedWindow *w) { k348(w)->txtNewCJC->setText(q("+1.5")); },
+         [&](DedicatedWindow *w) { EXPECT_EQ(k348(w)->txtNewCJC->text(), q("+1.5")); },
+         false,
+         {}},
+        {"K357 offset",
+         "K357",
+         "$013",
+         [&](DedicatedWindow *w) { static_cast<FormK357 *>(w)->txtNewCJC->setText(q("+2.5")); },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(static_cast<FormK357 *>(w)->txtNewCJC->text(), q("+2.5"));
+             EXPECT_TRUE(flagged(w)->CjcChanged);
+         },
+         false,
+         {}},
+        {"K366 slew rate",
+         "K366",
+         "$012",
+         [&](DedicatedWindow *w) { static_cast<FormK366 *>(w)->CmbSlewRate->setCurrentIndex(3); },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(static_cast<FormK366 *>(w)->CmbSlewRate->currentIndex(), 3);
+             EXPECT_TRUE(static_cast<FormK366 *>(w)->SlewRate_flag);
+         },
+         false,
+         {}},
+        {"K331 channel frame",
+         "K331",
+         "$018C0",
+         [&](DedicatedWindow *w) {
+             flagged(w)->cboRange->setCurrentIndex(5);
+             // Still unticked before the load shows channel 0: ticked and unticked again.
+             flagged(w)->chkChannel->setChecked(true);
+             flagged(w)->chkChannel->setChecked(false);
+         },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(flagged(w)->cboRange->currentIndex(), 5);
+             EXPECT_FALSE(flagged(w)->chkChannel->isChecked());
+             EXPECT_TRUE(flagged(w)->RangeChanged && flagged(w)->EnableChanged);
+         },
+         false,
+         {}},
+        {"K343+ channel frame",
+         "K343P",
+         "$018C0",
+         [&](DedicatedWindow *w) {
+             static_cast<FormK343P *>(w)->cboRange->setCurrentIndex(3);
+             static_cast<FormK343P *>(w)->chkEnable[1]->setChecked(true);
+         },
+         [&](DedicatedWindow *w) {
+             EXPECT_EQ(static_cast<FormK343P *>(w)->cboRange->currentIndex(), 3);
+             EXPECT_TRUE(static_cast<FormK343P *>(w)->chkEnable[1]->isChecked());
+         },
+         false,
+         {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::Module &module = addModule(q(row.model), 1, false, row.init);
+        if (row.setup)
+            row.setup(module);
+        bus.clearLog();
+        dialogs.clear();
+        OnceWhen user(
+            [&] {
+                return std::ranges::any_of(
+                    sent(), [&](const QString &l) { return l.startsWith(q(row.during)); });
+            },
+            [&] {
+                // The window is still being loaded: found among the windows.
+                for (QWidget *top : QApplication::topLevelWidgets()) {
+                    if (auto *opening = qobject_cast<DedicatedWindow *>(top);
+                        opening && opening->bool_ && !opening->loadRan())
+                        row.change(opening);
+                }
+            });
+        auto *w = open<DedicatedWindow>(moduleKey(q(row.model), 1, false, row.init));
+        ASSERT_TRUE(w->loadRan());
+        EXPECT_TRUE(user.ran()) << qPrintable(sent().join(u' '));
+        row.kept(w);
+        w->unload();
+        bus.removeModule(module);
+    }
+}
+
 // The K366's Set of the channel settings, its direct output and the clear of a trim: a start-up
 // value typed, or another channel chosen, while the press pauses is for the next press.
 TEST_F(PressTakesTheFrame, K366PressWritesTheValuesShownAtThePress)
