@@ -11,6 +11,8 @@
 #include <QGuiApplication>
 #include <QKeyEvent>
 
+#include <optional>
+
 namespace {
 
 using sim::Fault;
@@ -83,6 +85,21 @@ TEST_F(TemplateTest, ExchangeTakesTheReplyUpToItsFirstCarriageReturnOrNone)
         c.setUp(module);
         EXPECT_EQ(exchange(w, q("$01Q")), q(c.instring)) << "never the earlier reply";
     }
+}
+
+// The window's event pause waits in the event loop: what comes in it (a click, a key, a request
+// of the accessibility bus) is handled when it comes, not at the end of a sleep, and the pause
+// still lasts its whole time.
+TEST_F(TemplateTest, AnEventPauseHandlesWhatComesAsItComes)
+{
+    FormK374 *w = openModule<FormK374>(q("K374"), 1);
+    const qint64 start = clock.nowMs();
+    const qint64 comesAt = start + 2;
+    std::optional<qint64> handledAt;
+    clock.postAt(comesAt, w, [&] { handledAt = clock.nowMs(); });
+    w->eventPause();
+    EXPECT_EQ(handledAt, comesAt);
+    EXPECT_GE(clock.nowMs() - start, DedicatedWindow::kEventPauseMs);
 }
 
 TEST_F(TemplateTest, RelayWindowWaitsAsLongAsTheMainWindowsTimeOutSays)
