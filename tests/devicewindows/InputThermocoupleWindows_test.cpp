@@ -220,6 +220,64 @@ TEST_F(InputThermocoupleTest, AK343PlusChoiceThatShowsAnotherEnableStateMarksIt)
     EXPECT_FALSE(w->EnableChanged);
 }
 
+// The K343+'s option picked outside a load that ran to its end (the window then shows no
+// channel read of it). The user's pick marks itself all the same. Before the press that loads a
+// window whose port failed at opening, the pick is the load's to write over: the options show
+// the module's state again, with no change left to send. After a load whose channel reads
+// stopped early, the pick stays, and the next Update sends it after the range.
+TEST_F(InputThermocoupleTest, AK343PlusOptionPickedOutsideACompleteLoadMarksItself)
+{
+    const struct
+    {
+        const char *name;
+        bool failedAtOpening; // else channel 2's range read is refused at load
+        const char *option;   // the option shown after the load
+        bool marked;
+        QStringList wire; // what the next Update sends
+        const char *mask; // the module's enable byte afterwards
+    } rows[] = {
+        {"before the press that loads", true, "Enable", false, {q("$017C0R08")}, "FF"},
+        {"after a load that stopped early",
+         false,
+         "Disable",
+         true,
+         {q("$017C0R08"), q("$015FE")},
+         "FE"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        sim::Module &module = addModule(q("K343P"), 1); // every channel on
+        FormK343P *w = nullptr;
+        if (row.failedAtOpening) {
+            lines.unplug(1);
+            answer(); // "Invalid Port Number !"
+            w = open<FormK343P>(moduleKey(q("K343P"), 1));
+            lines.unplug(1, false);
+            ASSERT_FALSE(w->loadRan());
+            w->chkEnable[1]->click();
+            EXPECT_TRUE(w->EnableChanged);
+            w->cmdChannelUpdate->click(); // loads the window, and does nothing else
+        } else {
+            module.setReply(q("$8C2"), q("?01"));
+            w = open<FormK343P>(moduleKey(q("K343P"), 1));
+            ASSERT_FALSE(w->LoadDone);
+            w->chkEnable[1]->click();
+        }
+        ASSERT_TRUE(w->loadRan());
+        EXPECT_EQ(option(w), q(row.option));
+        EXPECT_EQ(bool(w->EnableChanged), row.marked);
+        clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(sent(), row.wire);
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
+        EXPECT_EQ(module.readData(q("$6")), q(row.mask));
+        w->unload();
+        bus.removeModule(module);
+    }
+}
+
 TEST_F(InputThermocoupleTest, AnalogInputUpdateSendsTheRangeThenTheEnableState)
 {
     sim::Module &module = addModule(q("K343P"), 1);
@@ -265,7 +323,8 @@ TEST_F(InputThermocoupleTest, AnalogInputUpdateSendsTheRangeThenTheEnableState)
     EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is invalid!")});
     EXPECT_TRUE(w->EnableChanged);
 
-    // A refused enable state: its box, and the options show the module's state again.
+    // A refused enable state: its box, and the options show the module's state again, still
+    // marked, as the option's handler leaves it when the window selects the other option.
     module.clearReplies();
     module.setReply(q("$5F7"), q("?01"));
     dialogs.clear();
@@ -275,6 +334,16 @@ TEST_F(InputThermocoupleTest, AnalogInputUpdateSendsTheRangeThenTheEnableState)
     EXPECT_EQ(option(w), q("Enable"));
     EXPECT_TRUE(w->EnableState[3]);
     EXPECT_TRUE(w->tmrTimer->isActive());
+    EXPECT_TRUE(w->EnableChanged);
+    // So the next Update sends the range, then the state shown, and reports it.
+    module.clearReplies();
+    clearLog();
+    dialogs.clear();
+    answer();
+    w->cmdChannelUpdate->click();
+    EXPECT_EQ(sent(), (QStringList{q("$017C3R0B"), q("$015FF")}));
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
+    EXPECT_FALSE(w->EnableChanged);
 }
 
 TEST_F(InputThermocoupleTest, ThermocoupleUpdateSendsTheEnableStateOrTheRangeNeverBoth)

@@ -6,6 +6,7 @@
 #include "WindowsFixture.h"
 
 #include "devicewindows/channels/AnalogWindow.h"
+#include "devicewindows/channels/CachedChannelWindow.h"
 #include "devicewindows/channels/FlaggedChannelWindow.h"
 #include "devicewindows/k331/FormK331.h"
 #include "devicewindows/k343p/FormK343P.h"
@@ -501,8 +502,9 @@ TEST_F(PressTakesTheFrame, AChangeMadeWhileTheLoadReadsIsSentByTheNextUpdate)
 }
 
 // Every list, box and option that the load fills from the module, changed in the wait of a
-// read that comes before the load writes it: the load leaves the user's change, and the
-// control's mark, where it has one, stays set.
+// read that comes before the load writes it (or after it, where the load never writes it
+// again): the load leaves the user's change, the control's mark, where it has one, stays set,
+// and the next Update sends what the frame shows.
 TEST_F(PressTakesTheFrame, AControlChangedWhileTheLoadReadsKeepsTheUsersChange)
 {
     const auto k348 = [](DedicatedWindow *w) {
@@ -511,6 +513,28 @@ TEST_F(PressTakesTheFrame, AControlChangedWhileTheLoadReadsKeepsTheUsersChange)
     const auto flagged = [](DedicatedWindow *w) {
         return static_cast<FlaggedChannelWindow *>(w);
     };
+    const auto cached = [](DedicatedWindow *w) {
+        return static_cast<CachedChannelWindow *>(w);
+    };
+    const auto general = [](DedicatedWindow *w) -> QPushButton * {
+        return w->cmdGeneralUpdate;
+    };
+    const auto channelUpdate = [](DedicatedWindow *w) -> QPushButton * {
+        return static_cast<AnalogWindow *>(w)->cmdChannelUpdate;
+    };
+    const auto disable = [&](DedicatedWindow *w) {
+        cached(w)->chkEnable[1]->setChecked(true);
+    };
+    const auto disabledAndMarked = [&](DedicatedWindow *w) {
+        EXPECT_TRUE(cached(w)->chkEnable[1]->isChecked());
+        EXPECT_TRUE(cached(w)->EnableChanged) << "a frame that differs from the module is marked";
+    };
+    const auto everyChannelOn = [](sim::Module &m) {
+        m.setRead(q("$6"), q("FF"));
+    };
+    const auto channel0Off = [](DedicatedWindow *, sim::Module &m) {
+        EXPECT_EQ(m.readData(q("$6")), q("FE"));
+    };
     const struct
     {
         const char *name;
@@ -518,10 +542,18 @@ TEST_F(PressTakesTheFrame, AControlChangedWhileTheLoadReadsKeepsTheUsersChange)
         const char *during; // the load's line in whose wait the user changes the control
         std::function<void(DedicatedWindow *)> change;
         std::function<void(DedicatedWindow *)> kept;
-        bool init = false;                        // the module in its INIT state
-        std::function<void(sim::Module &)> setup; // the module before the window opens
+        // The next Update: its button, the box it shows, and what it sends (a pattern over the
+        // lines sent, joined by blanks).
+        std::function<QPushButton *(DedicatedWindow *)> update;
+        const char *box;
+        const char *wire;
+        std::function<void(DedicatedWindow *, sim::Module &)> after = {};
+        bool init = false;                             // the module in its INIT state
+        std::function<void(sim::Module &)> setup = {}; // the module before the window opens
     } rows[] = {
-        // A configuration read that got no reply is tried again from the key's settings.
+        // A configuration read that got no reply is tried again from the key's settings. The
+        // checksum box agreed with the module as the load filled it, not as the user left it:
+        // an Update the module refuses puts the module's setting back.
         {"K374 address and checksum, before the configuration read is tried again", "K374", "$002",
          [&](DedicatedWindow *w) {
              w->txtNewAddress->setText(q("9"));
@@ -531,26 +563,20 @@ TEST_F(PressTakesTheFrame, AControlChangedWhileTheLoadReadsKeepsTheUsersChange)
              EXPECT_EQ(w->txtNewAddress->text(), q("9"));
              EXPECT_TRUE(w->chkChecksum->isChecked());
              EXPECT_TRUE(w->GeneralChanged);
-             // The box agreed with the module as the load filled it, not as the user left it:
-             // an Update the module refuses puts the module's setting back.
-             bus.module(1)->addHandler([](sim::Module &, const sim::Module::Command &c,
-                                          bool) -> std::optional<sim::Module::Response> {
+         },
+         general, "Configuration Baud Rate and Checksum is invalid!", "^%000940..40( |$)",
+         [&](DedicatedWindow *w, sim::Module &) { EXPECT_FALSE(w->chkChecksum->isChecked()); },
+         true,
+         [](sim::Module &m) {
+             m.injectFault(sim::Fault::silent());
+             m.addHandler([](sim::Module &, const sim::Module::Command &c,
+                             bool) -> std::optional<sim::Module::Response> {
                  if (c.lead != u'%')
                      return std::nullopt;
                  return sim::Module::Response::reply(c.refused());
              });
-             dialogs.clear();
-             answer(); // "Configuration Baud Rate and Checksum is invalid!"
-             w->cmdGeneralUpdate->click();
-             EXPECT_FALSE(w->chkChecksum->isChecked()) << qPrintable(dialogs.prompts().join(u'|'));
-         },
-         true,
-         [](sim::Module &m) {
-             m.injectFault(sim::Fault::silent());
          }},
-        {"K348+ lists of the configuration",
-         "K348P",
-         "$012",
+        {"K348+ lists of the configuration", "K348P", "$012",
          [&](DedicatedWindow *w) {
              k348(w)->cboAllChannelRange->setCurrentIndex(2);
              k348(w)->CmbDataFormat->setCurrentIndex(1);
@@ -561,38 +587,30 @@ TEST_F(PressTakesTheFrame, AControlChangedWhileTheLoadReadsKeepsTheUsersChange)
              EXPECT_EQ(k348(w)->CmbDataFormat->currentIndex(), 1);
              EXPECT_EQ(k348(w)->cboIntetime->currentIndex(), 1);
          },
-         false,
-         {}},
-        {"K348+ offset",
-         "K348P",
-         "$013",
+         general, "Configuration is successful!", "^%010107..81 "},
+        {"K348+ watchdog, in its own read", "K348P", "$01Y",
+         [&](DedicatedWindow *w) { w->txtNewWDT->setText(q("25")); },
+         [&](DedicatedWindow *w) { EXPECT_EQ(w->txtNewWDT->text(), q("25")); }, general,
+         "Configuration is successful!", " \\$01X0025 "},
+        {"K348+ offset", "K348P", "$013",
          [&](DedicatedWindow *w) { k348(w)->txtNewCJC->setText(q("+1.5")); },
-         [&](DedicatedWindow *w) { EXPECT_EQ(k348(w)->txtNewCJC->text(), q("+1.5")); },
-         false,
-         {}},
-        {"K357 offset",
-         "K357",
-         "$013",
+         [&](DedicatedWindow *w) { EXPECT_EQ(k348(w)->txtNewCJC->text(), q("+1.5")); }, general,
+         "Configuration is successful!", " \\$019\\+00A7$"},
+        {"K357 offset", "K357", "$013",
          [&](DedicatedWindow *w) { static_cast<FormK357 *>(w)->txtNewCJC->setText(q("+2.5")); },
          [&](DedicatedWindow *w) {
              EXPECT_EQ(static_cast<FormK357 *>(w)->txtNewCJC->text(), q("+2.5"));
              EXPECT_TRUE(flagged(w)->CjcChanged);
          },
-         false,
-         {}},
-        {"K366 slew rate",
-         "K366",
-         "$012",
+         general, "Configuration is successful!", "^\\$019\\+0116$"},
+        {"K366 slew rate", "K366", "$012",
          [&](DedicatedWindow *w) { static_cast<FormK366 *>(w)->CmbSlewRate->setCurrentIndex(3); },
          [&](DedicatedWindow *w) {
              EXPECT_EQ(static_cast<FormK366 *>(w)->CmbSlewRate->currentIndex(), 3);
              EXPECT_TRUE(static_cast<FormK366 *>(w)->SlewRate_flag);
          },
-         false,
-         {}},
-        {"K331 channel frame",
-         "K331",
-         "$018C0",
+         general, "Configuration is successful!", "^%010100060C \\$012$"},
+        {"K331 channel frame", "K331", "$018C0",
          [&](DedicatedWindow *w) {
              flagged(w)->cboRange->setCurrentIndex(5);
              // Still unticked before the load shows channel 0: ticked and unticked again.
@@ -604,21 +622,25 @@ TEST_F(PressTakesTheFrame, AControlChangedWhileTheLoadReadsKeepsTheUsersChange)
              EXPECT_FALSE(flagged(w)->chkChannel->isChecked());
              EXPECT_TRUE(flagged(w)->RangeChanged && flagged(w)->EnableChanged);
          },
-         false,
-         {}},
-        {"K343+ channel frame",
-         "K343P",
-         "$018C0",
+         channelUpdate, "Channel Setting is successful!", "^\\$0153E \\$017C0R25$"},
+        // The range is sent at every press; the option picked goes after it.
+        {"K343+ channel frame, before the load shows channel 0", "K343P", "$018C0",
          [&](DedicatedWindow *w) {
-             static_cast<FormK343P *>(w)->cboRange->setCurrentIndex(3);
-             static_cast<FormK343P *>(w)->chkEnable[1]->setChecked(true);
+             cached(w)->cboRange->setCurrentIndex(3);
+             disable(w);
          },
          [&](DedicatedWindow *w) {
-             EXPECT_EQ(static_cast<FormK343P *>(w)->cboRange->currentIndex(), 3);
-             EXPECT_TRUE(static_cast<FormK343P *>(w)->chkEnable[1]->isChecked());
+             EXPECT_EQ(cached(w)->cboRange->currentIndex(), 3);
+             disabledAndMarked(w);
          },
-         false,
-         {}},
+         channelUpdate, "Channel Setting is successful!", "^\\$017C0R0B \\$015FE$", channel0Off,
+         false, everyChannelOn},
+        {"K343+ option, after the load showed channel 0", "K343P", "$018C3", disable,
+         disabledAndMarked, channelUpdate, "Channel Setting is successful!",
+         "^\\$017C0R08 \\$015FE$", channel0Off, false, everyChannelOn},
+        // A marked option is sent alone.
+        {"K348+ option", "K348P", "$018C1", disable, disabledAndMarked, channelUpdate,
+         "Channel Setting is successful!", "^\\$015FE$", channel0Off, false, everyChannelOn},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
@@ -644,6 +666,16 @@ TEST_F(PressTakesTheFrame, AControlChangedWhileTheLoadReadsKeepsTheUsersChange)
         ASSERT_TRUE(w->loadRan());
         EXPECT_TRUE(user.ran()) << qPrintable(sent().join(u' '));
         row.kept(w);
+
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        row.update(w)->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q(row.box)}) << qPrintable(sent().join(u' '));
+        EXPECT_TRUE(sent().join(u' ').contains(QRegularExpression(q(row.wire))))
+            << qPrintable(sent().join(u' '));
+        if (row.after)
+            row.after(w, module);
         w->unload();
         bus.removeModule(module);
     }

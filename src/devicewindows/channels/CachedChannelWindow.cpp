@@ -18,7 +18,7 @@ void CachedChannelWindow::resetState()
     RangeText = QList<QString>(channels().channels);
     EnableState = QList<bool>(channels().channels, false);
     LoadDone = false;
-    EnableChanged = false;
+    EnableChanged.clear();
 }
 
 void CachedChannelWindow::Form_Unload()
@@ -89,7 +89,7 @@ void CachedChannelWindow::showCachedChannel(int channel)
         chkEnable[EnableState[channel] ? 0 : 1]->setChecked(true);
     } else {
         showEnableOption(EnableState[channel]);
-        EnableChanged = false;
+        EnableChanged.clear();
     }
 }
 
@@ -133,7 +133,10 @@ void CachedChannelWindow::chooseChannel(int c)
 
 void CachedChannelWindow::chkEnable_Click(int)
 {
-    if (LoadDone)
+    // The window's own selections mark the state only once the load has read the channels;
+    // the user's pick marks it at any time. A pick made while the load reads stays in the
+    // frame (the load does not write over it), so its mark must stay for the Update to send it.
+    if (LoadDone || changeByUser())
         markChanged(EnableChanged);
 }
 

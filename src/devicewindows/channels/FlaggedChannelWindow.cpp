@@ -43,9 +43,9 @@ void FlaggedChannelWindow::resetState()
 {
     AnalogWindow::resetState();
     WireMask.clear();
-    RangeChanged = false;
-    EnableChanged = false;
-    CjcChanged = false;
+    RangeChanged.clear();
+    EnableChanged.clear();
+    CjcChanged.clear();
 }
 
 void FlaggedChannelWindow::clearLoadFlags()

@@ -73,8 +73,12 @@ void FormK343P::InitialChannel()
         }
         showFirstChannel();
     }
-    if (const std::optional<int> c = selectedChannel(); c && mayFillEnableOption())
+    if (const std::optional<int> c = selectedChannel(); c && mayFillEnableOption()) {
+        // The options show the module's state: a pick made before the press that loads is
+        // written over, and no change of it is left to send.
         showEnableOption(enabledInMask(*c));
+        EnableChanged.clear();
+    }
     for (int i = 0; i < channels().channels; ++i) {
         send(u'$', QStringLiteral("8C%1").arg(i));
         if (halted())
@@ -126,12 +130,11 @@ void FormK343P::channelUpdate(const FrameAtPress &frame)
             return;
         if (!accepted.value_or(false)) {
             failureBox(QStringLiteral("Configuration is invalid!"));
-            if (accepted && mayFillEnableOption()) {
-                // The module keeps the state it had: the options show it again, and there is
-                // no change left to send.
+            // The module keeps the state it had: the options show it again. The mark stays, as
+            // the option's handler leaves it when the window selects the other option; the
+            // next Update sends the range, then the state shown.
+            if (accepted && mayFillEnableOption())
                 showEnableOption(!*enable);
-                EnableChanged.settle(frame.enableMark);
-            }
             return;
         }
         EnableChanged.settle(frame.enableMark);

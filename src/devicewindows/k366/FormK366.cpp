@@ -323,7 +323,7 @@ void FormK366::showInput(int i, InputImage image)
 void FormK366::Form_Load()
 {
     // Nothing of an earlier opening is known about the module.
-    SlewRate_flag = false;
+    SlewRate_flag.clear();
     ChannelType.fill(QString());
     EmsFlag.fill(false);
     m_readSlewCode.reset();

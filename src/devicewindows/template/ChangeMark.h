@@ -26,12 +26,17 @@ public:
     };
 
     operator bool() const { return m_set; }
-    // Set or cleared by the window itself (a test's setting up).
+    // Set or cleared outright, as a test sets a window up. The program sets a mark only through
+    // a change of its control (changed, changedByUser) and clears it with clear, settle or
+    // clearUnlessChangedAfter.
     ChangeMark &operator=(bool set)
     {
         m_set = set;
         return *this;
     }
+    // No change is left to send: the window starts afresh at an opening, or its own code has
+    // just put the module's setting into the control.
+    void clear() { m_set = false; }
     // The control changed through a write of the window's own code under way.
     void changed() { m_set = true; }
     // The user changed the control (typing, a choice), at `moment` of the window's count of

@@ -687,7 +687,7 @@ void DedicatedWindow::restoreChecksumBox()
     if (!m_row.checksumChangedFlag || !ChecksumChanged || !mayFill(chkChecksum))
         return;
     chkChecksum->setChecked(m_checksumShown);
-    ChecksumChanged = false;
+    ChecksumChanged.clear();
 }
 
 void DedicatedWindow::cmdGeneralUpdate_Click()

@@ -231,6 +231,14 @@ protected:
     std::optional<ConfigFields> configFields() const;
     // The frame and its marks as they stand now: an Update's, taken when it is pressed.
     GeneralPress generalAtPress() const;
+    // What changes now is the user's, not a write of the window's action under way or of its
+    // load (which runs outside any action when the window opens).
+    bool changeByUser() const
+    {
+        if (m_loading && platform::messageLevel() == m_loadLevel)
+            return false;
+        return !m_heldPresses.actionCodeRuns();
+    }
     // A change of a control that sets `mark`: the user's, unless the window's own code under
     // way made it.
     void markChanged(devicewindows::ChangeMark &mark)
@@ -299,14 +307,6 @@ protected:
 
 private:
     void setUpGeneralFrame(QWidget *surface);
-    // What changes now is the user's, not a write of the window's action under way or of its
-    // load (which runs outside any action when the window opens).
-    bool changeByUser() const
-    {
-        if (m_loading && platform::messageLevel() == m_loadLevel)
-            return false;
-        return !m_heldPresses.actionCodeRuns();
-    }
     // Notes every change of the user's of the controls that the user can change.
     void watchUserChanges(QWidget *surface);
     // The load's steps, then the poll timer; at opening, or at the user's first action after a
