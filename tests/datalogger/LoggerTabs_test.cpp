@@ -104,7 +104,10 @@ TEST_F(LoggerTabs, AlarmTabReadsEveryChannelAndLeavesMarkedOnlyWhatItCouldNotRep
 // A limit typed while the tab reads (window messages run in the reads, the storage mode's
 // first) is the user's change, made after the press that reads: into a channel already read
 // or one still to be read, it stays in its box, marked for the next Update. The same holds for
-// the read-back of an alarm Update.
+// the read-back of an alarm Update, and for a tab chosen again before the typing, which reads
+// once the first read is over. What a read writes into the boxes is no change of the user's:
+// the tab chosen again shows the module's limits as they stand then, also in a channel whose
+// limits another host has changed since the first read wrote them.
 TEST_F(LoggerTabs, ALimitTypedWhileTheAlarmTabReadsStaysMarked)
 {
     const struct
@@ -112,17 +115,22 @@ TEST_F(LoggerTabs, ALimitTypedWhileTheAlarmTabReadsStaysMarked)
         const char *name;
         const char *during; // the read in whose wait the user types
         bool update;        // read back by the alarm Update, else by the tab's click
+        bool chosenAgain;   // tab 1, then 2, chosen just before the typing
     } cases[] = {
-        {"typed in a limit's read, the tab clicked", "@05B4", false},
-        {"typed in the storage mode's read, the tab clicked", "@05D", false},
-        {"typed in the storage mode's read, the Update's read-back", "@05D", true},
+        {"typed in a limit's read, the tab clicked", "@05B4", false, false},
+        {"typed in the storage mode's read, the tab clicked", "@05D", false, false},
+        {"typed in the storage mode's read, the Update's read-back", "@05D", true, false},
+        {"the tab chosen again and typed in the storage mode's read", "@05D", false, true},
     };
     openPage();
     logger().setRead(q("@D"), q("FF010003C"));
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        // Typed anew in each case: the same text set again would be no change.
-        for (QLineEdit *box : {main->TextHAlarm[2], main->TextHAlarm[3], main->TextLAlarm[6]})
+        logger().setRead(q("@B4"), q("+103E8-10064"));
+        // Typed anew in each case (the same text set again would be no change), and channel 4
+        // emptied, so that the module's limits written into it are a change of its text.
+        for (QLineEdit *box :
+             {main->TextHAlarm[2], main->TextHAlarm[3], main->TextHAlarm[4], main->TextLAlarm[6]})
             box->clear();
         chooseTab(1);
         if (c.update) {
@@ -131,21 +139,31 @@ TEST_F(LoggerTabs, ALimitTypedWhileTheAlarmTabReadsStaysMarked)
         }
         bus.clearLog();
         OnceWhen typed([&] { return main->transing && bus.log().last() == q(c.during); },
-                       [this] {
+                       [&] {
+                           if (c.chosenAgain) {
+                               main->TabStrip1->setCurrentIndex(1);
+                               main->TabStrip1->setCurrentIndex(2);
+                           }
                            main->TextHAlarm[2]->setText(q("12"));
                            main->TextHAlarm[3]->setText(q("-9"));
                            main->TextLAlarm[6]->setText(q("-3"));
                        });
+        OnceWhen otherHost(
+            [&] { return c.chosenAgain && main->transing && bus.log().last() == q("@05B5"); },
+            [this] { logger().setRead(q("@B4"), q("+10FA0-10064")); });
         if (c.update)
             main->CmdMAlarmUpdate->click();
         else
             chooseTab(2);
+        for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
+            QCoreApplication::processEvents();
         ASSERT_TRUE(typed.ran());
+        ASSERT_EQ(otherHost.ran(), c.chosenAgain);
         EXPECT_EQ(sent().last(), q("@05B7"));
         EXPECT_EQ(main->TextHAlarm[2]->text(), q("12"));
         EXPECT_EQ(main->TextHAlarm[3]->text(), q("-9"));
         EXPECT_EQ(main->TextLAlarm[6]->text(), q("-3"));
-        EXPECT_EQ(main->TextHAlarm[4]->text(), q("100")); // the module's
+        EXPECT_EQ(main->TextHAlarm[4]->text(), c.chosenAgain ? q("400") : q("100")); // the module's
         EXPECT_EQ(main->AlarmChanged, (std::array<int, 8>{0, 0, 1, 1, 0, 0, 1, 0}));
     }
 }

@@ -70,6 +70,7 @@ public:
     }
 
     std::function<void(const QByteArray &)> written;
+    std::function<void()> closed; // after a line that was open has closed
     int open = 0;
 
 private:
@@ -97,6 +98,8 @@ private:
             if (m_counted) {
                 m_counted = false;
                 --m_watch.open;
+                if (m_watch.closed)
+                    m_watch.closed();
             }
         }
         bool isOpen() const override { return m_line->isOpen(); }
@@ -505,6 +508,49 @@ TEST_F(Download, ProgressTenComesAfterTheRateSwitchWaitBeforeItsExchanges)
     EXPECT_EQ(progress, QList<int>{10});
     EXPECT_EQ(heardAtTen, (QStringList{q("$00D@9600"), q("&00S4@9600")}));
     EXPECT_EQ(heardOf(q("&00S4@57600")).size(), 11);
+}
+
+// The unit restarting into its loader does not answer; after each unanswered try the download
+// pauses 5 ms before the next, and the pause lets messages run as they come: one that comes
+// 2 ms into it is handled then, and the next try goes out once the pause is over.
+TEST_F(Download, TheRestartsUnansweredTriesPauseAndHandleMessagesAsTheyCome)
+{
+    // Past the image end's hold of 3 s: the first tries go unanswered.
+    downloads->faults().restartDelayMs = 3200;
+    WatchedLines watched(lines);
+    platform::setLineProvider(&watched);
+    bool loaderEnded = false;
+    bool restartTried = false;
+    std::optional<qint64> pauseFrom;
+    std::optional<qint64> comesAt;
+    std::optional<qint64> handledAt;
+    std::optional<qint64> nextTryAt;
+    watched.written = [&](const QByteArray &bytes) {
+        if (bytes == "&00E\r")
+            loaderEnded = true;
+        else if (loaderEnded && bytes == "&00A\r" && !nextTryAt) {
+            if (pauseFrom)
+                nextTryAt = clock.nowMs();
+            restartTried = true;
+        }
+    };
+    // The first try's exchange closes the port as it ends unanswered; the pause follows.
+    watched.closed = [&] {
+        if (restartTried && !pauseFrom) {
+            pauseFrom = clock.nowMs();
+            comesAt = *pauseFrom + 2;
+            clock.postAt(*comesAt, main.get(), [&] { handledAt = clock.nowMs(); });
+        }
+    };
+    answerStart(3);
+    dialogs.answerMsgBox();
+    main->CmdDownLoadF_Click();
+    platform::setLineProvider(&lines);
+    EXPECT_EQ(lastPrompt(), kSuccess);
+    ASSERT_TRUE(pauseFrom);
+    EXPECT_EQ(handledAt, comesAt);
+    ASSERT_TRUE(nextTryAt);
+    EXPECT_EQ(*nextTryAt - *pauseFrom, 5);
 }
 
 TEST_F(Download, AnUnansweredRecoveryGivesUpAfterAnHourOfTestClockInLittleRealTime)
