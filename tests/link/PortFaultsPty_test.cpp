@@ -30,6 +30,7 @@
 #include "tools/terminal/FormFull_Screen.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -38,6 +39,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,7 @@ const QString kAlreadyOpen = q("Port already open !");
 const QString kPolledKey = q("_0001!!01K343");
 const QString kOtherPortKey = q("_0002!!01K343"); // a module on COM2, which the faults spare
 const QString kWindowKey = q("_0001!!05K374");
+const QByteArray kFence = "*fence"; // a line on the wire that no module answers
 
 class PortFaultsPty;
 
@@ -134,12 +137,39 @@ public:
         QFile::remove(com1());
         ASSERT_TRUE(QFile::link(target, com1()));
     }
-    // The commands the simulator received so far.
+    // The commands the simulator received so far (the test's own fences left out).
     int wireLines() const { return logLines(wireLog()); }
     static int logLines(const QString &path)
     {
         QFile log(path);
-        return log.open(QIODevice::ReadOnly) ? int(log.readAll().count('\n')) : 0;
+        if (!log.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray text = log.readAll();
+        return int(text.count('\n') - text.count(kFence + '\n'));
+    }
+    // Returns once the simulator has logged every command put on the wire so far. The
+    // simulator logs a line as it reads it, but on a loaded machine it may read the program's
+    // last commands (those of exchanges that timed out waiting for it) only later, and they
+    // would then count as sent after the fault. A line of the test's own, which no module
+    // answers, goes in behind them and comes out of the log after them.
+    void fenceWire()
+    {
+        const auto fences = [this] {
+            QFile log(wireLog());
+            return log.open(QIODevice::ReadOnly) ? log.readAll().count(kFence + '\n') : 0;
+        };
+        const qsizetype before = fences();
+        const int fd = ::open(QFile::encodeName(device).constData(), O_WRONLY | O_NOCTTY);
+        ASSERT_GE(fd, 0) << "the simulator's device opens";
+        const QByteArray line = kFence + '\r';
+        const bool written = ::write(fd, line.constData(), size_t(line.size())) == line.size();
+        ::close(fd);
+        ASSERT_TRUE(written);
+        // Without the event loop: the place's work is not to go on meanwhile.
+        QDeadlineTimer deadline(10000);
+        while (fences() == before && !deadline.hasExpired())
+            QThread::msleep(1);
+        EXPECT_GT(fences(), before) << "the simulator logged the fence";
     }
 
     // Builds the polled page (of `key`) by a left click and runs its live-data loop;
@@ -323,6 +353,7 @@ TEST_P(PortFaultsPty, OneBoxNothingSentWorkStoppedNextExchangeWorks)
     const QStringList box{fault.prompt};
     int wireAtFault = -1;
     const auto applyFault = [&] {
+        fenceWire();
         fault.apply(*this);
         wireAtFault = wireLines();
     };
