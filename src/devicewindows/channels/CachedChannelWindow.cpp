@@ -59,6 +59,12 @@ void CachedChannelWindow::showEnableOption(bool enabled)
     chkEnable[enabled ? 0 : 1]->setChecked(true);
 }
 
+void CachedChannelWindow::showModuleEnableOption(bool enabled)
+{
+    showEnableOption(enabled);
+    EnableChanged.clear();
+}
+
 std::optional<bool> CachedChannelWindow::enableOption() const
 {
     if (chkEnable[0]->isChecked())
@@ -88,8 +94,7 @@ void CachedChannelWindow::showCachedChannel(int channel)
         // the next Update sends it.
         chkEnable[EnableState[channel] ? 0 : 1]->setChecked(true);
     } else {
-        showEnableOption(EnableState[channel]);
-        EnableChanged.clear();
+        showModuleEnableOption(EnableState[channel]);
     }
 }
 

@@ -46,6 +46,8 @@ protected:
 
     // Selects the option of the state, as the window shows a state (no change of the user's).
     void showEnableOption(bool enabled);
+    // Selects the option of the module's state: no change of it is left to send.
+    void showModuleEnableOption(bool enabled);
     // The action under way may show a state in the options: the user has picked neither since
     // its press.
     bool mayFillEnableOption() const;

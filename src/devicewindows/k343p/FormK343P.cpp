@@ -73,12 +73,9 @@ void FormK343P::InitialChannel()
         }
         showFirstChannel();
     }
-    if (const std::optional<int> c = selectedChannel(); c && mayFillEnableOption()) {
-        // The options show the module's state: a pick made before the press that loads is
-        // written over, and no change of it is left to send.
-        showEnableOption(enabledInMask(*c));
-        EnableChanged.clear();
-    }
+    // A pick made before the press that loads is written over.
+    if (const std::optional<int> c = selectedChannel(); c && mayFillEnableOption())
+        showModuleEnableOption(enabledInMask(*c));
     for (int i = 0; i < channels().channels; ++i) {
         send(u'$', QStringLiteral("8C%1").arg(i));
         if (halted())
