@@ -58,6 +58,8 @@ FormMain::FormMain(QWidget *parent) : QMainWindow(parent)
     createToolbar();
     // A press notes its page first, before its handler's own connections see it.
     notePressPages();
+    // So does a change of a control: whose it was is noted before any handler of it runs.
+    watchPageChanges();
     wireSearch();
     wirePages();
     wireSettings();

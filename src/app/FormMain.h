@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/HeldPresses.h"
+#include "link/UserChanges.h"
 #include "pages/PageControls.h"
 #include "platform/CommPort.h"
 #include "platform/MessageLevels.h"
@@ -21,10 +22,14 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QTreeWidget>
+#include <QVariant>
 
+#include <any>
 #include <array>
 #include <functional>
 #include <optional>
+#include <type_traits>
+#include <utility>
 
 class FormScope;
 class SplitterLabel;
@@ -69,10 +74,6 @@ public:
     bool PollingActive = false;
     bool PollingPaused = false;
     std::array<int, 8> AlarmChanged{};
-    // The user's changes of each channel's limit boxes, counted: a press notes them when it is
-    // made, so that a read-back puts the module's limits only into boxes not changed since.
-    using AlarmEditCounts = std::array<quint32, 8>;
-    AlarmEditCounts AlarmEdits{};
 
     // ---- Start-up and shut-down (app/Startup.cpp) ----
     // False when another instance runs (after its box): this one must end.
@@ -115,6 +116,15 @@ public:
     // loop once the window is free: on that page, or not at all when a node click has replaced
     // the page since. The handler goes no further when the Action is empty.
     commlink::Action beginPress(std::function<void()> again);
+    // A press whose handler acts on what `take` reads of the page (the frame's counter, the
+    // values it sends): taken when the press is made and held with it, then handed back to the
+    // handler when `again` runs it anew, so that the press acts on the page as it stood when it
+    // was made, whatever a held choice, a held press or a read-back has written since. A press
+    // made while its page is being built takes it once it is carried out, from the page built.
+    // The Action is empty when the press was held.
+    template <typename Take>
+    auto beginPressTaking(Take take, std::function<void()> again)
+        -> std::pair<commlink::Action, std::invoke_result_t<Take, const FormMain &>>;
     // A press that acts on a node of the tree, given by its key, rather than on the page shown
     // (a search of a COM node, a configuration file sent into a module): held, it is carried
     // out on that node whatever page shows by then.
@@ -122,6 +132,19 @@ public:
     // A press that acts on a COM port (the terminal, the data scope): held, it is carried out
     // on that port.
     commlink::Action beginPortCommand(int port, std::function<void()> again);
+    // What changes on the page now is the user's change: not a write of the window's action
+    // under way, nor one of the live-data loop.
+    bool pageChangeByUser() const;
+    // Whether the running action's own code may write the module's value into a control of the
+    // page (a read-back, the page built again, the box a step writes): not where the user has
+    // changed the control since the press that the action carries out. That change stays as the
+    // user made it, with its mark where the control has one, for a later press. A handler that
+    // the user's own change runs always may.
+    bool mayFill(const QObject *control) const;
+    // The running action takes effect only now, not at its press: what the user changed before,
+    // on the frame as it stood, is no change of what the action now shows (a counter chosen
+    // while the frame went on showing the other one).
+    void takesEffectNow() { m_pressedAt = m_pageChanges.count(); }
     // An action runs, an exchange waits, or a box stands over the window: presses wait, the
     // restart timer's tick is skipped and armed again, and no live-data loop starts.
     bool actionsBusy() const { return m_heldPresses.busy(); }
@@ -261,6 +284,9 @@ public:
     void CmdCClearLatch_Click();
     // The counter modules.
     void CmdCounterSet_Click(int Index);
+    // The counter frame shows counter Index as the module holds it (the boxes the user has
+    // changed since the press of the action under way keep what the user typed).
+    void readCounterFrame(int Index);
     void CheckFilter_Click(); // the user toggled the filter box (mouse or Space)
     // The filter switched on or off as a click asked, `before` the state the box showed.
     void setFilterAsClicked(bool on, Qt::CheckState before);
@@ -282,6 +308,9 @@ public:
     void TextAAOv_KeyPress(int &KeyAscii);
     void TextAnalogOut_KeyPress(int &KeyAscii);
     void Slider1_Click();
+    // The analog output set to slider position `position`: the slider and the output box show
+    // it (those the user has not changed since the press, mayFill), and its value is sent.
+    void sendOutputPosition(int position);
     // The calibration buttons hand the window its mode; the LED button opens its window.
     void openCalibration(const QString &mode);
     void CmdLED_Click();
@@ -310,11 +339,10 @@ public:
 
     // ---- The data logger's tabs, memory settings and records (datalogger/) ----
     void TabStrip1_Click();
-    // The tab chosen (the tab strip's index when it was chosen). The alarm tab puts the module's
-    // limits into every channel's boxes, but those of the channels whose boxes the user has
-    // changed since the press (editsAtPress: AlarmEdits as the press found them; by default,
-    // now): the tab click, or the alarm Update that reads its limits back.
-    void chooseLoggerTab(int tab, std::optional<AlarmEditCounts> editsAtPress = std::nullopt);
+    // The tab chosen (the tab strip's index when it was chosen). The memory and alarm tabs put
+    // the module's settings into the boxes the user has not changed since the press (mayFill):
+    // the tab click, or the Update that reads the tab back.
+    void chooseLoggerTab(int tab);
     void OptionMOmode_Click(int Index);
     void CmdMemConfig_Click();
     void CmdMAlarmUpdate_Click();
@@ -430,5 +458,59 @@ private:
     void expandAsAsked(const QString &key, bool expanded);
     bool exchanging() const { return transing; }
     QString m_pageInBuild; // the key of the page a left click is building
+    // The page stands built: a press made now takes what it acts on from it at once.
+    bool pageStandsBuilt() const { return m_pageInBuild.isEmpty(); }
+    // An action of the window begins (beginPress, beginNodeCommand, beginPortCommand): a press
+    // notes its moment among the user's changes, a held press keeps its own.
+    commlink::Action beginAction(std::function<void()> carryOut, int port);
+    // The user's changes of the page's controls, counted, with what the user left each showing
+    // (and whether that was a value typed and not sent yet, kChangedMark).
+    void watchPageChanges();
+    void notePageChange(QObject *control);
+    struct UserValue
+    {
+        QVariant value;
+        bool marked = false;
+    };
+    commlink::UserChanges m_pageChanges;
+    QHash<const QObject *, UserValue> m_userValues;
+    // The controls whose own change is a press (an option or box that writes the module at once,
+    // the slider): that press carries what it sets; a page built again does not set it back.
+    QList<const QObject *> m_pressControls;
+    // The page built again: what the user changed since the press of the action under way goes
+    // back into its controls, with its mark.
+    void putBackUserChanges();
+    // The user's changes that had come when the press of the action under way was made.
+    commlink::UserChanges::Count m_pressedAt = 0;
+    // Those of a held press, while it is being carried out and until its handler begins; and
+    // what it took of the page (beginPressTaking).
+    std::optional<commlink::UserChanges::Count> m_carriedPress;
+    std::any m_carriedTaken;
+    // The message level at which the live-data loop's own code runs.
+    int m_pollingLevel = -1;
     commlink::HeldPresses m_heldPresses{this, &FormMain::exchanging};
 };
+
+template <typename Take>
+auto FormMain::beginPressTaking(Take take, std::function<void()> again)
+    -> std::pair<commlink::Action, std::invoke_result_t<Take, const FormMain &>>
+{
+    using Taken = std::invoke_result_t<Take, const FormMain &>;
+    std::optional<Taken> taken;
+    if (const Taken *carried = std::any_cast<Taken>(&m_carriedTaken))
+        taken = *carried;
+    m_carriedTaken.reset();
+    if (!taken && pageStandsBuilt())
+        taken = take(*this);
+    commlink::Action action = beginPress([this, taken, again = std::move(again)] {
+        if (taken)
+            m_carriedTaken = *taken;
+        again();
+        m_carriedTaken.reset();
+    });
+    if (!action)
+        return {};
+    if (!taken)
+        taken = take(*this);
+    return {std::move(action), std::move(*taken)};
+}

@@ -47,6 +47,24 @@ std::optional<protocol::LoggerConfig> configOfFrame(const FormMain &m)
     return config;
 }
 
+// The limits of the channels marked as changed, each as its two boxes show it.
+struct Limits
+{
+    QString high;
+    QString low;
+};
+using MarkedLimits = std::array<std::optional<Limits>, 8>;
+
+MarkedLimits markedLimits(const FormMain &m)
+{
+    MarkedLimits taken;
+    for (int c = 0; c < 8; ++c) {
+        if (m.AlarmChanged[c])
+            taken[c] = Limits{m.TextHAlarm[c]->text(), m.TextLAlarm[c]->text()};
+    }
+    return taken;
+}
+
 void setLimitBoxes(FormMain &m, int from, int to, bool enabled)
 {
     for (int c = from; c <= to; ++c) {
@@ -64,11 +82,12 @@ void setLimitBoxes(FormMain &m, int from, int to, bool enabled)
 
 void FormMain::CmdMemConfig_Click()
 {
-    const commlink::Action action = beginPress([this] { CmdMemConfig_Click(); });
+    // The frame as it stands at the press: a value typed while an earlier press runs, or that
+    // press's read-back, changes nothing this press sends.
+    const auto [action, config] = beginPressTaking(configOfFrame, [this] { CmdMemConfig_Click(); });
     if (!action)
         return;
     NowStatus(QStringLiteral("Now Memory Configuration is processing , Please wait moment...."));
-    const std::optional<protocol::LoggerConfig> config = configOfFrame(*this);
     if (!config) {
         // As it stands the command would be a character short, or would write an interval the
         // module reads otherwise: nothing is sent, and what the user typed stays to be mended.
@@ -96,25 +115,18 @@ void FormMain::CmdMemConfig_Click()
 
 void FormMain::CmdMAlarmUpdate_Click()
 {
-    const commlink::Action action = beginPress([this] { CmdMAlarmUpdate_Click(); });
+    // The marked channels' limits are taken at the press, and their marks with them: a limit
+    // typed from here on (window messages run in the exchanges, the waits and the boxes, and
+    // while the press is held) marks its channel again, for the next Update.
+    const auto [action, taken] =
+        beginPressTaking(markedLimits, [this] { CmdMAlarmUpdate_Click(); });
     if (!action)
         return;
     NowStatus(QStringLiteral("Alarm Limit setting is processing , Please wait moment...."));
-    // The marked channels' limits are taken at the press, and their marks with them: a limit
-    // typed from here on (window messages run in the exchanges, the waits and the boxes) marks
-    // its channel again, for the next Update.
-    struct Limits
-    {
-        QString high;
-        QString low;
-    };
-    std::array<std::optional<Limits>, 8> taken;
     for (int c = 0; c < 8; ++c) {
-        if (AlarmChanged[c])
-            taken[c] = Limits{TextHAlarm[c]->text(), TextLAlarm[c]->text()};
+        if (taken[c] && mayFill(TextHAlarm[c]) && mayFill(TextLAlarm[c]))
+            AlarmChanged[c] = 0;
     }
-    AlarmChanged = {};
-    const AlarmEditCounts pressed = AlarmEdits;
     std::array<bool, 8> accepted{};
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);
     for (int c = 0; c < 8 && !reads.portFailed(); ++c) {
@@ -149,7 +161,7 @@ void FormMain::CmdMAlarmUpdate_Click()
         unsetCursor();
         return; // the port's box was shown; nothing is read back
     }
-    chooseLoggerTab(TabStrip1->currentIndex(), pressed);
+    chooseLoggerTab(TabStrip1->currentIndex());
     unsetCursor();
     platform::msgBox(QStringLiteral("Alarm Limit setting is complete !"), MsgIcon::Information,
                      QStringLiteral("Alarm Limit setting is complete"));

@@ -103,12 +103,12 @@ void FormMain::TabStrip1_Click()
     chooseLoggerTab(TabStrip1->currentIndex());
 }
 
-void FormMain::chooseLoggerTab(int tab, std::optional<AlarmEditCounts> editsAtPress)
+void FormMain::chooseLoggerTab(int tab)
 {
     // A tab chosen while the window is busy reads the module once it is free: the tab chosen
-    // then, whatever was chosen after it. A limit changed from the press on is the user's.
-    const AlarmEditCounts pressed = editsAtPress.value_or(AlarmEdits);
-    commlink::Action action = beginPress([this, tab, pressed] { chooseLoggerTab(tab, pressed); });
+    // then, whatever was chosen after it. What the user changes from the press on is the
+    // user's, and the reads leave it (mayFill).
+    commlink::Action action = beginPress([this, tab] { chooseLoggerTab(tab); });
     if (!action)
         return;
     if (TabStrip1->currentIndex() != tab) {
@@ -122,7 +122,7 @@ void FormMain::chooseLoggerTab(int tab, std::optional<AlarmEditCounts> editsAtPr
         if (const std::optional<protocol::Reply> reply = reads.read(u'@', QStringLiteral("D")))
             config = protocol::decodeLoggerConfig(*reply);
         // Selecting the stored mode runs the list's handler, which enables the limit boxes.
-        if (config)
+        if (config && mayFill(CmbDataStorage))
             CmbDataStorage->setCurrentIndex(config->storage);
     }
 
@@ -140,11 +140,17 @@ void FormMain::chooseLoggerTab(int tab, std::optional<AlarmEditCounts> editsAtPr
         break;
     case 1:
         if (config) {
-            for (int i = 0; i < 8; ++i)
-                CheckCH[i]->setCheckState((config->mask >> i) & 1 ? Qt::Checked : Qt::Unchecked);
-            CheckMStandmode->setCheckState(config->standalone ? Qt::Checked : Qt::Unchecked);
-            OptionStorageType[config->record]->setChecked(true);
-            TextSamplinginterval->setText(QString::number(config->interval));
+            for (int i = 0; i < 8; ++i) {
+                if (mayFill(CheckCH[i]))
+                    CheckCH[i]->setCheckState((config->mask >> i) & 1 ? Qt::Checked
+                                                                      : Qt::Unchecked);
+            }
+            if (mayFill(CheckMStandmode))
+                CheckMStandmode->setCheckState(config->standalone ? Qt::Checked : Qt::Unchecked);
+            if (mayFill(OptionStorageType[0]) && mayFill(OptionStorageType[1]))
+                OptionStorageType[config->record]->setChecked(true);
+            if (mayFill(TextSamplinginterval))
+                TextSamplinginterval->setText(QString::number(config->interval));
         }
         datalogger::showTabFrames(*this, 1);
         break;
@@ -159,7 +165,7 @@ void FormMain::chooseLoggerTab(int tab, std::optional<AlarmEditCounts> editsAtPr
         for (int c = 0; c < 8; ++c) {
             const std::optional<protocol::Reply> reply =
                 reads.read(u'@', QStringLiteral("B%1").arg(c));
-            if (AlarmEdits[c] != pressed[c])
+            if (!mayFill(TextHAlarm[c]) || !mayFill(TextLAlarm[c]))
                 continue;
             std::optional<QString> high, low;
             if (reply) {

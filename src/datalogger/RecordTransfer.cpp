@@ -261,7 +261,10 @@ std::optional<QString> transferPhases(TransferReads &reads, int standardCount, i
 
 void FormMain::CmdTransferData_Click()
 {
-    const commlink::Action action = beginPress([this] { CmdTransferData_Click(); });
+    // The storage mode the memory tab showed at the press decides which records are read.
+    const auto [action, mixed] =
+        beginPressTaking([](const FormMain &m) { return m.CmbDataStorage->currentIndex() == 2; },
+                         [this] { CmdTransferData_Click(); });
     if (!action)
         return;
     NowStatus(QStringLiteral("Now Read Record Counter is processing , Please wait moment...."));
@@ -277,7 +280,6 @@ void FormMain::CmdTransferData_Click()
     };
     const std::optional<int> standardCount = count(QStringLiteral("N"));
     const std::optional<int> eventCount = count(QStringLiteral("L"));
-    const bool mixed = CmbDataStorage->currentIndex() == 2;
 
     // A count without an answer and a port fault end in the one failure box, nothing written.
     std::optional<QString> failure;

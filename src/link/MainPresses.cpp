@@ -2,14 +2,21 @@
 // press held meanwhile keeps what it acts on (the page it was made on, or a node of the tree).
 
 #include "app/FormMain.h"
+#include "platform/MessageLevels.h"
 #include "protocol/NodeKey.h"
 #include "widgets/DIO.h"
 
 #include <QAbstractButton>
+#include <QAbstractSlider>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QSlider>
 #include <QStringList>
 #include <QTimer>
 
@@ -225,12 +232,32 @@ QString FormMain::pageOfPress() const
     return pageInView();
 }
 
+commlink::Action FormMain::beginAction(std::function<void()> carryOut, int port)
+{
+    // The press's moment, as far as the user's changes go: a held press carries its own. A call
+    // from the running action's own code is no press, and keeps the moment of that action's.
+    const std::optional<commlink::UserChanges::Count> carried =
+        std::exchange(m_carriedPress, std::nullopt);
+    const bool press = carried || !actionCodeRuns();
+    const commlink::UserChanges::Count pressedAt = carried.value_or(m_pageChanges.count());
+    commlink::Action action = m_heldPresses.begin(
+        [this, pressedAt, carryOut = std::move(carryOut)] {
+            m_carriedPress = pressedAt;
+            carryOut();
+            m_carriedPress.reset();
+        },
+        port);
+    if (action && press)
+        m_pressedAt = pressedAt;
+    return action;
+}
+
 commlink::Action FormMain::beginPress(std::function<void()> again)
 {
     // Once another page is built, the controls the press was made on and their module are
     // gone: it has nothing left to act on.
     const QString page = pageOfPress();
-    commlink::Action action = m_heldPresses.begin(
+    commlink::Action action = beginAction(
         [this, page, again = std::move(again)] {
             if (PageKey() == page)
                 again();
@@ -243,10 +270,107 @@ commlink::Action FormMain::beginPress(std::function<void()> again)
 
 commlink::Action FormMain::beginNodeCommand(const QString &key, std::function<void()> again)
 {
-    return m_heldPresses.begin(std::move(again), protocol::NodeKey(key).port());
+    return beginAction(std::move(again), protocol::NodeKey(key).port());
 }
 
 commlink::Action FormMain::beginPortCommand(int port, std::function<void()> again)
 {
-    return m_heldPresses.begin(std::move(again), port);
+    return beginAction(std::move(again), port);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The user's changes of the page
+
+bool FormMain::pageChangeByUser() const
+{
+    // The live-data loop is no action: what its own code writes (an output's value, a card's
+    // channel values) is the module's, while what comes in its pauses is the user's.
+    if (PollingActive && platform::messageLevel() == m_pollingLevel)
+        return false;
+    return !actionCodeRuns();
+}
+
+bool FormMain::mayFill(const QObject *control) const
+{
+    return pageChangeByUser() || !m_pageChanges.changedSince(control, m_pressedAt);
+}
+
+void FormMain::watchPageChanges()
+{
+    commlink::watchControlChanges(this, Frame1,
+                                  [this](QObject *control) { notePageChange(control); });
+    const auto pressControls = [this](const auto &controls) {
+        for (const QObject *control : controls)
+            m_pressControls.append(control);
+    };
+    pressControls(OptionFSel);
+    pressControls(OptionCch0S);
+    pressControls(OptionMOmode);
+    pressControls(OptionLED);
+    pressControls(CheckAI);
+    m_pressControls.append({CheckFilter, Slider1});
+}
+
+namespace {
+
+QVariant shownValue(const QObject *control)
+{
+    if (const auto *box = qobject_cast<const QLineEdit *>(control))
+        return box->text();
+    if (const auto *list = qobject_cast<const QComboBox *>(control))
+        return list->currentText();
+    if (const auto *check = qobject_cast<const QCheckBox *>(control))
+        return int(check->checkState());
+    if (const auto *button = qobject_cast<const QAbstractButton *>(control))
+        return button->isChecked();
+    if (const auto *slider = qobject_cast<const QAbstractSlider *>(control))
+        return slider->value();
+    return {};
+}
+
+// Shows `value` in the control, where it differs from what the control shows; a list's entry
+// by its text, where the list still offers it.
+void showValue(QObject *control, const QVariant &value)
+{
+    if (value == shownValue(control))
+        return;
+    if (auto *box = qobject_cast<QLineEdit *>(control)) {
+        box->setText(value.toString());
+    } else if (auto *list = qobject_cast<QComboBox *>(control)) {
+        const int entry = list->findText(value.toString(), Qt::MatchExactly);
+        if (entry >= 0)
+            list->setCurrentIndex(entry);
+    } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
+        check->setCheckState(Qt::CheckState(value.toInt()));
+    } else if (auto *button = qobject_cast<QAbstractButton *>(control)) {
+        // An option is chosen by selecting it; the one it took over from goes by itself.
+        if (value.toBool())
+            button->setChecked(true);
+    } else if (auto *slider = qobject_cast<QAbstractSlider *>(control)) {
+        slider->setValue(value.toInt());
+    }
+}
+
+} // namespace
+
+void FormMain::notePageChange(QObject *control)
+{
+    if (!pageChangeByUser())
+        return;
+    m_pageChanges.changed(control);
+    // A box's key rule marks a value typed before the box takes the key: the mark is there now.
+    m_userValues.insert(control, {shownValue(control), controlTag(control) == kChangedMark});
+}
+
+void FormMain::putBackUserChanges()
+{
+    for (auto it = m_userValues.cbegin(); it != m_userValues.cend(); ++it) {
+        const QObject *control = it.key();
+        if (!m_pageChanges.changedSince(control, m_pressedAt) || m_pressControls.contains(control))
+            continue;
+        auto *shown = const_cast<QObject *>(control);
+        showValue(shown, it->value);
+        if (it->marked)
+            setControlTag(shown, kChangedMark);
+    }
 }

@@ -15,6 +15,8 @@
 #include <QPushButton>
 #include <QSlider>
 
+#include <algorithm>
+
 namespace pageactions {
 
 namespace {
@@ -124,18 +126,23 @@ void wireAnalogOutput(FormMain &main)
 
 void FormMain::Comchang_Click(int Index)
 {
-    const commlink::Action action = beginPress([this, Index] { Comchang_Click(Index); });
+    // A step from the position the slider showed at the click.
+    const auto [action, from] =
+        beginPressTaking([](const FormMain &m) { return m.Slider1->value(); },
+                         [this, Index] { Comchang_Click(Index); });
     if (!action)
         return;
+    int position = from;
     if (const std::optional<int> step = pageactions::largeStep(AOtype)) {
         static constexpr std::array<int, 4> kSign{-1, -1, 1, 1};
         if (Index >= 0 && Index < int(kSign.size())) {
             const int by = (Index == 0 || Index == 3) ? *step : 1;
             // The slider keeps its position inside its range.
-            Slider1->setValue(Slider1->value() + kSign[size_t(Index)] * by);
+            position = std::clamp(position + kSign[size_t(Index)] * by, Slider1->minimum(),
+                                  Slider1->maximum());
         }
     }
-    Slider1_Click();
+    sendOutputPosition(position);
 }
 
 void FormMain::TextCH_KeyPress(int Index, int &KeyAscii)

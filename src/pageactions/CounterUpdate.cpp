@@ -38,6 +38,47 @@ void fieldStep(settings::Run &run, const QString &command, const std::optional<Q
         run.withheld(prompt, title);
 }
 
+// The counter frame as the user set it: the counter it shows and its settings.
+struct CounterFrame
+{
+    QString counter;
+    QString max;
+    QString first;
+    QString second;
+    Qt::CheckState preset = Qt::Unchecked;
+    int alarmMode = -1;
+};
+
+CounterFrame counterFrame(const FormMain &main)
+{
+    return {settings::counterOfFrame(main),
+            main.TextCMax->text(),
+            main.TextCPV->text(),
+            main.TextCIV->text(),
+            main.CheckPresetMode->checkState(),
+            main.CmbFC0Amode->currentIndex()};
+}
+
+// The filter frame as the user set it: the trigger levels where the frame shows them (the
+// voltage input), and the minimum widths.
+struct FilterFrame
+{
+    std::optional<QString> high;
+    std::optional<QString> low;
+    QString highWidth;
+    QString lowWidth;
+};
+
+FilterFrame filterFrame(const FormMain &main)
+{
+    FilterFrame frame{std::nullopt, std::nullopt, main.TextHW->text(), main.TextLW->text()};
+    if (main.TextHV->isVisibleTo(main.FrameFCf))
+        frame.high = main.TextHV->text();
+    if (main.TextLV->isVisibleTo(main.FrameFCf))
+        frame.low = main.TextLV->text();
+    return frame;
+}
+
 // A count of 0 to 4294967295 as eight hexadecimal digits.
 std::optional<QString> countField(const QString &text)
 {
@@ -90,13 +131,15 @@ void readFilterBack(FormMain &main, settings::Run &run)
             return std::nullopt;
         return value;
     };
+    // A box the user has changed since the press keeps what the user typed (mayFill).
     for (const auto &[body, box] : {std::pair{"0H", main.TextHW}, std::pair{"0L", main.TextLW}}) {
-        if (const auto value = field(body))
+        if (const auto value = field(body); value && main.mayFill(box))
             box->setText(*value);
     }
     for (const auto &[body, box] : {std::pair{"1H", main.TextHV}, std::pair{"1L", main.TextLV}}) {
         if (const auto value = field(body)) {
-            if (const auto volts = protocol::dividedDecimalText(*value, 1))
+            if (const auto volts = protocol::dividedDecimalText(*value, 1);
+                volts && main.mayFill(box))
                 box->setText(*volts);
         }
     }
@@ -127,20 +170,21 @@ void wireCounterUpdate(FormMain &main)
 
 void FormMain::ComCUpdata_Click()
 {
-    const commlink::Action action = beginPress([this] { ComCUpdata_Click(); });
+    // What the user set, as it stood at the click, with the counter of the frame it was set in.
+    const auto [action, frame] =
+        beginPressTaking(pageactions::counterFrame, [this] { ComCUpdata_Click(); });
     if (!action)
         return;
     NowStatus(QStringLiteral("Now Counter setting is processing , Please wait moment...."));
     const settings::Target target = settings::Target::ofPage(*this);
     const protocol::ModelInfo *model = protocol::modelInfo(target.model);
     const bool alarmModule = model && model->led; // K394D, K394N; else the K394's presets
-    const QString n = FrameFC->title().right(1);
-    // What the user set, as it stood at the click.
-    const QString max = TextCMax->text();
-    const QString first = TextCPV->text();
-    const QString second = TextCIV->text();
-    const Qt::CheckState preset = CheckPresetMode->checkState();
-    const int alarmMode = CmbFC0Amode->currentIndex();
+    const QString &n = frame.counter;
+    const QString &max = frame.max;
+    const QString &first = frame.first;
+    const QString &second = frame.second;
+    const Qt::CheckState preset = frame.preset;
+    const int alarmMode = frame.alarmMode;
 
     setCursor(Qt::WaitCursor);
     settings::Run run(*this, target);
@@ -177,10 +221,12 @@ void FormMain::ComCUpdata_Click()
                 run.send(at + QLatin1String(kModes[size_t(alarmMode)]));
         }
     }
-    // The frame shows what the module took, unless the user has moved to another page.
+    // The frame shows what the module took, unless the user has moved to another page or has
+    // chosen the other counter since the click.
     if (!run.portFailed() && PageKey() == target.key &&
-        (n == QLatin1String("0") || n == QLatin1String("1")))
-        CmdCounterSet_Click(n.toInt());
+        (n == QLatin1String("0") || n == QLatin1String("1")) &&
+        settings::counterOfFrame(*this) == n)
+        readCounterFrame(n.toInt());
     unsetCursor();
     if (!run.portFailed())
         settings::informationBox(QStringLiteral("Counter setting is complete !"),
@@ -189,7 +235,10 @@ void FormMain::ComCUpdata_Click()
 
 void FormMain::ComFUpdata_Click()
 {
-    const commlink::Action action = beginPress([this] { ComFUpdata_Click(); });
+    // The frame as it stood at the click: an input type chosen before it and held with it
+    // reads the module's widths into the boxes first.
+    const auto [action, frame] =
+        beginPressTaking(pageactions::filterFrame, [this] { ComFUpdata_Click(); });
     if (!action)
         return;
     NowStatus(QStringLiteral("Now Configuration is processing , Please wait moment...."));
@@ -198,15 +247,15 @@ void FormMain::ComFUpdata_Click()
     settings::Run run(*this, target);
     using pageactions::fieldStep;
     const QString &title = pageactions::kFilterErrorTitle;
-    if (TextHV->isVisibleTo(FrameFCf))
-        fieldStep(run, dollar + QStringLiteral("1H"), pageactions::levelField(TextHV->text()),
+    if (frame.high)
+        fieldStep(run, dollar + QStringLiteral("1H"), pageactions::levelField(*frame.high),
                   QStringLiteral("Non-isolated High Trigger Level setting error !"), title);
-    if (TextLV->isVisibleTo(FrameFCf))
-        fieldStep(run, dollar + QStringLiteral("1L"), pageactions::levelField(TextLV->text()),
+    if (frame.low)
+        fieldStep(run, dollar + QStringLiteral("1L"), pageactions::levelField(*frame.low),
                   QStringLiteral("Non-isolated Low Trigger Level setting error !"), title);
-    fieldStep(run, dollar + QStringLiteral("0H"), pageactions::widthField(TextHW->text()),
+    fieldStep(run, dollar + QStringLiteral("0H"), pageactions::widthField(frame.highWidth),
               QStringLiteral("Min Input Single Width at High Level setting error !"), title);
-    fieldStep(run, dollar + QStringLiteral("0L"), pageactions::widthField(TextLW->text()),
+    fieldStep(run, dollar + QStringLiteral("0L"), pageactions::widthField(frame.lowWidth),
               QStringLiteral("Min Input Single Width at Low Level setting error !"), title);
     pageactions::readFilterBack(*this, run);
     if (!run.portFailed())

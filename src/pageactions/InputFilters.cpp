@@ -86,16 +86,10 @@ void wireInputFilters(FormMain &main)
     for (size_t i = 0; i < main.TextHAlarm.size(); ++i) {
         for (QLineEdit *box : {main.TextHAlarm[i], main.TextLAlarm[i]}) {
             selectAllOnFocus(box);
-            // Text the logger's tab read writes marks the channel as well as typing does; only
-            // a change that is not the window's own action writing counts as the user's. A tab
-            // chosen while a read runs waits with the counts of its press: were the read's own
-            // writes counted, it would take them for the user's and leave the limits read
-            // before it in place of those the module holds when it reads.
-            QObject::connect(box, &QLineEdit::textChanged, &main, [&main, i] {
-                main.AlarmChanged[i] = true;
-                if (!main.actionCodeRuns())
-                    ++main.AlarmEdits[i];
-            });
+            // Text the logger's tab read writes marks the channel as well as typing does (the
+            // read clears the mark of a channel whose boxes then show the module's limits).
+            QObject::connect(box, &QLineEdit::textChanged, &main,
+                             [&main, i] { main.AlarmChanged[i] = true; });
         }
     }
 }

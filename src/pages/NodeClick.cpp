@@ -141,6 +141,9 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
             TreeView1->setSelectedNode(pageNode);
         return;
     }
+    // The page shown built again (the page's Update reads it back): what the user has changed
+    // on it since the press stays.
+    const bool builtAgain = key == PageKey();
     StopPolling = true;    // a running loop ends at its next check
     PollingPaused = false; // the page shown next shows its outputs as the device has them
     // The page being built is the one whose controls the user's presses meanwhile act on, and
@@ -162,6 +165,8 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
             QString readKey = key;
             MODULESETUP(readKey);
         }
+        if (builtAgain)
+            putBackUserChanges();
         setPageKey(key);
     }
     // The click ends with its page: the live-data loop that keeps the page current is no part

@@ -86,26 +86,51 @@ void sendAlarm(settings::Run &run, const QString &channelPrefix, const AlarmSett
         run.withheld(outputPrompt, alarm.title);
 }
 
+// The channel page as the user set it: the enable box, the two alarms and, where the page
+// shows it, the counter frame.
+struct ChannelFrame
+{
+    bool enabled = false;
+    std::array<AlarmSettings, 2> alarms;
+    bool counterShown = false;
+    QString scale;
+    QString initial;
+    QString running;
+};
+
+ChannelFrame channelFrame(const FormMain &m)
+{
+    return {m.CheckChEnable->checkState() != Qt::Unchecked,
+            {alarmSettings(QLatin1Char('H'), QStringLiteral("High Alarm state setting error"),
+                           m.HAlarmType, m.HAlarmLimit, m.CheckDOMapH, m.HAlarmOutSlot,
+                           m.HAlarmOutChannel),
+             alarmSettings(QLatin1Char('L'), QStringLiteral("Low Alarm state setting error"),
+                           m.LAlarmType, m.LAlarmLimit, m.CheckDOMapL, m.LAlarmOutSlot,
+                           m.LAlarmOutChannel)},
+            !m.FrameCount->isHidden(),
+            m.TextFilterScale->text(),
+            m.TextCInitial->text(),
+            m.OptionC[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1")};
+}
+
 } // namespace
 
 void FormMain::CmdChAlarmUpdate_Click()
 {
-    const commlink::Action action = beginPress([this] { CmdChAlarmUpdate_Click(); });
+    // The page as it stood at the press, whatever a page built again since shows.
+    const auto [action, frame] =
+        beginPressTaking(channelFrame, [this] { CmdChAlarmUpdate_Click(); });
     if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const protocol::ModelInfo *card = protocol::modelInfo(target.model);
     const bool counterCard = card && card->family == protocol::ModelFamily::CounterCard;
-    const bool enabled = CheckChEnable->checkState() != Qt::Unchecked;
-    const std::array<AlarmSettings, 2> alarms{
-        alarmSettings(QLatin1Char('H'), QStringLiteral("High Alarm state setting error"),
-                      HAlarmType, HAlarmLimit, CheckDOMapH, HAlarmOutSlot, HAlarmOutChannel),
-        alarmSettings(QLatin1Char('L'), QStringLiteral("Low Alarm state setting error"), LAlarmType,
-                      LAlarmLimit, CheckDOMapL, LAlarmOutSlot, LAlarmOutChannel)};
-    const bool counterFrame = counterCard && !FrameCount->isHidden();
-    const QString scale = TextFilterScale->text();
-    const QString initial = TextCInitial->text();
-    const QString running = OptionC[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1");
+    const bool enabled = frame.enabled;
+    const std::array<AlarmSettings, 2> &alarms = frame.alarms;
+    const bool counterFrame = counterCard && frame.counterShown;
+    const QString &scale = frame.scale;
+    const QString &initial = frame.initial;
+    const QString &running = frame.running;
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Alarm setting is processing , Please wait moment...."));

@@ -31,9 +31,10 @@ std::optional<QString> counterValue(const protocol::Reply &reply)
     return QString::number(*value);
 }
 
-void setText(QLineEdit *box, const std::optional<QString> &value)
+// A value read back, into a box the user has not changed since the press (mayFill).
+void setText(FormMain &main, QLineEdit *box, const std::optional<QString> &value)
 {
-    if (value)
+    if (value && main.mayFill(box))
         box->setText(*value);
 }
 
@@ -45,13 +46,14 @@ void readPresetMode(FormMain &main, settings::Run &run, int n)
     const std::optional<int> flags = state.isAccepted() ? state.hexDigit(4) : std::nullopt;
     if (flags) {
         const bool preset = (*flags >> n) & 1;
-        main.CheckPresetMode->setChecked(preset);
+        if (main.mayFill(main.CheckPresetMode))
+            main.CheckPresetMode->setChecked(preset);
         DIO *lamp = main.CounterDO[size_t(n)];
         lamp->setCaption(preset ? QStringLiteral("CH %1").arg(n) : QStringLiteral("DO &%1").arg(n));
         lamp->setEnabled(!preset);
     }
-    setText(main.TextCIV, counterValue(run.send(at + QLatin1Char('G') + QString::number(n))));
-    setText(main.TextCPV,
+    setText(main, main.TextCIV, counterValue(run.send(at + QLatin1Char('G') + QString::number(n))));
+    setText(main, main.TextCPV,
             counterValue(run.send(at + (n == 0 ? QStringLiteral("RP") : QStringLiteral("RA")))));
     main.CheckPresetMode->show();
     main.CmbFC0Amode->hide();
@@ -71,7 +73,8 @@ void readAlarmMode(FormMain &main, settings::Run &run, int n)
     const protocol::Reply state = run.send(at + QStringLiteral("DI"));
     const std::optional<int> mode = state.isAccepted() ? state.hexDigit(4) : std::nullopt;
     if (mode && *mode <= 2) {
-        main.CmbFC0Amode->setCurrentIndex(*mode);
+        if (main.mayFill(main.CmbFC0Amode))
+            main.CmbFC0Amode->setCurrentIndex(*mode);
         if (*mode == 0) {
             main.CounterDO[0]->setCaption(QStringLiteral("DO &0"));
             main.CounterDO[1]->setCaption(QStringLiteral("DO &1"));
@@ -87,8 +90,8 @@ void readAlarmMode(FormMain &main, settings::Run &run, int n)
     const std::initializer_list<QWidget *> settingsOfCounter0{
         main.Labmode, main.LabHvalue, main.LabHHvalue, main.TextCPV, main.TextCIV};
     if (n == 0) {
-        setText(main.TextCPV, counterValue(run.send(at + QStringLiteral("RP"))));
-        setText(main.TextCIV, counterValue(run.send(at + QStringLiteral("RA"))));
+        setText(main, main.TextCPV, counterValue(run.send(at + QStringLiteral("RP"))));
+        setText(main, main.TextCIV, counterValue(run.send(at + QStringLiteral("RA"))));
         main.CheckPresetMode->hide();
         main.CmbFC0Amode->show();
         main.Labmode->setText(QStringLiteral("&Alarm mode :"));
@@ -126,6 +129,14 @@ void FormMain::CmdCounterSet_Click(int Index)
     const commlink::Action action = beginPress([this, Index] { CmdCounterSet_Click(Index); });
     if (!action)
         return;
+    // The frame goes over to the counter now: what was typed while the choice was held was
+    // typed into the other counter's frame, and goes with it (a press made there carries it).
+    takesEffectNow();
+    readCounterFrame(Index);
+}
+
+void FormMain::readCounterFrame(int Index)
+{
     if (Index != 0 && Index != 1)
         return;
     widgets::setFrameTitle(FrameFC, QStringLiteral("Counter %1").arg(Index));
@@ -142,7 +153,7 @@ void FormMain::CmdCounterSet_Click(int Index)
     }
     if (lastExchangePortFailed())
         return;
-    setText(TextCMax, counterValue(run.send(dollar + QLatin1Char('3') + n)));
+    setText(*this, TextCMax, counterValue(run.send(dollar + QLatin1Char('3') + n)));
 
     const protocol::ModelInfo *model = protocol::modelInfo(target.model);
     if (model && model->family == protocol::ModelFamily::Counter && !run.portFailed()) {
@@ -216,15 +227,16 @@ void FormMain::CmdClear_Click(int Index)
 
 void FormMain::OptionCch0S_Click(int Index)
 {
-    const commlink::Action action = beginPress([this, Index] { OptionCch0S_Click(Index); });
+    // The option chosen, in the frame of the counter it was chosen in (a choice carried out
+    // after the window was busy is the one made then, whatever the frame shows by now: a
+    // counter chosen before it and held with it has gone over to the other counter).
+    const auto [action, n] =
+        beginPressTaking(settings::counterOfFrame, [this, Index] { OptionCch0S_Click(Index); });
     if (!action)
         return;
-    // The option chosen (a choice carried out after the window was busy is the one made then,
-    // whatever the options show by now).
     const QString run = Index == 1 ? QStringLiteral("1") : QStringLiteral("0");
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run exchanges(*this, target);
-    const QString n = FrameFC->title().right(1);
     const QString dollar = QLatin1Char('$') + target.address + QLatin1Char('5');
     exchanges.send(dollar + n + run);
     exchanges.waitForDevice();
@@ -239,6 +251,11 @@ void FormMain::OptionCch0S_Click(int Index)
 }
 
 namespace settings {
+
+QString counterOfFrame(const FormMain &main)
+{
+    return main.FrameFC->title().right(1);
+}
 
 void wireCounterSettings(FormMain &main)
 {

@@ -66,6 +66,28 @@ private:
     std::optional<Qt::CheckState> m_before;
 };
 
+// The linear mapping frame as the page shows it, with the input range its limits are for.
+struct MappingFrame
+{
+    QChar mapping;
+    double inputLow = 0;
+    double inputHigh = 0;
+    double outputLow = 0;
+    double outputHigh = 0;
+    int rangeIndex = -1;
+};
+
+MappingFrame mappingFrame(const FormMain &main)
+{
+    return {main.CheckLinearScaling->text() == QLatin1String("Disable") ? QLatin1Char('0')
+                                                                        : QLatin1Char('1'),
+            leadingValue(main.TextMLowLimit->text()),
+            leadingValue(main.TextMHighLimit->text()),
+            leadingValue(main.TextSLowLimit->text()),
+            leadingValue(main.TextSHighLimit->text()),
+            main.CmbRange->currentIndex()};
+}
+
 } // namespace
 
 void FormMain::CheckAI_MouseUp(int Index, Qt::CheckState before)
@@ -108,17 +130,18 @@ void FormMain::CheckAI_MouseUp(int Index, Qt::CheckState before)
 
 void FormMain::CmdLinearUpdata_Click()
 {
-    const commlink::Action action = beginPress([this] { CmdLinearUpdata_Click(); });
+    // The frame as it stood at the press, whatever a page built again since shows.
+    const auto [action, frame] =
+        beginPressTaking(mappingFrame, [this] { CmdLinearUpdata_Click(); });
     if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
-    const QChar mapping = CheckLinearScaling->text() == QLatin1String("Disable") ? QLatin1Char('0')
-                                                                                 : QLatin1Char('1');
-    const double inputLow = leadingValue(TextMLowLimit->text());
-    const double inputHigh = leadingValue(TextMHighLimit->text());
-    const double outputLow = leadingValue(TextSLowLimit->text());
-    const double outputHigh = leadingValue(TextSHighLimit->text());
-    const int rangeIndex = CmbRange->currentIndex();
+    const QChar mapping = frame.mapping;
+    const double inputLow = frame.inputLow;
+    const double inputHigh = frame.inputHigh;
+    const double outputLow = frame.outputLow;
+    const double outputHigh = frame.outputHigh;
+    const int rangeIndex = frame.rangeIndex;
 
     settings::beginUpdate(
         *this,

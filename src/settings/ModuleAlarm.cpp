@@ -13,17 +13,36 @@
 #include <QLineEdit>
 #include <QScopeGuard>
 
+namespace {
+
+// The alarm frame as the page shows it, with the input range its limits are formatted for.
+struct AlarmFrame
+{
+    int mode = -1;
+    QString high;
+    QString low;
+    int rangeIndex = -1;
+};
+
+AlarmFrame alarmFrame(const FormMain &main)
+{
+    return {main.CmdAlarmsetting->currentIndex(), main.TextHighValue->text(),
+            main.TextLowValue->text(), main.CmbRange->currentIndex()};
+}
+
+} // namespace
+
 void FormMain::CmdAlarmUpdata_Click()
 {
-    const commlink::Action action = beginPress([this] { CmdAlarmUpdata_Click(); });
+    // The frame as it stood at the press, whatever a page built again since shows.
+    const auto [action, frame] = beginPressTaking(alarmFrame, [this] { CmdAlarmUpdata_Click(); });
     if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
-    const std::optional<QString> mode =
-        protocol::moduleAlarmModeCommand(CmdAlarmsetting->currentIndex());
-    QString highText = TextHighValue->text();
-    QString lowText = TextLowValue->text();
-    const int rangeIndex = CmbRange->currentIndex();
+    const std::optional<QString> mode = protocol::moduleAlarmModeCommand(frame.mode);
+    QString highText = frame.high;
+    QString lowText = frame.low;
+    const int rangeIndex = frame.rangeIndex;
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Alarm setting is processing , Please wait moment...."));

@@ -167,24 +167,39 @@ bool addressTaken(FormMain &main, const QString &pageKey, const QString &address
     return false;
 }
 
+// The general settings as the page shows them.
+struct GeneralFrame
+{
+    protocol::ModuleSettings chosen;
+    QString address;
+};
+
+GeneralFrame generalFrame(const FormMain &main)
+{
+    GeneralFrame frame;
+    frame.chosen.rangeIndex = main.CmbRange->currentIndex();
+    frame.chosen.baudIndex = main.CmbBaudrate->currentIndex();
+    frame.chosen.dataFormatIndex = main.CmbDataFormat->currentIndex();
+    frame.chosen.slewRateIndex = main.CmbSlowRate->currentIndex();
+    frame.chosen.checksum = main.CheckChecksum->text() != QLatin1String("Disable");
+    frame.address = main.TextAddress->text();
+    return frame;
+}
+
 } // namespace
 
 void FormMain::CmdMUpdate_Click()
 {
-    const commlink::Action action = beginPress([this] { CmdMUpdate_Click(); });
+    // Everything the command needs is taken at the press: a click elsewhere while the module
+    // is waited for must not change what is written, nor which node is re-keyed, and neither
+    // must a page built again by an Update held before this one.
+    const auto [action, frame] = beginPressTaking(generalFrame, [this] { CmdMUpdate_Click(); });
     if (!action)
         return;
-    // Everything the command needs is taken now: a click elsewhere while the module is
-    // waited for must not change what is written, nor which node is re-keyed.
     const settings::Target target = settings::Target::ofPage(*this);
     const bool mainUnit = protocol::isMainUnit(target.model);
-    protocol::ModuleSettings chosen;
-    chosen.rangeIndex = CmbRange->currentIndex();
-    chosen.baudIndex = CmbBaudrate->currentIndex();
-    chosen.dataFormatIndex = CmbDataFormat->currentIndex();
-    chosen.slewRateIndex = CmbSlowRate->currentIndex();
-    chosen.checksum = CheckChecksum->text() != QLatin1String("Disable");
-    const std::optional<int> typed = protocol::parseAddressEntry(TextAddress->text());
+    const protocol::ModuleSettings &chosen = frame.chosen;
+    const std::optional<int> typed = protocol::parseAddressEntry(frame.address);
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Configuration is processing , Please wait moment...."));

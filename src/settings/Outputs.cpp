@@ -124,16 +124,19 @@ void FormMain::CmdSendAO_Click()
 
 void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
-    commlink::Action action;
-    if (KeyAscii == widgets::kEnterKey) {
-        action = beginPress([this] {
-            int enter = widgets::kEnterKey;
-            TextAAOv_KeyPress(enter);
-        });
-        if (!action)
-            return;
+    if (KeyAscii != widgets::kEnterKey) {
+        enterSends(*this, KeyAscii, TextAAOv->text());
+        return;
     }
-    const QString text = TextAAOv->text();
+    // The value the box held when Enter was pressed.
+    const auto [action, text] =
+        beginPressTaking([](const FormMain &m) { return m.TextAAOv->text(); },
+                         [this] {
+                             int enter = widgets::kEnterKey;
+                             TextAAOv_KeyPress(enter);
+                         });
+    if (!action)
+        return;
     if (!enterSends(*this, KeyAscii, text) || !protocol::isDecimalNumber(text))
         return;
     // Two integer digits: a value of 100 or more has no field.
@@ -146,16 +149,19 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
-    commlink::Action action;
-    if (KeyAscii == widgets::kEnterKey) {
-        action = beginPress([this] {
-            int enter = widgets::kEnterKey;
-            TextAnalogOut_KeyPress(enter);
-        });
-        if (!action)
-            return;
+    if (KeyAscii != widgets::kEnterKey) {
+        enterSends(*this, KeyAscii, TextAnalogOut->text());
+        return;
     }
-    const QString text = TextAnalogOut->text();
+    // The value the box held when Enter was pressed.
+    const auto [action, text] =
+        beginPressTaking([](const FormMain &m) { return m.TextAnalogOut->text(); },
+                         [this] {
+                             int enter = widgets::kEnterKey;
+                             TextAnalogOut_KeyPress(enter);
+                         });
+    if (!action)
+        return;
     if (!enterSends(*this, KeyAscii, text))
         return;
     double position = 0;
@@ -172,17 +178,22 @@ void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
         return; // no output type: no value can be formatted
     }
     // A value beyond the range is sent as the end of the range.
-    Slider1->setValue(
+    sendOutputPosition(
         int(std::clamp(position, double(Slider1->minimum()), double(Slider1->maximum()))));
-    Slider1_Click();
 }
 
 void FormMain::Slider1_Click()
 {
-    const commlink::Action action = beginPress([this] { Slider1_Click(); });
+    // The position the slider was let go at.
+    const auto [action, position] = beginPressTaking(
+        [](const FormMain &m) { return m.Slider1->value(); }, [this] { Slider1_Click(); });
     if (!action)
         return;
-    const int position = Slider1->value();
+    sendOutputPosition(position);
+}
+
+void FormMain::sendOutputPosition(int position)
+{
     QString value;
     if (hexadecimalOutput(AOtype)) {
         value = QString::number(position, 16).toUpper();
@@ -197,46 +208,77 @@ void FormMain::Slider1_Click()
     } else {
         return;
     }
-    TextAnalogOut->setText(FormatAOValue(value, AOtype));
+    // The slider and the box show what is sent, unless the user has moved or typed into them
+    // since the press: that is for a later press.
+    if (mayFill(Slider1))
+        Slider1->setValue(position);
+    const QString output = FormatAOValue(value, AOtype);
+    if (mayFill(TextAnalogOut))
+        TextAnalogOut->setText(output);
     const settings::Target target = settings::Target::ofPage(*this);
     QString command = QLatin1Char('#') + target.address;
     if (target.slot != QLatin1String("!"))
         command += QLatin1Char('S') + target.slot + QLatin1Char('C') + target.channel;
-    settings::Run(*this, target).send(command + TextAnalogOut->text());
+    settings::Run(*this, target).send(command + output);
 }
+
+namespace {
+
+// The slot page's output boxes marked as typed and not sent yet, each with its text.
+using MarkedOutputs = std::array<std::optional<QString>, 4>;
+
+MarkedOutputs markedOutputs(const FormMain &main)
+{
+    MarkedOutputs marked;
+    for (size_t j = 0; j < marked.size(); ++j) {
+        const QLineEdit *box = main.TextCH[j];
+        if (controlTag(box) == kChangedMark && !box->text().isEmpty())
+            marked[j] = box->text();
+    }
+    return marked;
+}
+
+} // namespace
 
 void FormMain::CmdSlotSendAO_Click()
 {
-    const commlink::Action action = beginPress([this] { CmdSlotSendAO_Click(); });
+    // The marked values as they stood at the press: a page built again since (which clears the
+    // marks) or a value typed while the press was held changes nothing it sends.
+    const auto [action, marked] =
+        beginPressTaking(markedOutputs, [this] { CmdSlotSendAO_Click(); });
     if (!action)
         return;
     settings::Run run(*this, settings::Target::ofPage(*this));
     const settings::Target &target = run.target();
-    constexpr int kOutputs = 4;
-    for (int j = 0; j < kOutputs && !run.portFailed(); ++j) {
-        QLineEdit *box = TextCH[size_t(j)];
-        if (controlTag(box).isEmpty() || box->text().isEmpty())
+    for (int j = 0; j < int(marked.size()) && !run.portFailed(); ++j) {
+        if (!marked[size_t(j)])
             continue;
+        QLineEdit *box = TextCH[size_t(j)];
         // A value is sent in its output's form: without the output type that the card reported,
         // or when the text gives no value of that form, the box keeps its mark and is not sent.
         const QString type = controlTag(LabCHunit[size_t(j)]);
         if (type.isEmpty())
             continue;
         AOtype = type;
-        QString text = box->text().left(5);
+        QString text = marked[size_t(j)]->left(5);
         const bool number = protocol::isDecimalNumber(text);
         const QString value = FormatAOValue(text, AOtype);
         if (!number || !isCardOutputField(value))
             continue;
-        // The mark is taken with the box's text: a key typed into the box while the command is
-        // on its way marks it again, for the next Send. It goes only with a value the card took;
-        // a refused or unanswered one stays marked (and the live-data loop leaves it shown).
-        setControlTag(box, QString());
         const bool accepted = run.send(QLatin1Char('#') + target.address + QLatin1Char('S') +
                                        target.slot + QLatin1Char('C') + QString::number(j) + value)
                                   .isData();
-        if (!accepted)
+        // The mark goes only with a value the card took; a refused or unanswered one stays
+        // marked, shown in its box (and the live-data loop leaves it). A key typed into the
+        // box since the press is the user's: the box keeps it, marked, for the next Send.
+        if (!mayFill(box))
+            continue;
+        if (accepted) {
+            setControlTag(box, QString());
+        } else {
+            box->setText(*marked[size_t(j)]);
             setControlTag(box, kChangedMark);
+        }
     }
 }
 

@@ -83,6 +83,10 @@ void beginUpdate(FormMain &main, const QString &status);
 // the live-data loop for it.
 void rebuildPage(FormMain &main);
 
+// The counter whose settings the counter modules' counter frame shows ("0" or "1"): the last
+// character of the frame's title.
+QString counterOfFrame(const FormMain &main);
+
 // A critical box and an information box, with the prompt and title as given.
 void criticalBox(const QString &prompt, const QString &title);
 void informationBox(const QString &prompt, const QString &title);

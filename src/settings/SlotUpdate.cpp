@@ -10,16 +10,28 @@
 #include <QComboBox>
 #include <QScopeGuard>
 
+namespace {
+
+// The card's settings as the page shows them.
+protocol::CardSettings slotFrame(const FormMain &main)
+{
+    protocol::CardSettings chosen;
+    chosen.rangeIndex = main.CmbSRange->currentIndex();
+    chosen.formatIndex = main.CmbSFormat->currentIndex();
+    chosen.timeSlewIndex = main.CmbSTimeSlewRate->currentIndex();
+    return chosen;
+}
+
+} // namespace
+
 void FormMain::CmdSUpdate_Click()
 {
-    const commlink::Action action = beginPress([this] { CmdSUpdate_Click(); });
+    // The lists as they stood at the press; the format the card reported is the card's own,
+    // as its page was last built.
+    auto [action, chosen] = beginPressTaking(slotFrame, [this] { CmdSUpdate_Click(); });
     if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
-    protocol::CardSettings chosen;
-    chosen.rangeIndex = CmbSRange->currentIndex();
-    chosen.formatIndex = CmbSFormat->currentIndex();
-    chosen.timeSlewIndex = CmbSTimeSlewRate->currentIndex();
     chosen.reportedFormat = protocol::FormatByte::fromHex(SlotFormatByte);
     const QString channel = target.channel == QLatin1String("!") ? QString() : target.channel;
     const bool slotDigit = protocol::parseDigits(target.slot, 1, 9).has_value();

@@ -189,24 +189,10 @@ void DedicatedWindow::setUpGeneralFrame(QWidget *surface)
 void DedicatedWindow::watchUserChanges(QWidget *surface)
 {
     m_userChanges.forgetControls();
-    const auto note = [this](QObject *control) {
-        return [this, control] {
-            if (changeByUser())
-                m_userChanges.changed(control);
-        };
-    };
-    for (QComboBox *list : surface->findChildren<QComboBox *>())
-        connect(list, &QComboBox::currentIndexChanged, this, note(list));
-    for (QAbstractButton *button : surface->findChildren<QAbstractButton *>()) {
-        if (button->isCheckable())
-            connect(button, &QAbstractButton::toggled, this, note(button));
-    }
-    for (QLineEdit *box : surface->findChildren<QLineEdit *>()) {
-        if (!box->isReadOnly())
-            connect(box, &QLineEdit::textChanged, this, note(box));
-    }
-    for (QAbstractSlider *slider : surface->findChildren<QAbstractSlider *>())
-        connect(slider, &QAbstractSlider::valueChanged, this, note(slider));
+    commlink::watchControlChanges(this, surface, [this](QObject *control) {
+        if (changeByUser())
+            m_userChanges.changed(control);
+    });
 }
 
 bool DedicatedWindow::mayFill(const QObject *control) const
