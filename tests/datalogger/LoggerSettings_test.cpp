@@ -235,3 +235,52 @@ TEST_F(LoggerSettings, AnAlarmMarkGoesOnlyWithACommandTheModuleTook)
         EXPECT_EQ(written, expected);
     }
 }
+
+// A press of either Update made while the window talks (here in the wait of a press of the
+// Configuration made before it) is held, with the frame as it stood at the press: it sends
+// that, not what the earlier press read back into the frame, nor what was typed after it. What
+// was typed after it stays in its box, marked where the box has a mark, for a later press.
+TEST_F(LoggerSettings, AHeldUpdateSendsTheFrameAsItWasPressed)
+{
+    const struct
+    {
+        const char *name;
+        int tab;
+        QPushButton *FormMain::*update;
+        QLineEdit *(*box)(FormMain &);
+        const char *sent;   // by the held press, with the value typed before it
+        const char *unsent; // with the value typed after it
+    } rows[] = {
+        {"Configuration pressed again", 1, &FormMain::CmdMemConfig,
+         [](FormMain &m) { return m.TextSamplinginterval; }, "@05CFF020005A", "@05CFF020005B"},
+        {"Alarm Update", 2, &FormMain::CmdMAlarmUpdate, [](FormMain &m) { return m.TextHAlarm[2]; },
+         "@05A2+0005A-0000A", "@05A2+0005B-0000A"},
+    };
+    openPage();
+    logger().setRead(q("@D"), q("FF020003C")); // event mode, interval 60
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        chooseTab(row.tab);
+        QLineEdit *box = row.box(*main);
+        OnceWhen typed([&] { return main->transing && bus.log().last().startsWith(q("@05C")); },
+                       [&] {
+                           box->setText(q("90"));
+                           (main.get()->*row.update)->click();
+                           box->setText(q("91"));
+                       });
+        dialogs.clear();
+        expectBoxes(2);
+        bus.clearLog();
+        main->CmdMemConfig->click();
+        for (int pass = 0; pass < 50 && main->pressesHeld(); ++pass)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(typed.ran());
+        EXPECT_TRUE(sent().contains(q(row.sent))) << qPrintable(sent().join(u' '));
+        EXPECT_FALSE(sent().contains(q(row.unsent))) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(dialogs.shown().size(), 2u) << qPrintable(dialogs.prompts().join(u'|'));
+        EXPECT_EQ(box->text(), q("91"));
+        if (row.tab == 2) {
+            EXPECT_EQ(main->AlarmChanged[2], 1);
+        }
+    }
+}

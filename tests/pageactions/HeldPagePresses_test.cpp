@@ -1,0 +1,238 @@
+// Presses on the main window's pages that come while the window is busy: each is held with what
+// it acts on and every value it sends, as the page stood when it was made, and a read-back or a
+// page built again by an action carried out before it leaves what the user typed since that
+// action's press.
+
+#include "PageActionsFixture.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
+#include <QSlider>
+
+namespace {
+
+class HeldPagePresses : public PageActionsFixture
+{
+protected:
+    // Runs `during` in the wait of an exchange (as the user's input comes while the window
+    // talks): its presses are held, and carried out in order once the exchange is over. Gives
+    // the lines sent from the exchange on.
+    QStringList pressDuringAnExchange(const std::function<void()> &during, int boxes)
+    {
+        dialogs.clear();
+        expectBoxes(boxes);
+        onceWhen([this] { return main->transing; }, during);
+        const qsizetype from = mark();
+        exchange(q("$012"));
+        EXPECT_TRUE(onceRan());
+        for (int i = 0; i < 50 && (main->pressesHeld() || main->actionsBusy()); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(main->actionsBusy());
+        return linesSince(from);
+    }
+
+    // The output page of a K361, its output type and slider range set as the page set-up
+    // leaves them for 0 to 20 mA.
+    void showOutputPage(int address)
+    {
+        click(addModule(q("K361"), address));
+        main->AOtype = q("00");
+        main->Slider1->setRange(0, 4000);
+        main->Slider1->setValue(1000); // 5 mA
+    }
+};
+
+// Each row: a press made during an exchange, behind a held choice or Update that changes the
+// page before the press is carried out, with values typed before the press and changed again
+// after it. The press sends what the page showed at its press (never the module's values that
+// the earlier action read back, nor what was typed after it), and the control changed last
+// shows the user's last change when everything is over.
+TEST_F(HeldPagePresses, APressActsOnThePageAsItWasPressed)
+{
+    struct Row
+    {
+        const char *name;
+        std::function<void()> open;             // builds the page
+        std::function<void(FormMain &)> during; // in the exchange's wait
+        int boxes;
+        QStringList wanted;   // sent by the held presses
+        QStringList unwanted; // what a press acting on the page as it stands later would send
+        std::function<QString(FormMain &)> shown; // the control the user changed last
+        const char *shownAfter;
+    } rows[] = {
+        {"counter START in Counter 0's frame, behind the choice of Counter 1",
+         [this] {
+             sim::Module &m = bus.addModule(q("K394"), 0x21);
+             m.setRead(q("$50"), q("0"));
+             m.setRead(q("$51"), q("0"));
+             click(addDeviceNode(q("K394"), 0x21));
+             main->CmdCounterSet[0]->click();
+         },
+         [](FormMain &m) {
+             m.CmdCounterSet[1]->click();
+             m.OptionCch0S[1]->click();
+         },
+         0, wire({"$21501"}), wire({"$21511"}), [](FormMain &m) { return m.FrameFC->title(); },
+         "Counter 1"},
+        {"counter Update in Counter 0's frame, behind the choice of Counter 1",
+         [this] {
+             sim::Module &m = bus.addModule(q("K394"), 0x22);
+             m.setRead(q("$31"), q("0000000A"));
+             click(addDeviceNode(q("K394"), 0x22));
+             main->CmdCounterSet[0]->click();
+         },
+         [](FormMain &m) {
+             m.CmdCounterSet[1]->click();
+             m.TextCMax->setText(q("100"));
+             m.ComCUpdata->click();
+         },
+         1, wire({"$223000000064"}), wire({"$22310000000A"}),
+         // The frame shows counter 1 as the module holds it: what was typed went with counter 0.
+         [](FormMain &m) { return m.TextCMax->text(); }, "10"},
+        {"counter Update, its frame's maximum typed again after it",
+         [this] {
+             click(addModule(q("K394"), 0x23));
+             main->CmdCounterSet[0]->click();
+         },
+         [](FormMain &m) {
+             m.TextCMax->setText(q("100"));
+             m.ComCUpdata->click();
+             m.TextCMax->setText(q("200"));
+         },
+         1, wire({"$233000000064"}), wire({"$2330000000C8"}),
+         [](FormMain &m) { return m.TextCMax->text(); }, "200"},
+        {"filter Update behind an input type's choice",
+         [this] { click(addModule(q("K394"), 0x24)); },
+         [](FormMain &m) {
+             m.OptionFSel[m.OptionFSel[0]->isChecked() ? 1 : 0]->click();
+             m.TextHW->setText(q("123"));
+             m.ComFUpdata->click();
+             m.TextHW->setText(q("456"));
+         },
+         1, wire({"$240H00123"}), wire({"$240H00010", "$240H00456"}),
+         [](FormMain &m) { return m.TextHW->text(); }, "456"},
+        {"output Enter behind a step", [this] { showOutputPage(0x25); },
+         [](FormMain &m) {
+             m.Comchang[3]->click(); // +20 positions: 5.1 mA
+             m.TextAnalogOut->setText(q("12.5"));
+             type(m.TextAnalogOut, q("\r"));
+             m.TextAnalogOut->setText(q("7"));
+         },
+         0, wire({"#2505.100", "#2512.500"}), wire({"#2507.000"}),
+         [](FormMain &m) { return m.TextAnalogOut->text(); }, "7"},
+        {"output Send behind a step", [this] { showOutputPage(0x26); },
+         [](FormMain &m) {
+             m.Comchang[0]->click(); // -20 positions: 4.9 mA
+             m.TextAnalogOut->setText(q("12.5"));
+             m.CmdSendAO->click();
+             m.TextAnalogOut->setText(q("7"));
+         },
+         0, wire({"#2604.900", "#2612.500"}), wire({"#2607.000"}),
+         [](FormMain &m) { return m.TextAnalogOut->text(); }, "7"},
+        {"slider let go behind a step", [this] { showOutputPage(0x27); },
+         [](FormMain &m) {
+             m.Comchang[3]->click();
+             m.Slider1->setValue(2000); // 10 mA
+             release(m.Slider1);
+             m.Slider1->setValue(3000);
+         },
+         0, wire({"#2705.100", "#2710.000"}), wire({"#2710.100", "#2715.000"}),
+         [](FormMain &m) { return QString::number(m.Slider1->value()); }, "3000"},
+        {"output value Enter behind a Module Update", [this] { click(addModule(q("K337"), 0x28)); },
+         [](FormMain &m) {
+             m.CmdMUpdate->click();
+             m.TextAAOv->setText(q("5"));
+             type(m.TextAAOv, q("\r"));
+             m.TextAAOv->setText(q("6"));
+         },
+         1, wire({"$287+05.000"}), wire({"$287+06.000"}),
+         [](FormMain &m) { return m.TextAAOv->text(); }, "6"},
+        {"Module Update behind an Alarm Update", [this] { click(addModule(q("K302"), 0x29)); },
+         [](FormMain &m) {
+             m.CmdAlarmUpdata->click();
+             m.CmbDataFormat->setCurrentIndex(1);
+             m.CmdMUpdate->click();
+             m.CmbDataFormat->setCurrentIndex(2);
+         },
+         2, wire({"%2929000601"}), wire({"%2929000602"}),
+         [](FormMain &m) { return QString::number(m.CmbDataFormat->currentIndex()); }, "2"},
+        {"Alarm Update behind a Module Update", [this] { click(addModule(q("K302"), 0x2A)); },
+         [](FormMain &m) {
+             m.CmdMUpdate->click();
+             m.TextHighValue->setText(q("12"));
+             m.TextLowValue->setText(q("-12"));
+             m.CmdAlarmUpdata->click();
+             m.TextHighValue->setText(q("13"));
+         },
+         2, wire({"@2AHI+12.000", "@2ALO-12.000"}), wire({"@2AHI+13.000", "@2AHI+10.000"}),
+         [](FormMain &m) { return m.TextHighValue->text(); }, "13"},
+        {"Linear Update behind a Module Update",
+         [this] {
+             click(addModule(q("K325D"), 0x2B));
+             main->CmbRange->setCurrentIndex(3); // +/-500 mV
+             expectBoxes(1);
+             main->CmdMUpdate->click();
+         },
+         [](FormMain &m) {
+             m.CmdMUpdate->click();
+             m.TextMLowLimit->setText(q("-150"));
+             m.TextMHighLimit->setText(q("150"));
+             m.CmdLinearUpdata->click();
+             m.TextMHighLimit->setText(q("160"));
+         },
+         2, wire({"$2B6-150.00+150.00"}), wire({"$2B6-150.00+160.00"}),
+         [](FormMain &m) { return m.TextMHighLimit->text(); }, "160"},
+        {"Slot Update behind a Slot Update",
+         [this] {
+             click(slotKey(addMainUnit({q(""), q(""), q("M503")}, 0x2C), 2, q("M503")));
+         },
+         [](FormMain &m) {
+             m.CmdSUpdate->click();
+             m.CmbSRange->setCurrentIndex(5);
+             m.CmdSUpdate->click();
+             m.CmbSRange->setCurrentIndex(4);
+         },
+         2, wire({"$2CS2A2500"}), wire({"$2CS2A2400"}),
+         [](FormMain &m) { return QString::number(m.CmbSRange->currentIndex()); }, "4"},
+        {"channel alarm Update behind a channel alarm Update",
+         [this] {
+             const QString slot =
+                 slotKey(addMainUnit({q(""), q(""), q("M503")}, 0x2D), 2, q("M503"));
+             click(addChannel(slot, 1));
+         },
+         [](FormMain &m) {
+             m.CmdChAlarmUpdate->click();
+             m.HAlarmLimit->setText(q("50"));
+             m.CmdChAlarmUpdate->click();
+             m.HAlarmLimit->setText(q("60"));
+         },
+         2, wire({"$2DS2C1AHU50"}), wire({"$2DS2C1AHU60"}),
+         [](FormMain &m) { return m.HAlarmLimit->text(); }, "60"},
+        {"slot page Send behind a Slot Update",
+         [this] { click(slotKey(addMainUnit({q("M547")}, 0x2E), 0, q("M547"))); },
+         [](FormMain &m) {
+             m.CmdSUpdate->click();
+             m.TextCH[0]->clear();
+             type(m.TextCH[0], q("5"));
+             m.CmdSlotSendAO->click();
+             type(m.TextCH[0], q("\b6"));
+         },
+         1, wire({"#2ES0C005.000"}), wire({"#2ES0C006.000"}),
+         [](FormMain &m) { return m.TextCH[0]->text() + u'|' + controlTag(m.TextCH[0]); },
+         "6|Changed"},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.open();
+        const QStringList lines = pressDuringAnExchange([&] { row.during(*main); }, row.boxes);
+        for (const QString &line : row.wanted)
+            EXPECT_TRUE(lines.contains(line)) << qPrintable(line + q(" in ") + lines.join(u' '));
+        for (const QString &line : row.unwanted)
+            EXPECT_FALSE(lines.contains(line)) << qPrintable(line + q(" in ") + lines.join(u' '));
+        EXPECT_EQ(row.shown(*main), q(row.shownAfter));
+        EXPECT_EQ(int(dialogs.shown().size()), row.boxes) << qPrintable(boxes().join(u';'));
+    }
+}
+
+} // namespace
