@@ -364,13 +364,22 @@ void FormMain::notePageChange(QObject *control)
 
 void FormMain::putBackUserChanges()
 {
+    QList<const QObject *> changed;
     for (auto it = m_userValues.cbegin(); it != m_userValues.cend(); ++it) {
-        const QObject *control = it.key();
-        if (!m_pageChanges.changedSince(control, m_pressedAt) || m_pressControls.contains(control))
-            continue;
+        if (m_pageChanges.changedSince(it.key(), m_pressedAt) &&
+            !m_pressControls.contains(it.key()))
+            changed.append(it.key());
+    }
+    // In the order the user made them: a choice that lays the page out again (the counter
+    // modules' input mode fills the gate list anew) comes before what was chosen after it.
+    std::sort(changed.begin(), changed.end(), [this](const QObject *a, const QObject *b) {
+        return m_pageChanges.lastChange(a) < m_pageChanges.lastChange(b);
+    });
+    for (const QObject *control : changed) {
+        const UserValue &left = m_userValues[control];
         auto *shown = const_cast<QObject *>(control);
-        showValue(shown, it->value);
-        if (it->marked)
+        showValue(shown, left.value);
+        if (left.marked)
             setControlTag(shown, kChangedMark);
     }
 }

@@ -26,8 +26,10 @@ public:
     Count next() { return ++m_count; }
     bool changedSince(const QObject *control, Count count) const
     {
-        return m_last.value(control, 0) > count;
+        return lastChange(control) > count;
     }
+    // The moment of the user's last change of the control (0: none).
+    Count lastChange(const QObject *control) const { return m_last.value(control, 0); }
     // The controls have gone (a new load builds them anew); the count goes on, so that nothing
     // noted of the old ones can pass for a change of a new one.
     void forgetControls() { m_last.clear(); }
