@@ -235,4 +235,51 @@ TEST_F(HeldPagePresses, APressActsOnThePageAsItWasPressed)
     }
 }
 
+// The page built again after an Update reads the module's settings into the page; a value
+// typed meanwhile, before its own read comes (window messages run in the reads' waits), stays
+// as typed, with its mark where the box has one, and the next press sends it.
+TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void()> open; // builds the page
+        QPushButton *FormMain::*update;
+        const char *typedDuring; // the read of the page built again in whose wait it is typed
+        std::function<void(FormMain &)> typing;
+        std::function<QString(FormMain &)> shown;
+        const char *shownAfter;
+    } rows[] = {
+        {"the alarm's high limit, typed as the alarm mode is read",
+         [this] { click(addModule(q("K302"), 0x31)); }, &FormMain::CmdAlarmUpdata, "@31DI",
+         [](FormMain &m) { m.TextHighValue->setText(q("13")); },
+         [](FormMain &m) { return m.TextHighValue->text(); }, "13"},
+        {"an output's value on the slot page, typed as the card's configuration is read",
+         [this] { click(slotKey(addMainUnit({q("M547")}, 0x32), 0, q("M547"))); },
+         &FormMain::CmdSUpdate, "$32S0B",
+         [](FormMain &m) {
+             m.TextCH[1]->clear();
+             type(m.TextCH[1], q("7"));
+         },
+         [](FormMain &m) { return m.TextCH[1]->text() + u'|' + controlTag(m.TextCH[1]); },
+         "7|Changed"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        row.open();
+        dialogs.clear();
+        expectBoxes(1);
+        // The Update's closing box comes before the page is built again.
+        onceWhen(
+            [&] {
+                return !dialogs.shown().empty() && main->transing &&
+                       bus.log().last() == q(row.typedDuring);
+            },
+            [&] { row.typing(*main); });
+        (main.get()->*row.update)->click();
+        EXPECT_TRUE(onceRan());
+        EXPECT_EQ(row.shown(*main), q(row.shownAfter));
+    }
+}
+
 } // namespace
