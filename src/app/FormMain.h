@@ -284,9 +284,13 @@ public:
     void CmdCClearLatch_Click();
     // The counter modules.
     void CmdCounterSet_Click(int Index);
-    // The counter frame shows counter Index as the module holds it (the boxes the user has
-    // changed since the press of the action under way keep what the user typed).
-    void readCounterFrame(int Index);
+    // The counter frame shows counter Index as the module holds it, once every read is done.
+    // A counter `chosen` (its button) fills every box; the reload after an Update leaves the
+    // boxes the user has changed since its press as the user left them.
+    void readCounterFrame(int Index, bool chosen);
+    // The run state Index (0 STOP, 1 START) written to counter n, and read back into the data
+    // area.
+    void writeRunState(const QString &n, int Index);
     void CheckFilter_Click(); // the user toggled the filter box (mouse or Space)
     // The filter switched on or off as a click asked, `before` the state the box showed.
     void setFilterAsClicked(bool on, Qt::CheckState before);

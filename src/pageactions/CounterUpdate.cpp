@@ -226,7 +226,7 @@ void FormMain::ComCUpdata_Click()
     if (!run.portFailed() && PageKey() == target.key &&
         (n == QLatin1String("0") || n == QLatin1String("1")) &&
         settings::counterOfFrame(*this) == n)
-        readCounterFrame(n.toInt());
+        readCounterFrame(n.toInt(), false);
     unsetCursor();
     if (!run.portFailed())
         settings::informationBox(QStringLiteral("Counter setting is complete !"),

@@ -31,6 +31,38 @@ std::optional<QString> counterValue(const protocol::Reply &reply)
     return QString::number(*value);
 }
 
+// One counter's settings as the module gave them: each from an accepted reply, or none.
+struct CounterSettings
+{
+    std::optional<QString> max;
+    std::optional<int> modeFlags; // "@AADI": the K394's preset flags, the alarm mode
+    std::optional<QString> presetValue;
+    std::optional<QString> initialValue;
+};
+
+// K394: the preset flags, the initial value and the preset value of counter n.
+void readPresetMode(settings::Run &run, int n, CounterSettings &read)
+{
+    const QString at = QLatin1Char('@') + run.target().address;
+    const protocol::Reply state = run.send(at + QStringLiteral("DI"));
+    read.modeFlags = state.isAccepted() ? state.hexDigit(4) : std::nullopt;
+    read.initialValue = counterValue(run.send(at + QLatin1Char('G') + QString::number(n)));
+    read.presetValue =
+        counterValue(run.send(at + (n == 0 ? QStringLiteral("RP") : QStringLiteral("RA"))));
+}
+
+// K394D, K394N: the alarm mode of the module, with the alarm values on counter 0.
+void readAlarmMode(settings::Run &run, int n, CounterSettings &read)
+{
+    const QString at = QLatin1Char('@') + run.target().address;
+    const protocol::Reply state = run.send(at + QStringLiteral("DI"));
+    read.modeFlags = state.isAccepted() ? state.hexDigit(4) : std::nullopt;
+    if (n == 0) {
+        read.presetValue = counterValue(run.send(at + QStringLiteral("RP")));
+        read.initialValue = counterValue(run.send(at + QStringLiteral("RA")));
+    }
+}
+
 // A value read back, into a box the user has not changed since the press (mayFill).
 void setText(FormMain &main, QLineEdit *box, const std::optional<QString> &value)
 {
@@ -38,23 +70,18 @@ void setText(FormMain &main, QLineEdit *box, const std::optional<QString> &value
         box->setText(*value);
 }
 
-// K394: the preset mode of counter n, with the lamp of that counter.
-void readPresetMode(FormMain &main, settings::Run &run, int n)
+void showPresetMode(FormMain &main, int n, const CounterSettings &read)
 {
-    const QString at = QLatin1Char('@') + run.target().address;
-    const protocol::Reply state = run.send(at + QStringLiteral("DI"));
-    const std::optional<int> flags = state.isAccepted() ? state.hexDigit(4) : std::nullopt;
-    if (flags) {
-        const bool preset = (*flags >> n) & 1;
+    if (read.modeFlags) {
+        const bool preset = (*read.modeFlags >> n) & 1;
         if (main.mayFill(main.CheckPresetMode))
             main.CheckPresetMode->setChecked(preset);
         DIO *lamp = main.CounterDO[size_t(n)];
         lamp->setCaption(preset ? QStringLiteral("CH %1").arg(n) : QStringLiteral("DO &%1").arg(n));
         lamp->setEnabled(!preset);
     }
-    setText(main, main.TextCIV, counterValue(run.send(at + QLatin1Char('G') + QString::number(n))));
-    setText(main, main.TextCPV,
-            counterValue(run.send(at + (n == 0 ? QStringLiteral("RP") : QStringLiteral("RA")))));
+    setText(main, main.TextCIV, read.initialValue);
+    setText(main, main.TextCPV, read.presetValue);
     main.CheckPresetMode->show();
     main.CmbFC0Amode->hide();
     main.Labmode->setText(QStringLiteral("Preset &mode :"));
@@ -66,13 +93,9 @@ void readPresetMode(FormMain &main, settings::Run &run, int n)
         w->show();
 }
 
-// K394D, K394N: the alarm mode of the module, with the alarm values on counter 0.
-void readAlarmMode(FormMain &main, settings::Run &run, int n)
+void showAlarmMode(FormMain &main, int n, const CounterSettings &read)
 {
-    const QString at = QLatin1Char('@') + run.target().address;
-    const protocol::Reply state = run.send(at + QStringLiteral("DI"));
-    const std::optional<int> mode = state.isAccepted() ? state.hexDigit(4) : std::nullopt;
-    if (mode && *mode <= 2) {
+    if (const std::optional<int> mode = read.modeFlags; mode && *mode <= 2) {
         if (main.mayFill(main.CmbFC0Amode))
             main.CmbFC0Amode->setCurrentIndex(*mode);
         if (*mode == 0) {
@@ -90,8 +113,8 @@ void readAlarmMode(FormMain &main, settings::Run &run, int n)
     const std::initializer_list<QWidget *> settingsOfCounter0{
         main.Labmode, main.LabHvalue, main.LabHHvalue, main.TextCPV, main.TextCIV};
     if (n == 0) {
-        setText(main, main.TextCPV, counterValue(run.send(at + QStringLiteral("RP"))));
-        setText(main, main.TextCIV, counterValue(run.send(at + QStringLiteral("RA"))));
+        setText(main, main.TextCPV, read.presetValue);
+        setText(main, main.TextCIV, read.initialValue);
         main.CheckPresetMode->hide();
         main.CmbFC0Amode->show();
         main.Labmode->setText(QStringLiteral("&Alarm mode :"));
@@ -129,40 +152,69 @@ void FormMain::CmdCounterSet_Click(int Index)
     const commlink::Action action = beginPress([this, Index] { CmdCounterSet_Click(Index); });
     if (!action)
         return;
-    // The frame goes over to the counter now: what was typed while the choice was held was
-    // typed into the other counter's frame, and goes with it (a press made there carries it).
-    takesEffectNow();
-    readCounterFrame(Index);
+    readCounterFrame(Index, true);
 }
 
-void FormMain::readCounterFrame(int Index)
+void FormMain::readCounterFrame(int Index, bool chosen)
 {
     if (Index != 0 && Index != 1)
         return;
-    widgets::setFrameTitle(FrameFC, QStringLiteral("Counter %1").arg(Index));
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run run(*this, target);
     const QString dollar = QLatin1Char('$') + target.address;
     const QString n = QString::number(Index);
+    // The frame shows the counter it showed, with its values, until every read is done: a
+    // press made while the counter is read (window messages run in the reads' waits) acts on
+    // the frame it was made in, as the user sees it, never on one half read.
+    const auto goOver = [this, Index, chosen] {
+        // The frame goes over to the counter now: what was typed while the choice was held or
+        // read was typed into the other counter's frame, and goes with it (a press made there
+        // carries it). The reload after an Update keeps what was typed since its press.
+        if (chosen)
+            takesEffectNow();
+        widgets::setFrameTitle(FrameFC, QStringLiteral("Counter %1").arg(Index));
+    };
 
     // The run state selects its option, whose handler writes it back to the counter.
     const protocol::Reply state = run.send(dollar + QLatin1Char('5') + n);
     if (const auto c = state.isAccepted() ? state.at(4) : std::nullopt) {
-        if (*c == QLatin1Char('0') || *c == QLatin1Char('1'))
-            OptionCch0S[*c == QLatin1Char('1') ? 1 : 0]->setChecked(true);
+        if (*c == QLatin1Char('0') || *c == QLatin1Char('1')) {
+            const int option = *c == QLatin1Char('1') ? 1 : 0;
+            if (!OptionCch0S[size_t(option)]->isChecked()) {
+                {
+                    const QSignalBlocker quiet0(OptionCch0S[0]);
+                    const QSignalBlocker quiet1(OptionCch0S[1]);
+                    OptionCch0S[size_t(option)]->setChecked(true);
+                }
+                writeRunState(n, option);
+            }
+        }
     }
-    if (lastExchangePortFailed())
+    if (lastExchangePortFailed()) {
+        goOver();
         return;
-    setText(*this, TextCMax, counterValue(run.send(dollar + QLatin1Char('3') + n)));
-
+    }
+    CounterSettings read;
+    read.max = counterValue(run.send(dollar + QLatin1Char('3') + n));
+    // The models with an LED display have a module alarm; the other one a preset mode per
+    // counter.
     const protocol::ModelInfo *model = protocol::modelInfo(target.model);
-    if (model && model->family == protocol::ModelFamily::Counter && !run.portFailed()) {
-        // The models with an LED display have a module alarm; the other one a preset mode per
-        // counter.
+    const bool modeRead =
+        model && model->family == protocol::ModelFamily::Counter && !run.portFailed();
+    if (modeRead) {
         if (model->led)
-            readAlarmMode(*this, run, Index);
+            readAlarmMode(run, Index, read);
         else
-            readPresetMode(*this, run, Index);
+            readPresetMode(run, Index, read);
+    }
+
+    goOver();
+    setText(*this, TextCMax, read.max);
+    if (modeRead) {
+        if (model->led)
+            showAlarmMode(*this, Index, read);
+        else
+            showPresetMode(*this, Index, read);
     }
     FrameFC->show();
 }
@@ -234,6 +286,11 @@ void FormMain::OptionCch0S_Click(int Index)
         beginPressTaking(settings::counterOfFrame, [this, Index] { OptionCch0S_Click(Index); });
     if (!action)
         return;
+    writeRunState(n, Index);
+}
+
+void FormMain::writeRunState(const QString &n, int Index)
+{
     const QString run = Index == 1 ? QStringLiteral("1") : QStringLiteral("0");
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run exchanges(*this, target);

@@ -282,4 +282,55 @@ TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
     }
 }
 
+// A counter chosen shows its settings once every read of them is done: a press made while they
+// are read (window messages run in the reads' waits, and the window shows the frame as it was)
+// acts on the counter the frame showed, with the values it showed.
+TEST_F(HeldPagePresses, APressWhileACounterIsReadActsOnTheFrameShown)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(FormMain &)> press; // made in Counter 0's frame
+        int boxes;
+        const char *wanted, *unwanted;
+    } rows[] = {
+        {"START", [](FormMain &m) { m.OptionCch0S[1]->click(); }, 0, "$33501", "$33511"},
+        {"counter Update",
+         [](FormMain &m) {
+             m.TextCMax->setText(q("100"));
+             m.ComCUpdata->click();
+         },
+         1, "$333000000064", "$33310000000A"},
+    };
+    sim::Module &module = bus.addModule(q("K394"), 0x33);
+    click(addDeviceNode(q("K394"), 0x33));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        module.setRead(q("$50"), q("0"));
+        module.setRead(q("$51"), q("0"));
+        module.setRead(q("$31"), q("0000000A"));
+        main->CmdCounterSet[0]->click();
+        ASSERT_EQ(main->FrameFC->title(), q("Counter 0"));
+        dialogs.clear();
+        expectBoxes(row.boxes);
+        // In the wait of counter 1's maximum, its second read.
+        onceWhen([&] { return main->transing && bus.log().last() == q("$3331"); },
+                 [&] {
+                     EXPECT_EQ(main->FrameFC->title(), q("Counter 0"));
+                     EXPECT_NE(main->TextCMax->text(), q("10"));
+                     row.press(*main);
+                 });
+        const qsizetype from = mark();
+        main->CmdCounterSet[1]->click();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(onceRan());
+        const QStringList lines = linesSince(from);
+        EXPECT_TRUE(lines.contains(q(row.wanted))) << qPrintable(lines.join(u' '));
+        EXPECT_FALSE(lines.contains(q(row.unwanted))) << qPrintable(lines.join(u' '));
+        EXPECT_EQ(int(dialogs.shown().size()), row.boxes);
+        EXPECT_EQ(main->FrameFC->title(), q("Counter 1"));
+    }
+}
+
 } // namespace
