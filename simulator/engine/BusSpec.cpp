@@ -18,6 +18,7 @@ bool parseAddress(const QString &text, int *address)
 bool applyOptions(Module &module, const QStringList &options, QString *error)
 {
     bool checksum = false;
+    QStringList refused;
     for (const QString &option : options) {
         const QString name = option.section(QLatin1Char('='), 0, 0);
         const QString value = option.section(QLatin1Char('='), 1);
@@ -55,6 +56,16 @@ bool applyOptions(Module &module, const QStringList &options, QString *error)
                     value == QLatin1String("2"))) {
             // "2": a counter whose filter state is undecided, which no command can set.
             module.setRead(QStringLiteral("$4"), value);
+        } else if (hasValue && name == QLatin1String("read") &&
+                   module.hasRead(value.section(QLatin1Char('/'), 0, 0)) &&
+                   value.contains(QLatin1Char('/'))) {
+            // A value the module reports from the start, such as an enable mask: read=$6/DF.
+            module.setRead(value.section(QLatin1Char('/'), 0, 0),
+                           value.section(QLatin1Char('/'), 1));
+        } else if (hasValue && name == QLatin1String("refuse") && value.size() > 1 &&
+                   (value.front() == QLatin1Char('$') || value.front() == QLatin1Char('#') ||
+                    value.front() == QLatin1Char('@') || value.front() == QLatin1Char('%'))) {
+            refused << value;
         } else {
             *error = QStringLiteral("unknown device option: %1").arg(option);
             return false;
@@ -62,6 +73,10 @@ bool applyOptions(Module &module, const QStringList &options, QString *error)
     }
     if (checksum)
         module.setChecksum(true);
+    // Refused with the address the module answers at, once its INIT state is known.
+    for (const QString &command : refused)
+        module.setReply(command, QLatin1Char('?') + (module.inInitState() ? QStringLiteral("00")
+                                                                          : module.address()));
     return true;
 }
 
@@ -127,7 +142,11 @@ QString deviceSpecHelp()
         "    type=TT         type (range) code\n"
         "    baud=CC|RATE    baud code 03..0A or bit rate 1200..115200 (default 06 = 9600)\n"
         "    format=FF       format byte (checksum bit set afterwards when 'checksum' given)\n"
-        "    filter=S        a counter's digital filter state: 0, 1 or 2 (undecided)\n");
+        "    filter=S        a counter's digital filter state: 0, 1 or 2 (undecided)\n"
+        "    read=CMD/DATA   a read the module reports DATA to, e.g. read=$6/DF (channel 5\n"
+        "                    of a K343P off)\n"
+        "    refuse=CMD      the command without its address is refused (\"?AA\"), e.g.\n"
+        "                    refuse=$5DD\n");
 }
 
 } // namespace sim

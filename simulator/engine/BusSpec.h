@@ -15,7 +15,8 @@ class Bus;
 // commas ("FF" empty; may be empty). Options: checksum, init, nobrand, unlocked (baud and
 // checksum can change outside INIT), name=TEXT (reported name), fw=TEXT (firmware
 // version), type=TT, baud=CC or baud=RATE (for example baud=0A or baud=115200),
-// format=FF (applied before checksum).
+// format=FF (applied before checksum), read=CMD/DATA (the data a read of the module's reports,
+// read=$6/DF), refuse=CMD (the command, without its address, is refused: refuse=$5DD).
 bool addModuleFromSpec(Bus &bus, const QString &spec, QString *error);
 bool addMainUnitFromSpec(Bus &bus, const QString &spec, QString *error);
 

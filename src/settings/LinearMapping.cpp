@@ -121,8 +121,11 @@ void FormMain::CheckAI_MouseUp(int Index, Qt::CheckState before)
     }
     const int bit = 1 << Index;
     const int written = enabled ? (*bits | bit) : (*bits & ~bit);
-    if (!run.send(prefix + QLatin1Char('5') + protocol::addressText(written)).isAccepted())
+    if (!run.send(prefix + QLatin1Char('5') + protocol::addressText(written)).isAccepted()) {
+        // The module kept its mask: the box shows the channel as the module has it.
+        box->setCheckState((*bits & bit) != 0 ? Qt::Checked : Qt::Unchecked);
         return;
+    }
     setEnabled(false);
     run.waitForDevice();
     setEnabled(true);

@@ -4,6 +4,8 @@
 
 #include "AnalogFixture.h"
 
+#include "devicewindows/channels/CachedChannelWindow.h"
+#include "devicewindows/channels/FlaggedChannelWindow.h"
 #include "devicewindows/k331/FormK331.h"
 #include "devicewindows/k343p/FormK343P.h"
 #include "devicewindows/k348p/FormK348P.h"
@@ -247,6 +249,60 @@ public:
         EXPECT_EQ(t.sent().first(), q("#000")) << "in the INIT state: no checksum";
     }
 
+    // A refused or unanswered enable command leaves the window's enable byte as the module has
+    // it: an Update of another channel's enable state, made before a poll has read the byte
+    // again, sends the module's bit for the refused channel.
+    static void aRefusedEnableStaysOutOfTheMask(AnalogFaultTest &t)
+    {
+        const struct
+        {
+            const char *model;
+            const char *mask;    // every channel on
+            const char *first;   // channel 1 off: refused or unanswered
+            const char *second;  // channel 2 off, channel 1 as the module has it
+            const char *written; // the module's byte afterwards
+        } rows[] = {
+            {"K343P", "FF", "$5FD", "$015FB", "FB"},
+            {"K348P", "FF", "$5FD", "$015FB", "FB"},
+            {"K357", "FF", "$5FD", "$015FB", "FB"},
+            {"K331", "3F", "$53D", "$0153B", "3B"},
+        };
+        // The user turns the channel shown off.
+        const auto turnOff = [](AnalogWindow *w) {
+            if (auto *cached = qobject_cast<CachedChannelWindow *>(w))
+                cached->chkEnable[1]->click();
+            else
+                qobject_cast<FlaggedChannelWindow *>(w)->chkChannel->setChecked(false);
+        };
+        for (const auto &row : rows) {
+            for (const bool answered : {true, false}) {
+                SCOPED_TRACE(std::string(row.model) + (answered ? ", refused" : ", unanswered"));
+                sim::Module &module = t.addModule(q(row.model), 1);
+                module.setRead(q("$6"), q(row.mask));
+                auto *w = t.open<AnalogWindow>(t.moduleKey(q(row.model), 1));
+                choose(w->cboChannel, 1);
+                turnOff(w);
+                if (answered)
+                    module.setReply(q(row.first), q("?01"));
+                else
+                    module.setSilent(q(row.first));
+                t.press(w->cmdChannelUpdate, 2); // the refusal's box, and a range's success
+                ASSERT_EQ(module.readData(q("$6")), q(row.mask));
+
+                choose(w->cboChannel, 2);
+                turnOff(w);
+                const auto [lines, boxes] = t.press(w->cmdChannelUpdate, 1);
+                EXPECT_EQ(lines.filter(QRegularExpression(q("^\\$015"))),
+                          QStringList{q(row.second)})
+                    << qPrintable(lines.join(u' '));
+                EXPECT_EQ(boxes, QStringList{q("Channel Setting is successful!")});
+                EXPECT_EQ(module.readData(q("$6")), q(row.written));
+                w->unload();
+                t.bus.removeModule(module);
+            }
+        }
+    }
+
     // Every way out of every handler clears Busy and lets the poll run again.
     static void everyExitRestartsThePoll(AnalogFaultTest &t)
     {
@@ -376,6 +432,8 @@ INSTANTIATE_TEST_SUITE_P(
         AnalogFaultRow{"StateIsResetAtEveryLoad", &AnalogFaultTest::stateIsResetAtEveryLoad},
         AnalogFaultRow{"AnalogInputTakesOnlyWhatTheModuleTook",
                        &AnalogFaultTest::analogInputTakesOnlyWhatTheModuleTook},
+        AnalogFaultRow{"ARefusedEnableStaysOutOfTheMask",
+                       &AnalogFaultTest::aRefusedEnableStaysOutOfTheMask},
         AnalogFaultRow{"EveryExitRestartsThePoll", &AnalogFaultTest::everyExitRestartsThePoll},
         AnalogFaultRow{"EmptyWatchdogIsNotSent", &AnalogFaultTest::emptyWatchdogIsNotSent},
         AnalogFaultRow{"RtdTypeCodesOutsideTheList", &AnalogFaultTest::rtdTypeCodesOutsideTheList},

@@ -531,6 +531,7 @@ TEST_F(InputThermocoupleTest, ThermocoupleGeneralUpdateSendsEverythingAtEveryPre
         std::function<void(sim::Module &, FormK348P *)> change;
         QStringList lines;
         const char *prompt;
+        const char *offset = "+0000"; // the offset box afterwards
     };
     const std::vector<Case> cases{
         {"as loaded",
@@ -565,7 +566,17 @@ TEST_F(InputThermocoupleTest, ThermocoupleGeneralUpdateSendsEverythingAtEveryPre
              m.setReply(q("$9-0064"), q("?01"));
          },
          {q("%01010e0700"), q("$01X0000"), q("$019-0064")},
-         "Configuration of CJC is invalid!"},
+         "Configuration of CJC is invalid!",
+         "-0.9"}, // the module kept its offset: the typed one stays for the next Update
+        {"offset unanswered",
+         false,
+         [](sim::Module &m, FormK348P *w) {
+             w->txtNewCJC->setText(q("1.5"));
+             m.setSilent(q("$9+00A7"));
+         },
+         {q("%01010e0600"), q("$01X0000"), q("$019+00A7")},
+         "Configuration of CJC is invalid!",
+         "1.5"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -578,7 +589,7 @@ TEST_F(InputThermocoupleTest, ThermocoupleGeneralUpdateSendsEverythingAtEveryPre
         w->cmdGeneralUpdate->click();
         EXPECT_EQ(sent(), c.lines);
         EXPECT_EQ(dialogs.prompts(), QStringList{q(c.prompt)});
-        EXPECT_EQ(w->txtNewCJC->text(), q("+0000"));
+        EXPECT_EQ(w->txtNewCJC->text(), q(c.offset));
         EXPECT_TRUE(w->tmrTimer->isActive());
         EXPECT_FALSE(w->Busy);
         if (q(c.name) == q("address, watchdog, offset")) {

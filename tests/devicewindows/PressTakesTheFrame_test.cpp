@@ -993,3 +993,124 @@ TEST_F(PressTakesTheFrame, AChannelChoiceDroppedWithAPortFaultLeavesNothingBehin
 }
 
 } // namespace
+
+namespace {
+
+// A channel choice and the channel Update, both made while a poll holds the window's presses:
+// the choice is carried out first (the frame goes over to channel 5, which the module has off),
+// then the Update of the frame as it stood at its press (channel 1, "Disable"), which the module
+// refuses. What the Update writes after its reply is channel 1's: the frame, showing channel 5
+// by then, keeps what the choice showed, and the next Update leaves channel 5 off.
+TEST_F(PressTakesTheFrame, ARefusalPutsNothingBackOnTheChannelChosenSince)
+{
+    const struct
+    {
+        const char *model;
+        const char *refusalBox;
+    } rows[] = {
+        {"K343P", "Configuration is invalid!"},
+        {"K348P", "Configuration channel status invalid!"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.model);
+        sim::Module &module = addModule(q(row.model), 1);
+        module.setRead(q("$6"), q("DF")); // channel 5 off, the others on
+        auto *w = open<CachedChannelWindow>(moduleKey(q(row.model), 1));
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 1);
+        w->chkEnable[1]->click(); // channel 1: "Disable"
+        ASSERT_TRUE(w->EnableChanged);
+        module.setReply(q("$5DD"), q("?01"));
+
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        // In the poll's first wait: channel 5 chosen, then Update pressed while the list still
+        // shows channel 1. Both are held until the poll ends.
+        duringNextWait([&] {
+            choose(w->cboChannel, 5);
+            w->cmdChannelUpdate->click();
+        });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 50 && (dialogs.prompts().isEmpty() || !w->idle()); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q(row.refusalBox)});
+        EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015DD")});
+        ASSERT_EQ(w->cboChannel->currentIndex(), 5);
+        EXPECT_FALSE(w->EnableState[5]);
+        EXPECT_TRUE(w->chkEnable[1]->isChecked()) << "channel 5 shown, the module has it off";
+
+        // The user, seeing channel 5, presses Update.
+        w->tmrTimer_Timer();
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(module.readData(q("$6")), q("DF"))
+            << "wire: " << qPrintable(sent().join(u' '))
+            << " | box: " << qPrintable(dialogs.prompts().join(u'|'));
+        w->unload();
+        bus.removeModule(module);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// As above, but the module accepts the Update of channel 1: the choice of channel 5, carried out
+// before it, showed channel 5's state as the module has it, which marked what changed in the
+// frame. The accepted Update settles channel 1's change; the frame's marks are channel 5's now
+// and stay, so the next Update sends what the frame shows and reports it.
+TEST_F(PressTakesTheFrame, AnAcceptedUpdateLeavesTheMarksOfTheChannelChosenSince)
+{
+    for (const char *model : {"K343P", "K357"}) {
+        SCOPED_TRACE(model);
+        auto *w = openModule<AnalogWindow>(q(model), 1);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 1);
+        auto *cached = qobject_cast<CachedChannelWindow *>(w);
+        auto *flagged = qobject_cast<FlaggedChannelWindow *>(w);
+        // Channel 1 off (and, where the Update sends a range only when it changed, its range).
+        if (cached) {
+            w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
+            cached->chkEnable[1]->click();
+        } else {
+            w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
+            flagged->chkChannel->setChecked(false);
+        }
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        duringNextWait([&] {
+            choose(w->cboChannel, 5);
+            w->cmdChannelUpdate->click();
+        });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 50 && (dialogs.prompts().isEmpty() || !w->idle()); ++i)
+            QCoreApplication::processEvents();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
+        EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015FD")});
+        ASSERT_EQ(w->cboChannel->currentIndex(), 5);
+        const bool enableMarked =
+            cached ? bool(cached->EnableChanged) : bool(flagged->EnableChanged);
+        EXPECT_TRUE(enableMarked) << "channel 5 shown enabled, changed from channel 1's option";
+        if (flagged) {
+            EXPECT_TRUE(flagged->RangeChanged) << "channel 5's range shown";
+        }
+
+        // The next Update sends channel 5 as the frame shows it: the module's state.
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015FD")})
+            << qPrintable(sent().join(u' '));
+        EXPECT_EQ(sentMatching("^\\$017C5R").size(), 1) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
+        w->unload();
+        bus.removeModule(*bus.module(1));
+    }
+}
+
+} // namespace

@@ -53,30 +53,36 @@ TEST_F(ChannelEnable, ReleaseOnABoxWritesTheMaskWithTheModulesOtherBits)
     EXPECT_TRUE(dialogs.shown().isEmpty());
 }
 
-// Without the module's own mask nothing is written: the box shows what it showed before.
-TEST_F(ChannelEnable, FailedMaskReadWritesNothingAndPutsTheBoxBack)
+// Without the module's own mask nothing is written, and a write that the module refused or left
+// unanswered changed nothing: either way the box shows the module's state again.
+TEST_F(ChannelEnable, AFailedMaskReadOrWritePutsTheBoxBack)
 {
     struct Case
     {
         const char *name;
         std::function<void(sim::Module &)> spoil;
+        QStringList sent;
+        bool shown; // the box afterwards: channel 2 on
     } cases[] = {
-        {"refused",
+        {"mask read refused", [](sim::Module &m) { m.injectFault(sim::Fault::refused()); },
+         wire({"$016"}), true},
+        {"mask read unanswered", [](sim::Module &m) { m.injectFault(sim::Fault::silent()); },
+         wire({"$016"}), true},
+        {"mask not hexadecimal", [](sim::Module &m) { m.setRead(q("$6"), q("G7")); },
+         wire({"$016"}), true},
+        {"mask of one digit", [](sim::Module &m) { m.setRead(q("$6"), q("F")); }, wire({"$016"}),
+         true},
+        {"write refused", [](sim::Module &m) { m.setReply(q("$5FB"), q("?01")); },
+         wire({"$016", "$015FB"}), true},
+        {"write unanswered", [](sim::Module &m) { m.setSilent(q("$5FB")); },
+         wire({"$016", "$015FB"}), true},
+        // Another host turned channel 2 off since the page was built: the box shows that.
+        {"write refused, channel off meanwhile",
          [](sim::Module &m) {
-             m.injectFault(sim::Fault::refused());
-         }},
-        {"no reply",
-         [](sim::Module &m) {
-             m.injectFault(sim::Fault::silent());
-         }},
-        {"not hexadecimal",
-         [](sim::Module &m) {
-             m.setRead(q("$6"), q("G7"));
-         }},
-        {"one digit",
-         [](sim::Module &m) {
-             m.setRead(q("$6"), q("F"));
-         }},
+             m.setRead(q("$6"), q("FB"));
+             m.setReply(q("$5FB"), q("?01"));
+         },
+         wire({"$016", "$015FB"}), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +92,8 @@ TEST_F(ChannelEnable, FailedMaskReadWritesNothingAndPutsTheBoxBack)
         c.spoil(*bus.module(1));
         const qsizetype from = mark();
         clickWidget(box);
-        EXPECT_EQ(linesSince(from), wire({"$016"}));
-        EXPECT_TRUE(box->isChecked());
+        EXPECT_EQ(linesSince(from), c.sent);
+        EXPECT_EQ(box->isChecked(), c.shown);
         main->TreeView1->removeNode(node(q("_0001!!01K343")));
         bus.removeModule(*bus.module(1));
     }

@@ -482,9 +482,11 @@ TEST(SimBusSpec, DescribesDevicesInOneWord)
     ASSERT_TRUE(sim::addMainUnitFromSpec(bus, "0A:36,FF,41,64:name=M500E", &error));
     ASSERT_TRUE(sim::addMainUnitFromSpec(bus, "0B:", &error));
     ASSERT_TRUE(sim::addModuleFromSpec(bus, "K394@0C:filter=2", &error)) << qPrintable(error);
+    ASSERT_TRUE(sim::addModuleFromSpec(bus, "K343P@0D:read=$6/DF:refuse=$5DD", &error))
+        << qPrintable(error);
 
     const auto devices = bus.modules();
-    ASSERT_EQ(devices.size(), 6u);
+    ASSERT_EQ(devices.size(), 7u);
     EXPECT_TRUE(devices[0]->checksumEnabled());
     EXPECT_EQ(devices[0]->address(), "05");
     EXPECT_TRUE(devices[1]->inInitState());
@@ -498,13 +500,21 @@ TEST(SimBusSpec, DescribesDevicesInOneWord)
     EXPECT_EQ(devices[3]->reportedName(), "M500E");
     EXPECT_TRUE(devices[4]->slotCodes().isEmpty());
     EXPECT_EQ(exchange(bus, "$0C4"), "!0C2\r");
+    EXPECT_EQ(exchange(bus, "$0D6"), "!0DDF\r");
+    EXPECT_EQ(exchange(bus, "$0D5DD"), "?0D\r");
+    EXPECT_EQ(exchange(bus, "$0D5FF"), "!0D\r");
+    EXPECT_EQ(exchange(bus, "$0D6"), "!0DFF\r");
+    Bus initBus;
+    ASSERT_TRUE(sim::addModuleFromSpec(initBus, "K343P@0E:refuse=$5DD:init", &error));
+    EXPECT_EQ(exchange(initBus, "$005DD"), "?00\r") << "in its INIT state it answers at 00";
 
-    for (const char *bad : {"K343", "K343@", "@01", "K343@123", "K343@01:bogus", "K343@01:baud=7",
-                            "K343@01:filter=1", "K394@01:filter=3"}) {
+    for (const char *bad :
+         {"K343", "K343@", "@01", "K343@123", "K343@01:bogus", "K343@01:baud=7", "K343@01:filter=1",
+          "K394@01:filter=3", "K343P@01:read=$6", "K343P@01:read=$Q/12", "K343P@01:refuse=5DD"}) {
         EXPECT_FALSE(sim::addModuleFromSpec(bus, bad, &error)) << bad;
         EXPECT_FALSE(error.isEmpty());
     }
     for (const char *bad : {"0A", "ZZ:36", "0A:366", "0A:36:init=1"})
         EXPECT_FALSE(sim::addMainUnitFromSpec(bus, bad, &error)) << bad;
-    EXPECT_EQ(bus.modules().size(), 6u);
+    EXPECT_EQ(bus.modules().size(), 7u);
 }

@@ -41,8 +41,9 @@ class ServiceWindowsMendTest : public ServiceWindowsFixture,
 {
 public:
     // An offset entry that is no number, or beyond the four digits of the count, is sent as
-    // nothing at all: the failure box, and the entry back at zero.
-    static void offsetThatIsNoNumberOrTooLarge(ServiceWindowsMendTest &t)
+    // nothing at all: the failure box, and the entry as typed, for the user to mend. An offset
+    // that a port fault kept from the device stays too, with the port's one box.
+    static void offsetNotSentStaysInTheEntry(ServiceWindowsMendTest &t)
     {
         t.bus.addModule(q("K302"), 1);
         t.openCalibration(key("K302", 1), "CJC", [&t](FormCalibration &w) {
@@ -53,8 +54,17 @@ public:
                 w.ComZero->click();
                 EXPECT_THAT(t.linesSince(from), ElementsAre()) << entry;
                 EXPECT_EQ(t.dialogs.prompts().last(), q(kFailure)) << entry;
-                EXPECT_EQ(w.TextCJC->text(), q("+0.0")) << entry;
+                EXPECT_EQ(w.TextCJC->text(), q(entry));
             }
+            w.TextCJC->setText(q("12.34"));
+            t.lines.unplug(1);
+            t.dialogs.clear();
+            t.dialogs.answerMsgBox();
+            w.ComZero->click();
+            EXPECT_EQ(t.dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+            EXPECT_EQ(w.TextCJC->text(), q("12.34"));
+            t.lines.unplug(1, false);
+
             // The largest magnitude the count holds still goes out.
             w.TextCJC->setText(q("-294.9"));
             const qsizetype from = t.mark();
@@ -268,8 +278,8 @@ TEST_P(ServiceWindowsMendTest, Holds)
 INSTANTIATE_TEST_SUITE_P(
     Rows, ServiceWindowsMendTest,
     ::testing::Values(
-        MendRow{"OffsetThatIsNoNumberOrTooLarge",
-                &ServiceWindowsMendTest::offsetThatIsNoNumberOrTooLarge},
+        MendRow{"OffsetNotSentStaysInTheEntry",
+                &ServiceWindowsMendTest::offsetNotSentStaysInTheEntry},
         MendRow{"PastedOffsetIsJudged", &ServiceWindowsMendTest::pastedOffsetIsJudged},
         MendRow{"ExecuteHoldsTheWindowWhileItWaits",
                 &ServiceWindowsMendTest::executeHoldsTheWindowWhileItWaits},

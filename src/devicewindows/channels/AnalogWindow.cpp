@@ -315,10 +315,18 @@ std::optional<bool> AnalogWindow::sendEnable(int channel, bool enable)
     if (EnableMask.size() != kMaskBits || channel < 0 || channel >= kMaskBits)
         return std::nullopt;
     // The other bits go back to the module as the last read left them.
-    EnableMask[kMaskBits - 1 - channel] = enable ? u'1' : u'0';
+    const qsizetype bit = kMaskBits - 1 - channel;
+    const QChar state = enable ? u'1' : u'0';
     QString bits = EnableMask;
+    bits[bit] = state;
     send(u'$', QLatin1Char('5') + BinToHex(bits));
-    return reply().isAccepted();
+    if (!reply().isAccepted())
+        return false;
+    // The byte follows the module: a refused or unanswered command leaves it as the module
+    // has it, so that the next channel's write does not carry this change with it.
+    if (EnableMask.size() == kMaskBits)
+        EnableMask[bit] = state;
+    return true;
 }
 
 std::optional<bool> AnalogWindow::sendRange(int channel, const std::optional<QString> &code)

@@ -110,8 +110,9 @@ protected:
     // characters; nothing for any other reply.
     std::optional<QString> dataField(int width) const;
 
-    // Sets the channel's bit of EnableMask and sends "$AA5" with the byte: nothing when no
-    // enable byte has been read (nothing is sent), else whether the module accepted it.
+    // Sends "$AA5" with EnableMask and the channel's bit set as asked: nothing when no enable
+    // byte has been read (nothing is sent), else whether the module accepted it. EnableMask
+    // takes the bit only once the module has accepted it.
     std::optional<bool> sendEnable(int channel, bool enable);
     // Sends "$AA7CiRrr" with the code of a range list's entry (selectedRangeCode, taken when
     // the press began): nothing when there is none (nothing is sent), else whether the module
@@ -139,6 +140,11 @@ protected:
     // The channel list's entry that the frame shows; a click that could not be handled puts
     // the list back to it.
     int m_shownChannel = -1;
+    // The frame shows channel c. What an action writes into the frame after its reply (an
+    // option put back after a refusal, a change mark settled) is for the channel of its press:
+    // a choice carried out while the action waited has taken the frame to another channel,
+    // which stays as that choice showed it, with the marks the choice left.
+    bool frameShows(int c) const { return m_shownChannel == c; }
     void restoreShownChannel();
     // The user's choice of channel c (from the list's pop-up, its wheel or its keys), which the
     // model carries out.

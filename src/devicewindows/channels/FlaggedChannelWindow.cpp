@@ -275,13 +275,15 @@ void FlaggedChannelWindow::channelUpdate(const ChannelFrame &frame)
         return;
     bool success = false;
     // The enable byte goes first, then the range; each refused or unsendable one has its box,
-    // and its change stays marked for the next Update.
+    // and its change stays marked for the next Update. An accepted one settles its mark while
+    // the frame still shows channel i.
     if (frame.enableMark) {
         const std::optional<bool> accepted = i ? sendEnable(*i, frame.enable) : std::nullopt;
         if (halted())
             return;
         if (accepted.value_or(false)) {
-            EnableChanged.settle(frame.enableMark);
+            if (frameShows(*i))
+                EnableChanged.settle(frame.enableMark);
             success = true;
         } else {
             failureBox(QStringLiteral("Configuration is invalid!"));
@@ -294,7 +296,8 @@ void FlaggedChannelWindow::channelUpdate(const ChannelFrame &frame)
         if (halted())
             return;
         if (accepted.value_or(false)) {
-            RangeChanged.settle(frame.rangeMark);
+            if (frameShows(*i))
+                RangeChanged.settle(frame.rangeMark);
             txtRange[*i]->setText(range->textText());
             success = true;
         } else {

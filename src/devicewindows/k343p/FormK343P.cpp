@@ -127,14 +127,15 @@ void FormK343P::channelUpdate(const FrameAtPress &frame)
             return;
         if (!accepted.value_or(false)) {
             failureBox(QStringLiteral("Configuration is invalid!"));
-            // The module keeps the state it had: the options show it again. The mark stays, as
-            // the option's handler leaves it when the window selects the other option; the
-            // next Update sends the range, then the state shown.
-            if (accepted && mayFillEnableOption())
+            // The module keeps the state it had: the options show it again while they show
+            // channel c. The mark stays, as the option's handler leaves it when the window
+            // selects the other option; the next Update sends the range, then the state shown.
+            if (accepted && frameShows(*c) && mayFillEnableOption())
                 showEnableOption(!*enable);
             return;
         }
-        EnableChanged.settle(frame.enableMark);
+        if (frameShows(*c))
+            EnableChanged.settle(frame.enableMark);
         EnableState[*c] = *enable;
         showChannelEnabled(*c, *enable);
     }

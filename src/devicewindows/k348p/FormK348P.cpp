@@ -321,7 +321,7 @@ void FormK348P::channelUpdate(const FrameAtPress &frame)
         if (!accepted.value_or(false)) {
             windowBox(QStringLiteral("Configuration channel status invalid!"),
                       platform::MsgIcon::Critical, QStringLiteral("Configuration is invalid"));
-            if (accepted && mayFillEnableOption()) {
+            if (accepted && frameShows(*ch) && mayFillEnableOption()) {
                 // The module keeps the state it had: the options show it again, and there is
                 // no change left to send.
                 showEnableOption(!*enable);
@@ -329,7 +329,8 @@ void FormK348P::channelUpdate(const FrameAtPress &frame)
             }
             return;
         }
-        EnableChanged.settle(frame.enableMark);
+        if (frameShows(*ch))
+            EnableChanged.settle(frame.enableMark);
         EnableState[*ch] = *enable;
         showChannelEnabled(*ch, *enable);
     } else {
@@ -438,12 +439,14 @@ DedicatedWindow::Outcome FormK348P::afterConfiguration(Outcome outcome, const Ge
         send(u'$', QLatin1Char('9') + *offset);
         if (halted())
             return Outcome::Stopped;
-        // The offset is applied: the box starts again from no offset, unless one was typed
-        // since the press.
-        if (mayFill(txtNewCJC))
-            txtNewCJC->setText(kOffsetReset);
-        if (!reply().isAccepted())
+        if (!reply().isAccepted()) {
+            // The module keeps the offset it had: the one typed stays for the next Update.
             failure = cjcFailure;
+        } else if (mayFill(txtNewCJC)) {
+            // The offset is applied: the box starts again from no offset, unless one was typed
+            // since the press.
+            txtNewCJC->setText(kOffsetReset);
+        }
     } else {
         failure = cjcFailure;
     }

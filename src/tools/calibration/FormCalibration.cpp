@@ -402,10 +402,13 @@ void FormCalibration::calibrate(const QString &offset)
     // Closed meanwhile: the command's exchange was given up, and nothing more is said.
     if (closed())
         return;
-    // The entry starts again, unless an offset was typed since the press: that is for the next.
-    if (TextCJC->text() == offset)
+    // After the exchange, whatever its reply, the entry starts again, unless an offset was
+    // typed since the press: that is for the next. An offset that never reached the device
+    // (the entry gave no command, or the port failed) stays, for the user to mend or send again.
+    const bool portFailed = command && main->lastExchangePortFailed();
+    if (command && !portFailed && TextCJC->text() == offset)
         TextCJC->setText(kEntryStart);
-    if (command && main->lastExchangePortFailed()) {
+    if (portFailed) {
         Timer1->stop(); // the port's box was the one box of this Execute
         return;
     }
