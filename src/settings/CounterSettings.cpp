@@ -302,9 +302,21 @@ void FormMain::writeRunState(const QString &n, int Index)
     const protocol::Reply state = exchanges.send(dollar + n);
     // A reply without its state digit (its checksum aside) leaves the label.
     const QString data = state.isAccepted() ? state.data(target.checksum) : QString();
-    if (!data.isEmpty())
-        LabFCs[n == QLatin1String("1") ? 1 : 0]->setText(
-            data.front() == QLatin1Char('0') ? QStringLiteral("STOP") : QStringLiteral("START"));
+    if (data.isEmpty())
+        return;
+    const bool stopped = data.front() == QLatin1Char('0');
+    LabFCs[n == QLatin1String("1") ? 1 : 0]->setText(stopped ? QStringLiteral("STOP")
+                                                             : QStringLiteral("START"));
+    // A state the counter refused leaves the options showing it: they show the counter's own
+    // again (so that the user can choose the refused one again), while the frame still shows
+    // that counter and the user has not chosen an option since the press.
+    QRadioButton *shown = OptionCch0S[stopped ? 0 : 1];
+    if (shown->isChecked() || settings::counterOfFrame(*this) != n || !mayFill(OptionCch0S[0]) ||
+        !mayFill(OptionCch0S[1]))
+        return;
+    const QSignalBlocker quiet0(OptionCch0S[0]);
+    const QSignalBlocker quiet1(OptionCch0S[1]);
+    shown->setChecked(true);
 }
 
 namespace settings {

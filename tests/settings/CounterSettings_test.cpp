@@ -138,6 +138,29 @@ TEST_F(CounterSettings, RunStateSelectsItsOptionWhichWritesItBack)
     EXPECT_EQ(main->LabFCs[1]->text(), q("STOP"));
 }
 
+// A run state the counter refuses (or leaves unanswered) leaves the options showing the state
+// the counter reports, so that the user can choose the refused one again.
+TEST_F(CounterSettings, ARefusedRunStateShowsTheCountersOwn)
+{
+    sim::Module &module = open("K394");
+    module.setRead(q("$50"), q("0"));
+    counterRead(0);
+    ASSERT_TRUE(main->OptionCch0S[0]->isChecked());
+    module.setReply(q("$501"), q("?01"));
+    qsizetype from = mark();
+    main->OptionCch0S[1]->click();
+    EXPECT_EQ(linesSince(from), wire({"$01501", "$012", "$0150"}));
+    EXPECT_EQ(main->LabFCs[0]->text(), q("STOP"));
+    EXPECT_TRUE(main->OptionCch0S[0]->isChecked()) << "the options show STOP, as the counter";
+
+    module.clearReplies();
+    from = mark();
+    main->OptionCch0S[1]->click();
+    EXPECT_EQ(linesSince(from), wire({"$01501", "$012", "$0150"}));
+    EXPECT_TRUE(main->OptionCch0S[1]->isChecked());
+    EXPECT_EQ(main->LabFCs[0]->text(), q("START"));
+}
+
 TEST_F(CounterSettings, FilterSwitchesOnlyWhenTheUserTogglesIt)
 {
     sim::Module &module = open("K394");
