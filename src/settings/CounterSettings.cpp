@@ -166,28 +166,29 @@ void FormMain::readCounterFrame(int Index, bool chosen)
     // The frame shows the counter it showed, with its values, until every read is done: a
     // press made while the counter is read (window messages run in the reads' waits) acts on
     // the frame it was made in, as the user sees it, never on one half read.
-    const auto goOver = [this, Index, chosen] {
+    std::optional<int> runState; // the option of the counter's run state
+    const auto goOver = [this, Index, chosen, &runState] {
         // The frame goes over to the counter now: what was typed while the choice was held or
         // read was typed into the other counter's frame, and goes with it (a press made there
         // carries it). The reload after an Update keeps what was typed since its press.
         if (chosen)
             takesEffectNow();
         widgets::setFrameTitle(FrameFC, QStringLiteral("Counter %1").arg(Index));
+        if (runState) {
+            const QSignalBlocker quiet0(OptionCch0S[0]);
+            const QSignalBlocker quiet1(OptionCch0S[1]);
+            OptionCch0S[size_t(*runState)]->setChecked(true);
+        }
     };
 
-    // The run state selects its option, whose handler writes it back to the counter.
+    // The run state selects its option, whose handler writes it back to the counter: the
+    // state goes back now, and the option shows it with the rest of the frame.
     const protocol::Reply state = run.send(dollar + QLatin1Char('5') + n);
     if (const auto c = state.isAccepted() ? state.at(4) : std::nullopt) {
         if (*c == QLatin1Char('0') || *c == QLatin1Char('1')) {
-            const int option = *c == QLatin1Char('1') ? 1 : 0;
-            if (!OptionCch0S[size_t(option)]->isChecked()) {
-                {
-                    const QSignalBlocker quiet0(OptionCch0S[0]);
-                    const QSignalBlocker quiet1(OptionCch0S[1]);
-                    OptionCch0S[size_t(option)]->setChecked(true);
-                }
-                writeRunState(n, option);
-            }
+            runState = *c == QLatin1Char('1') ? 1 : 0;
+            if (!OptionCch0S[size_t(*runState)]->isChecked())
+                writeRunState(n, *runState);
         }
     }
     if (lastExchangePortFailed()) {

@@ -290,12 +290,16 @@ TEST_F(HeldPagePresses, APressWhileACounterIsReadActsOnTheFrameShown)
     const struct
     {
         const char *name;
+        const char *counter1;                  // its run state
         std::function<void(FormMain &)> press; // made in Counter 0's frame
         int boxes;
         const char *wanted, *unwanted;
     } rows[] = {
-        {"START", [](FormMain &m) { m.OptionCch0S[1]->click(); }, 0, "$33501", "$33511"},
-        {"counter Update",
+        {"START", "0", [](FormMain &m) { m.OptionCch0S[1]->click(); }, 0, "$33501", "$33511"},
+        // Counter 1's state read before the press does not select START under the click.
+        {"START, counter 1 running", "1", [](FormMain &m) { m.OptionCch0S[1]->click(); }, 0,
+         "$33501", "$33510"},
+        {"counter Update", "0",
          [](FormMain &m) {
              m.TextCMax->setText(q("100"));
              m.ComCUpdata->click();
@@ -307,7 +311,7 @@ TEST_F(HeldPagePresses, APressWhileACounterIsReadActsOnTheFrameShown)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         module.setRead(q("$50"), q("0"));
-        module.setRead(q("$51"), q("0"));
+        module.setRead(q("$51"), q(row.counter1));
         module.setRead(q("$31"), q("0000000A"));
         main->CmdCounterSet[0]->click();
         ASSERT_EQ(main->FrameFC->title(), q("Counter 0"));
@@ -330,6 +334,7 @@ TEST_F(HeldPagePresses, APressWhileACounterIsReadActsOnTheFrameShown)
         EXPECT_FALSE(lines.contains(q(row.unwanted))) << qPrintable(lines.join(u' '));
         EXPECT_EQ(int(dialogs.shown().size()), row.boxes);
         EXPECT_EQ(main->FrameFC->title(), q("Counter 1"));
+        EXPECT_EQ(main->OptionCch0S[1]->isChecked(), row.counter1 == q("1"));
     }
 }
 
