@@ -69,6 +69,22 @@ bool enterSends(FormMain &main, int key, const QString &text)
     return sends;
 }
 
+// A key in an output box. Enter is a press, with the value the box held when it was pressed;
+// any other key means the user is still typing (the action is empty).
+std::pair<commlink::Action, QString> enterPress(FormMain &main, int key, QLineEdit *FormMain::*box,
+                                                void (FormMain::*handler)(int &))
+{
+    if (key != widgets::kEnterKey) {
+        enterSends(main, key, (main.*box)->text());
+        return {};
+    }
+    return main.beginPressTaking([box](const FormMain &m) { return (m.*box)->text(); },
+                                 [&main, handler] {
+                                     int enter = widgets::kEnterKey;
+                                     (main.*handler)(enter);
+                                 });
+}
+
 // A card output's value as the card takes it: two integer digits, the point and three
 // decimals ("12.500"). A typed sign, letter or third integer digit gives no such field.
 bool isCardOutputField(const QString &value)
@@ -124,17 +140,8 @@ void FormMain::CmdSendAO_Click()
 
 void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != widgets::kEnterKey) {
-        enterSends(*this, KeyAscii, TextAAOv->text());
-        return;
-    }
-    // The value the box held when Enter was pressed.
     const auto [action, text] =
-        beginPressTaking([](const FormMain &m) { return m.TextAAOv->text(); },
-                         [this] {
-                             int enter = widgets::kEnterKey;
-                             TextAAOv_KeyPress(enter);
-                         });
+        enterPress(*this, KeyAscii, &FormMain::TextAAOv, &FormMain::TextAAOv_KeyPress);
     if (!action)
         return;
     if (!enterSends(*this, KeyAscii, text) || !protocol::isDecimalNumber(text))
@@ -149,17 +156,8 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
-    if (KeyAscii != widgets::kEnterKey) {
-        enterSends(*this, KeyAscii, TextAnalogOut->text());
-        return;
-    }
-    // The value the box held when Enter was pressed.
     const auto [action, text] =
-        beginPressTaking([](const FormMain &m) { return m.TextAnalogOut->text(); },
-                         [this] {
-                             int enter = widgets::kEnterKey;
-                             TextAnalogOut_KeyPress(enter);
-                         });
+        enterPress(*this, KeyAscii, &FormMain::TextAnalogOut, &FormMain::TextAnalogOut_KeyPress);
     if (!action)
         return;
     if (!enterSends(*this, KeyAscii, text))

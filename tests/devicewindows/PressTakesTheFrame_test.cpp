@@ -44,6 +44,22 @@ protected:
         emit box->activated(index);
     }
     void answer() { dialogs.answerMsgBox(); }
+    // In a poll's first wait, channel `channel` chosen, then the channel Update pressed while
+    // the list still shows the frame's channel: both are held until the poll ends and then
+    // carried out, the choice first. Waits until the Update's box has come and gone.
+    void chooseAndUpdateDuringAPoll(AnalogWindow *w, int channel)
+    {
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        duringNextWait([&] {
+            choose(w->cboChannel, channel);
+            w->cmdChannelUpdate->click();
+        });
+        w->tmrTimer_Timer();
+        for (int i = 0; i < 50 && (dialogs.prompts().isEmpty() || !w->idle()); ++i)
+            QCoreApplication::processEvents();
+    }
     // The General Setting frame's Update pressed again: it reports success.
     void updateAgainSucceeds(DedicatedWindow *w)
     {
@@ -1021,19 +1037,7 @@ TEST_F(PressTakesTheFrame, ARefusalPutsNothingBackOnTheChannelChosenSince)
         w->chkEnable[1]->click(); // channel 1: "Disable"
         ASSERT_TRUE(w->EnableChanged);
         module.setReply(q("$5DD"), q("?01"));
-
-        bus.clearLog();
-        dialogs.clear();
-        answer();
-        // In the poll's first wait: channel 5 chosen, then Update pressed while the list still
-        // shows channel 1. Both are held until the poll ends.
-        duringNextWait([&] {
-            choose(w->cboChannel, 5);
-            w->cmdChannelUpdate->click();
-        });
-        w->tmrTimer_Timer();
-        for (int i = 0; i < 50 && (dialogs.prompts().isEmpty() || !w->idle()); ++i)
-            QCoreApplication::processEvents();
+        chooseAndUpdateDuringAPoll(w, 5);
         EXPECT_EQ(dialogs.prompts(), QStringList{q(row.refusalBox)});
         EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015DD")});
         ASSERT_EQ(w->cboChannel->currentIndex(), 5);
@@ -1079,16 +1083,7 @@ TEST_F(PressTakesTheFrame, AnAcceptedUpdateLeavesTheMarksOfTheChannelChosenSince
             w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
             flagged->chkChannel->setChecked(false);
         }
-        bus.clearLog();
-        dialogs.clear();
-        answer();
-        duringNextWait([&] {
-            choose(w->cboChannel, 5);
-            w->cmdChannelUpdate->click();
-        });
-        w->tmrTimer_Timer();
-        for (int i = 0; i < 50 && (dialogs.prompts().isEmpty() || !w->idle()); ++i)
-            QCoreApplication::processEvents();
+        chooseAndUpdateDuringAPoll(w, 5);
         EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
         EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015FD")});
         ASSERT_EQ(w->cboChannel->currentIndex(), 5);
