@@ -144,7 +144,7 @@ public:
     // The running action takes effect only now, not at its press: what the user changed before,
     // on the frame as it stood, is no change of what the action now shows (a counter chosen
     // while the frame went on showing the other one).
-    void takesEffectNow() { m_pressedAt = m_pageChanges.count(); }
+    void takesEffectNow() { m_pageChanges.pressedNow(); }
     // An action runs, an exchange waits, or a box stands over the window: presses wait, the
     // restart timer's tick is skipped and armed again, and no live-data loop starts.
     bool actionsBusy() const { return m_heldPresses.busy(); }
@@ -467,8 +467,9 @@ private:
     // An action of the window begins (beginPress, beginNodeCommand, beginPortCommand): a press
     // notes its moment among the user's changes, a held press keeps its own.
     commlink::Action beginAction(std::function<void()> carryOut, int port);
-    // The user's changes of the page's controls, counted, with what the user left each showing
-    // (and whether that was a value typed and not sent yet, kChangedMark).
+    // The user's changes of the page's controls, counted (with the press of the action under
+    // way), and what the user left each showing (and whether that was a value typed and not
+    // sent yet, kChangedMark).
     void watchPageChanges();
     void notePageChange(QObject *control);
     struct UserValue
@@ -484,11 +485,8 @@ private:
     // The page built again: what the user changed since the press of the action under way goes
     // back into its controls, with its mark.
     void putBackUserChanges();
-    // The user's changes that had come when the press of the action under way was made.
-    commlink::UserChanges::Count m_pressedAt = 0;
-    // Those of a held press, while it is being carried out and until its handler begins; and
-    // what it took of the page (beginPressTaking).
-    std::optional<commlink::UserChanges::Count> m_carriedPress;
+    // What a held press took of the page (beginPressTaking), while it is being carried out and
+    // until its handler begins.
     std::any m_carriedTaken;
     // The message level at which the live-data loop's own code runs.
     int m_pollingLevel = -1;

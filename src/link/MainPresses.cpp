@@ -236,19 +236,10 @@ commlink::Action FormMain::beginAction(std::function<void()> carryOut, int port)
 {
     // The press's moment, as far as the user's changes go: a held press carries its own. A call
     // from the running action's own code is no press, and keeps the moment of that action's.
-    const std::optional<commlink::UserChanges::Count> carried =
-        std::exchange(m_carriedPress, std::nullopt);
-    const bool press = carried || !actionCodeRuns();
-    const commlink::UserChanges::Count pressedAt = carried.value_or(m_pageChanges.count());
-    commlink::Action action = m_heldPresses.begin(
-        [this, pressedAt, carryOut = std::move(carryOut)] {
-            m_carriedPress = pressedAt;
-            carryOut();
-            m_carriedPress.reset();
-        },
-        port);
-    if (action && press)
-        m_pressedAt = pressedAt;
+    commlink::UserChanges::Press press = m_pageChanges.press(actionCodeRuns(), std::move(carryOut));
+    commlink::Action action = m_heldPresses.begin(std::move(press.carryOut), port);
+    if (action)
+        m_pageChanges.begun(press);
     return action;
 }
 
@@ -292,7 +283,7 @@ bool FormMain::pageChangeByUser() const
 
 bool FormMain::mayFill(const QObject *control) const
 {
-    return pageChangeByUser() || !m_pageChanges.changedSince(control, m_pressedAt);
+    return pageChangeByUser() || !m_pageChanges.changedSincePress(control);
 }
 
 void FormMain::watchPageChanges()
@@ -366,8 +357,7 @@ void FormMain::putBackUserChanges()
 {
     QList<const QObject *> changed;
     for (auto it = m_userValues.cbegin(); it != m_userValues.cend(); ++it) {
-        if (m_pageChanges.changedSince(it.key(), m_pressedAt) &&
-            !m_pressControls.contains(it.key()))
+        if (m_pageChanges.changedSincePress(it.key()) && !m_pressControls.contains(it.key()))
             changed.append(it.key());
     }
     // In the order the user made them: a choice that lays the page out again (the counter

@@ -197,7 +197,7 @@ void DedicatedWindow::watchUserChanges(QWidget *surface)
 
 bool DedicatedWindow::mayFill(const QObject *control) const
 {
-    return changeByUser() || !m_userChanges.changedSince(control, m_pressedAt);
+    return changeByUser() || !m_userChanges.changedSincePress(control);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -219,7 +219,7 @@ void DedicatedWindow::Form_Load()
     if (!openPort())
         return; // the load runs at the user's next action in the window
     // The opening is the load's press: what the user changes from here on stays.
-    m_pressedAt = m_userChanges.count();
+    m_userChanges.pressedNow();
     runLoad();
 }
 
@@ -390,22 +390,15 @@ DedicatedWindow::HandlerRun DedicatedWindow::beginHandler(std::function<void()> 
     if (!bool_)
         return {};
     // The press's moment, as far as the user's changes go: a held press carries its own.
-    const std::optional<UserChanges::Count> carried = std::exchange(m_carriedPress, std::nullopt);
-    const bool press = carried || !m_heldPresses.actionCodeRuns();
-    const UserChanges::Count pressedAt = carried.value_or(m_userChanges.count());
-    std::function<void()> carryOut = [this, pressedAt, again = std::move(again)] {
-        m_carriedPress = pressedAt;
-        again();
-        m_carriedPress.reset();
-    };
+    UserChanges::Press press =
+        m_userChanges.press(m_heldPresses.actionCodeRuns(), std::move(again));
     commlink::Action action =
         m_heldPresses.begin(unlessClosedFirst(
-                                *this, [this] { return bool_; }, std::move(carryOut)),
+                                *this, [this] { return bool_; }, std::move(press.carryOut)),
                             commPort());
     if (!action)
         return {};
-    if (press)
-        m_pressedAt = pressedAt;
+    m_userChanges.begun(press);
     // The user acts: a port that failed is tried again; one that still fails has shown its
     // box, and the handler does nothing.
     if (!MSComm->portOpen() && !openPort())

@@ -252,7 +252,7 @@ protected:
     // mark goes, unless the user has changed its control since the press that loads.
     void clearLoadMark(devicewindows::ChangeMark &mark) const
     {
-        mark.clearUnlessChangedAfter(m_pressedAt);
+        mark.clearUnlessChangedAfter(m_userChanges.pressedAt());
     }
     // Whether the running action's own code may write the module's value into `control` (a
     // read-back, a setting put back after a refusal, a box emptied once its value was taken):
@@ -265,7 +265,7 @@ protected:
     // The running action takes effect only now, not at its press: what the user changed
     // before, on the window as it stood, is no change of what the action now shows (a channel
     // choice held while the list went on showing the frame's channel).
-    void takesEffectNow() { m_pressedAt = m_userChanges.count(); }
+    void takesEffectNow() { m_userChanges.pressedNow(); }
     // A box of the window. The input made so far comes in first, a close request among it: a
     // window that has closed by then (or whose port failed) shows no box, and the answer is
     // the one a box gives that the user cancelled. The handler that asked finds halted().
@@ -352,9 +352,6 @@ private:
     // The checksum box as it stood when it last agreed with the module (as the load filled it,
     // after an update that succeeded).
     bool m_checksumShown = false;
+    // The user's changes of the window's controls, and the press of the action under way.
     devicewindows::UserChanges m_userChanges;
-    // The user's changes that had come when the press of the action under way was made.
-    devicewindows::UserChanges::Count m_pressedAt = 0;
-    // Those of a held press, while it is being carried out and until its handler begins.
-    std::optional<devicewindows::UserChanges::Count> m_carriedPress;
 };
