@@ -292,14 +292,15 @@ void FormMain::OptionCch0S_Click(int Index)
 
 void FormMain::writeRunState(const QString &n, int Index)
 {
+    // Only a counter's digit makes the command.
+    if (n != QLatin1String("0") && n != QLatin1String("1"))
+        return;
     const QString run = Index == 1 ? QStringLiteral("1") : QStringLiteral("0");
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run exchanges(*this, target);
     const QString dollar = QLatin1Char('$') + target.address + QLatin1Char('5');
     exchanges.send(dollar + n + run);
     exchanges.waitForDevice();
-    if (n != QLatin1String("0") && n != QLatin1String("1"))
-        return;
     const protocol::Reply state = exchanges.send(dollar + n);
     // A reply without its state digit (its checksum aside) leaves the label.
     const QString data = state.isAccepted() ? state.data(target.checksum) : QString();
