@@ -311,10 +311,10 @@ void FormMain::writeRunState(const QString &n, int Index)
                                                              : QStringLiteral("START"));
     // A state the counter refused leaves the options showing it: they show the counter's own
     // again (so that the user can choose the refused one again), while the frame still shows
-    // that counter and the user has not chosen an option since the press.
+    // that counter. An option clicked meanwhile is a press of its own, which shows its state
+    // when it is carried out.
     QRadioButton *shown = OptionCch0S[stopped ? 0 : 1];
-    if (shown->isChecked() || settings::counterOfFrame(*this) != n || !mayFill(OptionCch0S[0]) ||
-        !mayFill(OptionCch0S[1]))
+    if (shown->isChecked() || settings::counterOfFrame(*this) != n)
         return;
     const QSignalBlocker quiet0(OptionCch0S[0]);
     const QSignalBlocker quiet1(OptionCch0S[1]);

@@ -329,8 +329,8 @@ void FormK348P::channelUpdate(const FrameAtPress &frame)
             }
             return;
         }
-        if (frameShows(*ch))
-            EnableChanged.settle(frame.enableMark);
+        // (A channel chosen meanwhile has shown its own state and cleared the mark.)
+        EnableChanged.settle(frame.enableMark);
         EnableState[*ch] = *enable;
         showChannelEnabled(*ch, *enable);
     } else {
