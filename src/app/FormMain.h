@@ -132,8 +132,8 @@ public:
     // A press that acts on a COM port (the terminal, the data scope): held, it is carried out
     // on that port.
     commlink::Action beginPortCommand(int port, std::function<void()> again);
-    // What changes on the page now is the user's change: not a write of the window's action
-    // under way, nor one of the live-data loop.
+    // What changes on the page now is the user's change, not a write of the window's action
+    // under way.
     bool pageChangeByUser() const;
     // Whether the running action's own code may write the module's value into a control of the
     // page (a read-back, the page built again, the box a step writes): not where the user has
@@ -488,8 +488,6 @@ private:
     // What a held press took of the page (beginPressTaking), while it is being carried out and
     // until its handler begins.
     std::any m_carriedTaken;
-    // The message level at which the live-data loop's own code runs.
-    int m_pollingLevel = -1;
     commlink::HeldPresses m_heldPresses{this, &FormMain::exchanging};
 };
 

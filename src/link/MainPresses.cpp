@@ -2,7 +2,6 @@
 // press held meanwhile keeps what it acts on (the page it was made on, or a node of the tree).
 
 #include "app/FormMain.h"
-#include "platform/MessageLevels.h"
 #include "protocol/NodeKey.h"
 #include "widgets/DIO.h"
 
@@ -274,10 +273,9 @@ commlink::Action FormMain::beginPortCommand(int port, std::function<void()> agai
 
 bool FormMain::pageChangeByUser() const
 {
-    // The live-data loop is no action: what its own code writes (an output's value, a card's
-    // channel values) is the module's, while what comes in its pauses is the user's.
-    if (PollingActive && platform::messageLevel() == m_pollingLevel)
-        return false;
+    // The live-data loop is no action, but what it writes comes before or after a press's
+    // action, never between the press and its action: a press held in one of its exchanges is
+    // carried out at the loop's message point right after that exchange.
     return !actionCodeRuns();
 }
 

@@ -60,7 +60,6 @@ void FormMain::Polling(QString &key)
         return;
     }
     PollingActive = true;
-    m_pollingLevel = platform::messageLevel();
     const auto ended = qScopeGuard([this] { PollingActive = false; });
     const bool checksum = protocol::NodeKey(PageKey()).usesChecksum();
 

@@ -267,16 +267,11 @@ void FormMain::CmdSlotSendAO_Click()
                                        target.slot + QLatin1Char('C') + QString::number(j) + value)
                                   .isData();
         // The mark goes only with a value the card took; a refused or unanswered one stays
-        // marked, shown in its box (and the live-data loop leaves it). A key typed into the
-        // box since the press is the user's: the box keeps it, marked, for the next Send.
-        if (!mayFill(box))
-            continue;
-        if (accepted) {
-            setControlTag(box, QString());
-        } else {
-            box->setText(*marked[size_t(j)]);
-            setControlTag(box, kChangedMark);
-        }
+        // marked (and the live-data loop leaves it), also where a page built again since the
+        // press has cleared the marks. A key typed into the box since the press is the user's:
+        // the box keeps it, marked, for the next Send.
+        if (mayFill(box))
+            setControlTag(box, accepted ? QString() : kChangedMark);
     }
 }
 
