@@ -257,7 +257,7 @@ TEST_F(LoggerSettings, AHeldUpdateSendsTheFrameAsItWasPressed)
          "@05A2+0005A-0000A", "@05A2+0005B-0000A"},
     };
     openPage();
-    logger().setRead(q("@D"), q("FF020003C")); // event mode, interval 60
+    logger().setRead(q("@D"), q("FF020003C")); // mixed mode, interval 60
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         chooseTab(row.tab);
@@ -283,4 +283,29 @@ TEST_F(LoggerSettings, AHeldUpdateSendsTheFrameAsItWasPressed)
             EXPECT_EQ(main->AlarmChanged[2], 1);
         }
     }
+}
+
+// The memory tab read back after a Configuration puts the module's configuration only into the
+// controls not changed since its press: a channel ticked, the standalone box, the record mode
+// and the storage mode changed while the Configuration runs stay as the user left them.
+TEST_F(LoggerSettings, ASettingChangedWhileTheConfigurationRunsStays)
+{
+    openPage();
+    logger().setRead(q("@D"), q("01020003C")); // channel 0, mixed mode, record mode 0
+    chooseTab(1);
+    ASSERT_EQ(main->CheckCH[3]->checkState(), Qt::Unchecked);
+    OnceWhen changed([&] { return main->transing && bus.log().last().startsWith(q("@05C")); },
+                     [&] {
+                         main->CheckCH[3]->setCheckState(Qt::Checked);
+                         main->CheckMStandmode->setCheckState(Qt::Checked);
+                         main->OptionStorageType[1]->setChecked(true);
+                         main->CmbDataStorage->setCurrentIndex(1);
+                     });
+    expectBoxes(1);
+    main->CmdMemConfig->click();
+    ASSERT_TRUE(changed.ran());
+    EXPECT_EQ(main->CheckCH[3]->checkState(), Qt::Checked);
+    EXPECT_EQ(main->CheckMStandmode->checkState(), Qt::Checked);
+    EXPECT_TRUE(main->OptionStorageType[1]->isChecked());
+    EXPECT_EQ(main->CmbDataStorage->currentIndex(), 1);
 }

@@ -4,10 +4,13 @@
 // action's press.
 
 #include "PageActionsFixture.h"
+#include "simulator/engine/Fault.h"
+#include "support/WindowSystemInput.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSlider>
 
 namespace {
@@ -235,9 +238,10 @@ TEST_F(HeldPagePresses, APressActsOnThePageAsItWasPressed)
     }
 }
 
-// The page built again after an Update reads the module's settings into the page; a value
-// typed meanwhile, before its own read comes (window messages run in the reads' waits), stays
-// as typed, with its mark where the box has one, and the next press sends it.
+// An Update reads the module's settings back into the page (the page built again, the counter
+// frame's reload, the filter's read-back); a value typed or chosen meanwhile, before its own
+// read comes (window messages run in the reads' waits), stays as the user left it, with its mark
+// where the box has one, and the next press sends it.
 TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
 {
     const struct
@@ -245,34 +249,66 @@ TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
         const char *name;
         std::function<void()> open; // builds the page
         QPushButton *FormMain::*update;
-        const char *typedDuring; // the read of the page built again in whose wait it is typed
+        bool boxFirst;           // the Update's closing box comes before its read-back
+        const char *typedDuring; // the read of the read-back in whose wait it is typed
         std::function<void(FormMain &)> typing;
         std::function<QString(FormMain &)> shown;
         const char *shownAfter;
     } rows[] = {
         {"the alarm's high limit, typed as the alarm mode is read",
-         [this] { click(addModule(q("K302"), 0x31)); }, &FormMain::CmdAlarmUpdata, "@31DI",
+         [this] { click(addModule(q("K302"), 0x31)); }, &FormMain::CmdAlarmUpdata, true, "@31DI",
          [](FormMain &m) { m.TextHighValue->setText(q("13")); },
          [](FormMain &m) { return m.TextHighValue->text(); }, "13"},
         {"an output's value on the slot page, typed as the card's configuration is read",
          [this] { click(slotKey(addMainUnit({q("M547")}, 0x32), 0, q("M547"))); },
-         &FormMain::CmdSUpdate, "$32S0B",
+         &FormMain::CmdSUpdate, true, "$32S0B",
          [](FormMain &m) {
              m.TextCH[1]->clear();
              type(m.TextCH[1], q("7"));
          },
          [](FormMain &m) { return m.TextCH[1]->text() + u'|' + controlTag(m.TextCH[1]); },
          "7|Changed"},
+        // The input mode lays the page out again and offers its gates: it goes back first.
+        {"the input mode and a gate of it, chosen as the page is built again",
+         [this] { click(addModule(q("K394"), 0x33)); }, &FormMain::CmdMUpdate, true, "$33F",
+         [](FormMain &m) {
+             m.CmbRange->setCurrentIndex(1);      // frequency
+             m.CmbDataFormat->setCurrentIndex(1); // "1 sec"
+         },
+         [](FormMain &m) {
+             return QString::number(m.CmbRange->currentIndex()) + u'|' +
+                    QString::number(m.CmbDataFormat->currentIndex());
+         },
+         "1|1"},
+        {"the preset mode, as the counter frame is read again",
+         [this] {
+             click(addModule(q("K394"), 0x34));
+             main->CmdCounterSet[0]->click();
+         },
+         &FormMain::ComCUpdata, false, "$3450",
+         [](FormMain &m) { m.CheckPresetMode->setChecked(true); },
+         [](FormMain &m) { return QString::number(m.CheckPresetMode->checkState()); }, "2"},
+        {"the alarm mode, as the counter frame is read again",
+         [this] {
+             click(addModule(q("K394D"), 0x35));
+             main->CmdCounterSet[0]->click();
+         },
+         &FormMain::ComCUpdata, false, "$3550",
+         [](FormMain &m) { m.CmbFC0Amode->setCurrentIndex(2); },
+         [](FormMain &m) { return QString::number(m.CmbFC0Amode->currentIndex()); }, "2"},
+        {"the filter's high level, as the widths are read back",
+         [this] { click(addModule(q("K394"), 0x36)); }, &FormMain::ComFUpdata, false, "$360H",
+         [](FormMain &m) { m.TextHV->setText(q("3")); },
+         [](FormMain &m) { return m.TextHV->text(); }, "3"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         row.open();
         dialogs.clear();
         expectBoxes(1);
-        // The Update's closing box comes before the page is built again.
         onceWhen(
             [&] {
-                return !dialogs.shown().empty() && main->transing &&
+                return (!row.boxFirst || !dialogs.shown().empty()) && main->transing &&
                        bus.log().last() == q(row.typedDuring);
             },
             [&] { row.typing(*main); });
@@ -336,6 +372,70 @@ TEST_F(HeldPagePresses, APressWhileACounterIsReadActsOnTheFrameShown)
         EXPECT_EQ(main->FrameFC->title(), q("Counter 1"));
         EXPECT_EQ(main->OptionCch0S[1]->isChecked(), row.counter1 == q("1"));
     }
+}
+
+// An option whose own change is a press (the input type), clicked while an Update runs, is
+// held with its state and carried out once: the page built again by the Update does not set
+// it back (which would run its handler inside the Update).
+TEST_F(HeldPagePresses, AnOptionClickedWhileAnUpdateRunsIsSentOnce)
+{
+    click(addModule(q("K394"), 0x37));
+    const int other = main->OptionFSel[0]->isChecked() ? 1 : 0;
+    const QString command = q("$37B%1").arg(other);
+    onceWhen([&] { return main->transing && bus.log().last().startsWith(q("%37")); },
+             [&] { main->OptionFSel[size_t(other)]->click(); });
+    // The option's command goes out first when the held press is carried out, not before.
+    std::optional<bool> heldThen;
+    OnceWhen sent([&] { return main->transing && bus.log().last() == command; },
+                  [&] { heldThen = main->pressesHeld(); });
+    expectBoxes(1);
+    const qsizetype from = mark();
+    main->CmdMUpdate->click();
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(onceRan());
+    ASSERT_TRUE(heldThen.has_value()) << qPrintable(linesSince(from).join(u' '));
+    EXPECT_FALSE(*heldThen) << "sent inside the Update, by the page built again";
+    EXPECT_TRUE(main->OptionFSel[size_t(other)]->isChecked());
+}
+
+// A value the card refuses stays in its box, marked for the next Send, also where a page built
+// again by an Update carried out before the Send has cleared the marks.
+TEST_F(HeldPagePresses, ASendRefusedAfterThePageWasBuiltAgainKeepsItsMark)
+{
+    click(slotKey(addMainUnit({q("M547")}, 0x38), 0, q("M547")));
+    bus.module(0x38)->setReply(q("#S0C005.000"), q("?38"));
+    pressDuringAnExchange(
+        [this] {
+            main->TextCH[0]->clear();
+            type(main->TextCH[0], q("5"));
+            main->CmdSUpdate->click();
+            main->CmdSlotSendAO->click();
+        },
+        1);
+    EXPECT_EQ(main->TextCH[0]->text(), q("5"));
+    EXPECT_EQ(controlTag(main->TextCH[0]), q("Changed"));
+}
+
+// A step clicked while the live-data loop waits for a reply is held, carried out at the loop's
+// next message point, and writes its value into the output box that the loop fills.
+TEST_F(HeldPagePresses, AStepClickedInAPollsExchangeIsSentAndShown)
+{
+    const QString key = addModule(q("K361"), 0x39);
+    bus.module(0x39)->injectFault(sim::Fault::late(30), sim::FaultScope::Persistent);
+    main->resize(1200, 850); // the page whole in view, as a technician has it
+    main->show();
+    // Queued at the loop's first pause, the click comes in the wait of its next exchange and is
+    // held until the loop has shown that exchange's output.
+    bool queued = false;
+    duringPolling([&] { queued = windowsystem::queueClick(main->Comchang[3]); });
+    clickAndPoll(key, 3);
+    for (int i = 0; i < 20; ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(queued);
+    const QStringList steps = sent().filter(QRegularExpression(q("^#39")));
+    ASSERT_EQ(steps.size(), 1) << qPrintable(sent().join(u' '));
+    EXPECT_EQ(main->TextAnalogOut->text(), steps.front().mid(3));
 }
 
 } // namespace
