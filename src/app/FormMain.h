@@ -73,6 +73,16 @@ public:
     bool StopPolling = false;
     bool PollingActive = false;
     bool PollingPaused = false;
+    // What the page has read of its own module's outputs since it was built, which a press
+    // builds on (pages/LivePolling.h): the analog output's slider position as the module holds
+    // it (read, or set by a command it accepted), and whether the output lamps that go out
+    // together in one byte show the module's states.
+    struct PageOutputs
+    {
+        std::optional<int> position;
+        bool lampsRead = false;
+    };
+    PageOutputs pageOutputs;
     std::array<int, 8> AlarmChanged{};
 
     // ---- Start-up and shut-down (app/Startup.cpp) ----
@@ -152,6 +162,8 @@ public:
     bool pressesHeld() const { return m_heldPresses.holding(); }
     // The number of the window's action under way, 0 while none is (link/HeldPresses.h).
     quint64 runningAction() const { return m_heldPresses.runningAction(); }
+    // The window's actions begun so far (link/HeldPresses.h).
+    quint64 actionsBegun() const { return m_heldPresses.actionsBegun(); }
     // What runs now is the code of the window's action under way, not input that came in
     // one of its waits or boxes (link/HeldPresses.h).
     bool actionCodeRuns() const { return m_heldPresses.actionCodeRuns(); }
@@ -315,6 +327,9 @@ public:
     // The analog output set to slider position `position`: the slider and the output box show
     // it (those the user has not changed since the press, mayFill), and its value is sent.
     void sendOutputPosition(int position);
+    // The analog output moved `by` slider positions from where the presses before left it, or
+    // from the module's output (read first when the page has not read it yet).
+    void sendOutputStep(int by);
     // The calibration buttons hand the window its mode; the LED button opens its window.
     void openCalibration(const QString &mode);
     void CmdLED_Click();

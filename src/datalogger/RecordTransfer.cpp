@@ -63,10 +63,11 @@ public:
     const QString &portFault() const { return m_portFault; }
 
 protected:
-    void exchanged() override
+    bool exchanged() override
     {
         if (portFailed() && m_portFault.isEmpty())
             m_portFault = portErrorPrompt(main().lastPortError());
+        return true;
     }
 
 private:

@@ -94,6 +94,9 @@ public:
     // The number of the window's action under way (each outermost action has its own, from
     // 1 on); 0 while none is.
     quint64 runningAction() const { return m_depth > 0 ? m_actions : 0; }
+    // The window's outermost actions begun so far: a count that has moved tells that a press
+    // was carried out meanwhile.
+    quint64 actionsBegun() const { return m_actions; }
     // What runs now is the window's action's own code, not input that came through one of its
     // waits or boxes (nor anything while no action runs).
     bool actionCodeRuns() const;

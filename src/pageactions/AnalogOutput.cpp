@@ -6,6 +6,7 @@
 #include "app/FormMain.h"
 #include "pageactions/BoxFilter.h"
 #include "pageactions/Wiring.h"
+#include "pages/PollDisplay.h"
 #include "settings/SettingsRun.h"
 #include "widgets/KeyPressFilter.h"
 
@@ -94,6 +95,12 @@ void wireAnalogOutput(FormMain &main)
         QObject::connect(main.Comchang[size_t(i)], &QPushButton::clicked, &main,
                          [&main, i] { main.Comchang_Click(i); });
 
+    // A value the user has changed by any means (a key, a paste, a cut) is the user's until a
+    // press sends it: the live-data loop leaves it.
+    pages::markUserEdits(main.TextAnalogOut);
+    pages::markUserEdits(main.TextAAOv);
+    for (QLineEdit *box : main.TextCH)
+        pages::markUserEdits(box);
     installBoxFilter(
         main.TextAnalogOut, [&main] { return analogOutRule(main); },
         [&main](int KeyAscii) {
@@ -126,23 +133,18 @@ void wireAnalogOutput(FormMain &main)
 
 void FormMain::Comchang_Click(int Index)
 {
-    // A step from the position the slider showed at the click.
-    const auto [action, from] =
-        beginPressTaking([](const FormMain &m) { return m.Slider1->value(); },
-                         [this, Index] { Comchang_Click(Index); });
+    // A step carries its step, not a position: carried out, it goes on from the output as the
+    // presses before it left it, held or not.
+    const commlink::Action action = beginPress([this, Index] { Comchang_Click(Index); });
     if (!action)
         return;
-    int position = from;
+    int by = 0;
     if (const std::optional<int> step = pageactions::largeStep(AOtype)) {
         static constexpr std::array<int, 4> kSign{-1, -1, 1, 1};
-        if (Index >= 0 && Index < int(kSign.size())) {
-            const int by = (Index == 0 || Index == 3) ? *step : 1;
-            // The slider keeps its position inside its range.
-            position = std::clamp(position + kSign[size_t(Index)] * by, Slider1->minimum(),
-                                  Slider1->maximum());
-        }
+        if (Index >= 0 && Index < int(kSign.size()))
+            by = kSign[size_t(Index)] * ((Index == 0 || Index == 3) ? *step : 1);
     }
-    sendOutputPosition(position);
+    sendOutputStep(by);
 }
 
 void FormMain::TextCH_KeyPress(int Index, int &KeyAscii)

@@ -5,6 +5,7 @@
 
 #include "app/FormMain.h"
 #include "pageactions/Wiring.h"
+#include "pages/LivePolling.h"
 #include "protocol/ModelInfo.h"
 #include "settings/SettingsRun.h"
 #include "tools/led/FormLED.h"
@@ -137,6 +138,9 @@ void FormMain::CounterDO_Click(int Index)
     const commlink::Action action =
         settings::beginLampClick(*this, lamp, [this, Index] { CounterDO_Click(Index); });
     if (!action)
+        return;
+    // The byte carries the other output too: as the module has it.
+    if (!pages::readOutputLampsFirst(*this, lamp))
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const int byte = (CounterDO[0]->value() ? 1 : 0) | (CounterDO[1]->value() ? 2 : 0);

@@ -34,11 +34,6 @@ QString channelCommand(const QString &slot, const QString &channel, const QStrin
     return QLatin1Char('S') + slot + QLatin1Char('C') + channel + rest;
 }
 
-bool beingEdited(const QLineEdit *box)
-{
-    return !controlTag(box).isEmpty();
-}
-
 // The high and low alarm states of a channel.
 void pollAlarms(PollExchanges &poll, const QString &command, DIO *high, DIO *low)
 {
@@ -107,10 +102,7 @@ void pollOutputChannel(PollExchanges &poll, const QString &slot, const QString &
         return;
     const QString value = reply->data(false);
     showData(m.LabReadBack, value);
-    if (m.PollingPaused)
-        return;
-    showData(m.TextAnalogOut, value);
-    showOutputOnSlider(m, value);
+    showOutputSet(m, value);
 }
 
 // The digital cards: the channels taken out of use (on the cards that report them), then the

@@ -27,8 +27,8 @@ std::optional<protocol::Reply> DeviceReads::read(QChar lead, const QString &body
     // window opened from the page, a tab of the page, another read-back) makes exchanges of
     // its own and leaves its last reply in Instring.
     const protocol::Reply reply(m_main.Instring);
-    exchanged();
-    if (m_portFailed)
+    const bool current = exchanged();
+    if (m_portFailed || !current)
         return std::nullopt;
     if (!reply.startsWith(accepted))
         return std::nullopt;

@@ -49,7 +49,9 @@ public:
 
 protected:
     // Runs after every exchange that was asked for (sent or not), once its reply is taken.
-    virtual void exchanged() {}
+    // False when the reply no longer tells how the device stands (a press has acted on the
+    // device since it was read): it is then handed back as no reply.
+    virtual bool exchanged() { return true; }
 
 private:
     FormMain &m_main;

@@ -4,6 +4,9 @@
 
 #include <QString>
 
+#include <optional>
+
+class DIO;
 namespace protocol {
 struct ModelInfo;
 }
@@ -21,15 +24,32 @@ struct PollingStopped
 };
 
 // The exchanges of one polling cycle: after every exchange the window's messages run (the
-// loop's message point), and the loop ends when it was asked to or the port failed.
+// loop's message point), and the loop ends when it was asked to or the port failed. A press
+// carried out there acts on the device after its reply was read: that reply is older than the
+// press, and the cycle goes on as if it had got none (the next cycle reads again).
 class PollExchanges : public DeviceReads
 {
 public:
     using DeviceReads::DeviceReads;
 
 protected:
-    void exchanged() override;
+    bool exchanged() override;
 };
+
+// The output lamps of a module page from the module's "@AADI" reply: a counter module's two
+// outputs, the strain gauge module's four, an alarm module's two outputs (or alarm lamps) and
+// its input. A reply that gives no state byte leaves them; otherwise the page knows its lamps
+// from now on.
+void showOutputLamps(FormMain &main, const protocol::ModelInfo &model,
+                     const protocol::Reply &state);
+
+// What a press builds on, read from the page's own module when the page has not read it yet
+// (a page is built with nothing of another module's outputs): a lamp whose output goes out in
+// one byte with another's reads the states of the others first (false: no state could be
+// read, and nothing is to be sent); a step of the analog output reads the output value first
+// (none: it could not be read).
+bool readOutputLampsFirst(FormMain &main, DIO *clicked);
+std::optional<int> readOutputFirst(FormMain &main);
 
 // K300 module pages; nothing for a model without a list.
 void pollModule(PollExchanges &poll, const protocol::ModelInfo &model);

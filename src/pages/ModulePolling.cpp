@@ -9,6 +9,7 @@
 #include "protocol/Conversions.h"
 #include "protocol/LiveValues.h"
 #include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "widgets/DIO.h"
 
 #include <QComboBox>
@@ -37,28 +38,18 @@ void pollSingleReading(PollExchanges &poll, const ModelInfo &model)
 {
     FormMain &m = poll.main();
     if (model.sensor == protocol::Sensor::StrainGauge) {
-        if (const auto state = poll.read(QLatin1Char('@'), QStringLiteral("DI"))) {
-            if (const auto bits = protocol::byteBits(*state, 5)) {
-                for (int n = 0; n < 4; ++n)
-                    m.ADIO[size_t(n)]->setValue((*bits)[size_t(n)]);
-            }
-        }
+        if (const auto state = poll.read(QLatin1Char('@'), QStringLiteral("DI")))
+            showOutputLamps(m, model, *state);
         pollReading(poll);
         if (!m.PollingPaused) {
             if (const auto output = poll.read(QLatin1Char('$'), QStringLiteral("6")))
-                showData(m.TextAAOv, output->data(false));
+                showOutputValue(m.TextAAOv, output->data(false));
         }
         return;
     }
     if (model.alarm) {
-        if (const auto state = poll.read(QLatin1Char('@'), QStringLiteral("DI"))) {
-            if (const auto input = protocol::lampState(*state, 8))
-                m.ADIO[3]->setValue(*input);
-            if (const auto bits = protocol::byteBits(*state, 5)) {
-                m.ADIO[0]->setValue((*bits)[0]);
-                m.ADIO[1]->setValue((*bits)[1]);
-            }
-        }
+        if (const auto state = poll.read(QLatin1Char('@'), QStringLiteral("DI")))
+            showOutputLamps(m, model, *state);
         if (const auto events = poll.read(QLatin1Char('@'), QStringLiteral("RE")))
             showData(m.LabACtv, events->data(false));
     }
@@ -99,8 +90,9 @@ void pollAnalogOutput(PollExchanges &poll)
     if (m.PollingPaused)
         return;
     if (const auto set = poll.read(QLatin1Char('$'), QStringLiteral("6")))
-        showData(m.TextAnalogOut, set->data(false));
-    showOutputOnSlider(m, m.TextAnalogOut->text());
+        showOutputSet(m, set->data(false));
+    else if (!m.PollingPaused && !beingEdited(m.TextAnalogOut))
+        showOutputOnSlider(m, m.TextAnalogOut->text());
 }
 
 // K372, K376, K378, K387: the state bytes follow the "!" directly.
@@ -112,7 +104,7 @@ void pollDigital(PollExchanges &poll, const ModelInfo &model)
 
 // K394, K394D, K394N: both counters; in counter mode also the output lamps and the overflow
 // flags.
-void pollCounter(PollExchanges &poll)
+void pollCounter(PollExchanges &poll, const ModelInfo &model)
 {
     FormMain &m = poll.main();
     for (int n = 0; n < 2; ++n) {
@@ -127,12 +119,8 @@ void pollCounter(PollExchanges &poll)
     constexpr int kCounterMode = 0;
     if (m.CmbRange->currentIndex() != kCounterMode)
         return;
-    if (const auto outputs = poll.read(QLatin1Char('@'), QStringLiteral("DI"))) {
-        if (const auto bits = protocol::byteBits(*outputs, 5)) {
-            m.CounterDO[0]->setValue((*bits)[0]);
-            m.CounterDO[1]->setValue((*bits)[1]);
-        }
-    }
+    if (const auto outputs = poll.read(QLatin1Char('@'), QStringLiteral("DI")))
+        showOutputLamps(m, model, *outputs);
     for (int n = 0; n < 2; ++n) {
         if (const auto flag = poll.read(QLatin1Char('$'), QStringLiteral("7%1").arg(n))) {
             if (const auto overflow = protocol::lampState(*flag, 4))
@@ -142,6 +130,63 @@ void pollCounter(PollExchanges &poll)
 }
 
 } // namespace
+
+void showOutputLamps(FormMain &m, const ModelInfo &model, const protocol::Reply &state)
+{
+    const auto bits = protocol::byteBits(state, 5);
+    if (model.family == ModelFamily::Counter) {
+        if (!bits)
+            return;
+        m.CounterDO[0]->setValue((*bits)[0]);
+        m.CounterDO[1]->setValue((*bits)[1]);
+    } else if (model.sensor == protocol::Sensor::StrainGauge) {
+        if (!bits)
+            return;
+        for (int n = 0; n < 4; ++n)
+            m.ADIO[size_t(n)]->setValue((*bits)[size_t(n)]);
+    } else {
+        if (const auto input = protocol::lampState(state, 8))
+            m.ADIO[3]->setValue(*input);
+        if (!bits)
+            return;
+        m.ADIO[0]->setValue((*bits)[0]);
+        m.ADIO[1]->setValue((*bits)[1]);
+    }
+    m.pageOutputs.lampsRead = true;
+}
+
+bool readOutputLampsFirst(FormMain &m, DIO *clicked)
+{
+    if (m.pageOutputs.lampsRead)
+        return true;
+    const protocol::NodeKey node(m.PageKey());
+    const ModelInfo *model = protocol::modelInfo(node.model());
+    if (!model)
+        return false;
+    DeviceReads device(m, node);
+    const auto state = device.read(QLatin1Char('@'), QStringLiteral("DI"));
+    if (!state)
+        return false;
+    // The clicked lamp keeps the state it was clicked to; the module gives the others.
+    const bool wanted = clicked->value();
+    showOutputLamps(m, *model, *state);
+    clicked->setValue(wanted);
+    return m.pageOutputs.lampsRead;
+}
+
+std::optional<int> readOutputFirst(FormMain &m)
+{
+    if (m.pageOutputs.position)
+        return m.pageOutputs.position;
+    const protocol::NodeKey node(m.PageKey());
+    QString body = QStringLiteral("6");
+    if (node.hasChannel())
+        body.prepend(QLatin1Char('S') + node.slot() + QLatin1Char('C') + node.channel());
+    DeviceReads device(m, node);
+    if (const auto set = device.read(QLatin1Char('$'), body))
+        showOutputSet(m, set->data(false));
+    return m.pageOutputs.position;
+}
 
 void pollModule(PollExchanges &poll, const ModelInfo &model)
 {
@@ -159,7 +204,7 @@ void pollModule(PollExchanges &poll, const ModelInfo &model)
         pollDigital(poll, model);
         break;
     case ModelFamily::Counter:
-        pollCounter(poll);
+        pollCounter(poll, model);
         break;
     default:
         break; // the main unit and the models with a window of their own: nothing to poll

@@ -146,6 +146,7 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
     const bool builtAgain = key == PageKey();
     StopPolling = true;    // a running loop ends at its next check
     PollingPaused = false; // the page shown next shows its outputs as the device has them
+    pageOutputs = {};      // and knows them once it has read them
     // The page being built is the one whose controls the user's presses meanwhile act on, and
     // whose port its reads go to.
     {
@@ -156,6 +157,8 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
         PageNodeIndex = index;
         ArrangePages();
         pages::resetPageControls(*this);
+        if (!builtAgain)
+            pages::resetOutputs(*this);
         pages::composePage(*this, Node, kind); // Node is not used after this: it may be gone
         repaint(); // the page is drawn before its values are read, which takes a while
 

@@ -14,9 +14,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSignalBlocker>
+#include <QSlider>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTreeWidget>
+
+#include <vector>
 
 namespace pages {
 
@@ -48,6 +52,29 @@ QString frameCaption(const QString &kind, const QString &key)
     if (node.hasChannel())
         caption += QStringLiteral(" Channel ") + node.channel();
     return caption;
+}
+
+void resetOutputs(PageControls &p)
+{
+    std::vector<QLineEdit *> boxes{p.TextAnalogOut, p.TextAAOv};
+    boxes.insert(boxes.end(), p.TextCH.begin(), p.TextCH.end());
+    for (QLineEdit *box : boxes) {
+        box->clear();
+        setControlTag(box, QString());
+    }
+    p.LabReadBack->clear();
+    {
+        const QSignalBlocker quiet(p.Slider1);
+        p.Slider1->setValue(p.Slider1->minimum());
+    }
+    for (const auto *row : {&p.DIOL, &p.DIOH}) {
+        for (DIO *lamp : *row)
+            lamp->setValue(false);
+    }
+    for (DIO *lamp : p.ADIO)
+        lamp->setValue(false);
+    for (DIO *lamp : p.CounterDO)
+        lamp->setValue(false);
 }
 
 void resetPageControls(PageControls &p)

@@ -34,6 +34,10 @@ QString frameCaption(const QString &kind, const QString &key);
 // controls that some pages hide shown again, the captions that some pages change restored.
 // Controls that no page changes, and captions that a page sets and none restores, keep theirs.
 void resetPageControls(PageControls &page);
+// A page built for another node than the one shown shows nothing of the other module's outputs
+// and keeps nothing typed for it: the output boxes empty and unmarked, the output read-back
+// empty, the slider at its start and the output lamps dark, until the page has read its own.
+void resetOutputs(PageControls &page);
 
 // Shows, hides and captions what the page of `kind` needs, after the reset; for the models with
 // a window of their own it opens that window modally instead and returns when it has closed.

@@ -41,6 +41,39 @@ void showData(QLineEdit *box, const QString &data)
         box->setText(data);
 }
 
+bool beingEdited(const QLineEdit *box)
+{
+    return !controlTag(box).isEmpty();
+}
+
+void markUserEdits(QLineEdit *box)
+{
+    // The box says it was edited before it says its text changed, so the count of the user's
+    // changes records the value with its mark.
+    QObject::connect(box, &QLineEdit::textEdited, box, [box] { setControlTag(box, kChangedMark); });
+}
+
+void showOutputValue(QLineEdit *box, const QString &data)
+{
+    if (!beingEdited(box))
+        showData(box, data);
+}
+
+void showOutputSet(FormMain &main, const QString &value)
+{
+    if (value.isEmpty())
+        return;
+    if (const auto position = protocol::outputSliderPosition(main.AOtype, value))
+        main.pageOutputs.position = *position;
+    // A press that reads the output first writes only where the user has changed nothing since
+    // it was made.
+    if (main.PollingPaused || beingEdited(main.TextAnalogOut) || !main.mayFill(main.TextAnalogOut))
+        return;
+    main.TextAnalogOut->setText(value);
+    if (main.mayFill(main.Slider1))
+        showOutputOnSlider(main, value);
+}
+
 void showOutputOnSlider(FormMain &main, const QString &valueText)
 {
     const std::optional<int> position = protocol::outputSliderPosition(main.AOtype, valueText);

@@ -17,6 +17,20 @@ namespace pages {
 void showData(QLabel *label, const QString &data);
 void showData(QLineEdit *box, const QString &data);
 
+// The user has changed the value box (typed, pasted, cut or deleted) and not sent it yet: the
+// loop leaves it as the user left it.
+bool beingEdited(const QLineEdit *box);
+// An output value box marks itself on every change of the user's, whatever made it.
+void markUserEdits(QLineEdit *box);
+// The value shown in an output value box that the user is not editing.
+void showOutputValue(QLineEdit *box, const QString &data);
+
+// The analog output value that the module holds, as it read it (K361 page, output card
+// channel page): from now on the page knows its output, and a step goes on from it. The output
+// box and the slider show it, unless the user is setting them (the slider held, the box
+// edited).
+void showOutputSet(FormMain &main, const QString &value);
+
 // The analog output slider moved to an output value, by the output type AOtype. Moving it
 // from here is no user's setting: it sends nothing. A value that is not a number of its type
 // leaves the slider.

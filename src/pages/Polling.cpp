@@ -18,15 +18,17 @@
 
 namespace pages {
 
-void PollExchanges::exchanged()
+bool PollExchanges::exchanged()
 {
     if (portFailed())
         throw PollingStopped{}; // the user has seen the port's box: one is enough
+    const quint64 actionsBefore = main().actionsBegun();
     platform::clock().pumpMessages();
     // A port error met meanwhile by a command that ran here has been shown as well. Closing
     // the program sets StopPolling too.
     if (main().StopPolling || main().PollingHalted)
         throw PollingStopped{};
+    return main().actionsBegun() == actionsBefore;
 }
 
 } // namespace pages

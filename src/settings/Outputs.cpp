@@ -3,6 +3,8 @@
 // Enter in their box), and the buttons that open the calibration and LED windows.
 
 #include "app/FormMain.h"
+#include "pages/LivePolling.h"
+#include "pages/PollDisplay.h"
 #include "platform/Form.h"
 #include "protocol/Conversions.h"
 #include "protocol/ModelInfo.h"
@@ -61,11 +63,14 @@ std::optional<OutputScale> outputScale(const QString &type)
 }
 
 // Enter in an output box that holds a value sends it, and the polling loop may show the
-// output again; any other key means the user is still typing, and the loop leaves the box.
-bool enterSends(FormMain &main, int key, const QString &text)
+// output again; any other key means the user is still typing, and the loop leaves the box. An
+// empty box that the user has not touched (a page that has not read its output yet) holds
+// nothing of the user's to keep: Enter there sends nothing and leaves the loop to fill it.
+bool enterSends(FormMain &main, int key, const QString &text, const QLineEdit *box)
 {
     const bool sends = key == widgets::kEnterKey && !text.isEmpty();
-    main.PollingPaused = !sends;
+    if (sends || key != widgets::kEnterKey || pages::beingEdited(box))
+        main.PollingPaused = !sends;
     return sends;
 }
 
@@ -75,7 +80,7 @@ std::pair<commlink::Action, QString> enterPress(FormMain &main, int key, QLineEd
                                                 void (FormMain::*handler)(int &))
 {
     if (key != widgets::kEnterKey) {
-        enterSends(main, key, (main.*box)->text());
+        enterSends(main, key, (main.*box)->text(), main.*box);
         return {};
     }
     return main.beginPressTaking([box](const FormMain &m) { return (m.*box)->text(); },
@@ -115,6 +120,9 @@ void FormMain::ADIO_Click(int Index)
         settings::beginLampClick(*this, lamp, [this, Index] { ADIO_Click(Index); });
     if (!action)
         return;
+    // The byte carries the other lamp of the pair too: as the module has it.
+    if (!pages::readOutputLampsFirst(*this, lamp))
+        return;
     const settings::Target target = settings::Target::ofPage(*this);
     const protocol::ModelInfo *model = protocol::modelInfo(target.model);
     const bool strainGauge = model && model->sensor == protocol::Sensor::StrainGauge;
@@ -144,7 +152,7 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
         enterPress(*this, KeyAscii, &FormMain::TextAAOv, &FormMain::TextAAOv_KeyPress);
     if (!action)
         return;
-    if (!enterSends(*this, KeyAscii, text) || !protocol::isDecimalNumber(text))
+    if (!enterSends(*this, KeyAscii, text, TextAAOv) || !protocol::isDecimalNumber(text))
         return;
     // Two integer digits: a value of 100 or more has no field.
     const QString field = FormatSignedValue(2, float(leadingValue(text)));
@@ -152,6 +160,10 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     settings::Run(*this, target).send(QLatin1Char('$') + target.address + QLatin1Char('7') + field);
+    // Sent: the live-data loop shows the module's value again, unless the user has typed
+    // since the press.
+    if (mayFill(TextAAOv))
+        setControlTag(TextAAOv, QString());
 }
 
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
@@ -160,7 +172,7 @@ void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
         enterPress(*this, KeyAscii, &FormMain::TextAnalogOut, &FormMain::TextAnalogOut_KeyPress);
     if (!action)
         return;
-    if (!enterSends(*this, KeyAscii, text))
+    if (!enterSends(*this, KeyAscii, text, TextAnalogOut))
         return;
     double position = 0;
     if (hexadecimalOutput(AOtype)) {
@@ -211,13 +223,30 @@ void FormMain::sendOutputPosition(int position)
     if (mayFill(Slider1))
         Slider1->setValue(position);
     const QString output = FormatAOValue(value, AOtype);
-    if (mayFill(TextAnalogOut))
+    if (mayFill(TextAnalogOut)) {
         TextAnalogOut->setText(output);
+        setControlTag(TextAnalogOut, QString()); // nothing typed is left unsent
+    }
     const settings::Target target = settings::Target::ofPage(*this);
     QString command = QLatin1Char('#') + target.address;
     if (target.slot != QLatin1String("!"))
         command += QLatin1Char('S') + target.slot + QLatin1Char('C') + target.channel;
-    settings::Run(*this, target).send(command + output);
+    // The next step goes on from a value the module took; after a refusal, from its own.
+    if (settings::Run(*this, target).send(command + output).isData())
+        pageOutputs.position = position;
+}
+
+void FormMain::sendOutputStep(int by)
+{
+    if (!hexadecimalOutput(AOtype) && !outputScale(AOtype))
+        return; // no output type: no value can be formatted
+    // The output as the presses before this one left it, or as the module holds it: a page
+    // that has not read its output yet reads it first.
+    const std::optional<int> from = pages::readOutputFirst(*this);
+    if (!from)
+        return;
+    // The slider keeps its position inside its range.
+    sendOutputPosition(std::clamp(*from + by, Slider1->minimum(), Slider1->maximum()));
 }
 
 namespace {

@@ -36,6 +36,7 @@ TEST_F(AnalogOutput, SliderBoxAndStepButtonsSendTheValueOfThePosition)
         const char *sent;  // "" nothing
         int positionAfter;
         const char *textAfter;
+        const char *output = nullptr; // the module's output, which a step goes on from
     } cases[] = {
         {"00", 0, "12.5\r", -1, "#0312.500", 2500, "12.500"},
         {"00", 0, "12.3456\r", -1, "#0312.345", 2469, "12.345"},
@@ -43,13 +44,13 @@ TEST_F(AnalogOutput, SliderBoxAndStepButtonsSendTheValueOfThePosition)
         {"01", 3200, nullptr, -1, "#0320.000", 3200, "20.000"},
         {"10", 5000, nullptr, -1, "#03+050.00", 5000, "+050.00"},
         {"20", 0, "7ff\r", -1, "#037FF", 2047, "7FF"},
-        {"02", 100, nullptr, 3, "#0300.250", 125, "00.250"},
-        {"02", 100, nullptr, 1, "#0300.198", 99, "00.198"},
-        {"10", 0, nullptr, 3, "#03+000.50", 50, "+000.50"},
-        {"00", 0, nullptr, 0, "#0300.000", 0, "00.000"},       // kept inside the range
-        {"00", 4000, "25\r", -1, "#0320.000", 4000, "20.000"}, // beyond it: its end
-        {"00", 0, ".\r", -1, "", 0, "."},                      // no number: nothing
-        {"99", 0, nullptr, 3, "", 0, ""},                      // no output type: nothing
+        {"02", 100, nullptr, 3, "#0300.250", 125, "00.250", "00.200"},
+        {"02", 100, nullptr, 1, "#0300.198", 99, "00.198", "00.200"},
+        {"10", 0, nullptr, 3, "#03+000.50", 50, "+000.50", "+000.00"},
+        {"00", 0, nullptr, 0, "#0300.000", 0, "00.000", "00.000"}, // kept inside the range
+        {"00", 4000, "25\r", -1, "#0320.000", 4000, "20.000"},     // beyond it: its end
+        {"00", 0, ".\r", -1, "", 0, "."},                          // no number: nothing
+        {"99", 0, nullptr, 3, "", 0, ""},                          // no output type: nothing
         {"99", 0, "5\r", -1, "", 0, "5"},
     };
     for (const Case &c : cases) {
@@ -58,6 +59,8 @@ TEST_F(AnalogOutput, SliderBoxAndStepButtonsSendTheValueOfThePosition)
         showOutputPage(c.type);
         main->Slider1->setValue(c.position);
         main->TextAnalogOut->clear();
+        if (c.output)
+            bus.module(3)->setRead(q("$6"), q(c.output));
         const qsizetype from = mark();
         if (c.typed)
             type(main->TextAnalogOut, q(c.typed));
@@ -65,7 +68,11 @@ TEST_F(AnalogOutput, SliderBoxAndStepButtonsSendTheValueOfThePosition)
             main->Comchang[size_t(c.step)]->click();
         else
             release(main->Slider1);
-        EXPECT_EQ(linesSince(from), *c.sent ? wire({c.sent}) : QStringList());
+        // The page has not read its output yet: a step reads it first.
+        QStringList sent = *c.sent ? wire({c.sent}) : QStringList();
+        if (c.output)
+            sent.prepend(q("$036"));
+        EXPECT_EQ(linesSince(from), sent);
         EXPECT_EQ(main->Slider1->value(), c.positionAfter);
         EXPECT_EQ(main->TextAnalogOut->text(), q(c.textAfter));
         main->TreeView1->removeNode(node(main->PageKey()));

@@ -117,8 +117,10 @@ TEST_F(OutputLamps, CounterOutputsGoOutAsOneByte)
         {false, false, 1, "@01DO02"},
     };
     for (const Case &c : cases) {
+        // The lamps as the page's loop has read them from the module.
         main->CounterDO[0]->setValue(c.on0);
         main->CounterDO[1]->setValue(c.on1);
+        main->pageOutputs.lampsRead = true;
         const qsizetype from = mark();
         clickWidget(main->CounterDO[size_t(c.clicked)]);
         EXPECT_EQ(linesSince(from), wire({c.sent}));

@@ -40,7 +40,10 @@ TEST_F(PollingHandlers, CalibrationWindowOpenedInsideTheLoopLeavesTheMaskItsOwn)
     pollShownPage(2);
 
     EXPECT_TRUE(dialogs.scriptUsedUp()) << "the window was opened";
-    EXPECT_EQ(polled(), (QStringList{q("$E26"), q("$E22"), q("#E20"), q("$E26"), q("#E20")}));
+    // The mask read before the window was opened is older than it: that cycle ends there, and
+    // the next reads the mask again.
+    EXPECT_EQ(polled(),
+              (QStringList{q("$E26"), q("$E22"), q("$E26"), q("#E20"), q("$E26"), q("#E20")}));
     EXPECT_EQ(main->LabAIv[0]->text(), q("+01.000"));
     EXPECT_EQ(main->LabAIv[3]->text(), QString()) << "a disabled channel is emptied";
 }

@@ -26,11 +26,12 @@ protected:
     static auto card(const char *model, int channel = -1) { return cardNode(model, channel); }
 };
 
-// The user works with the output controls once the page is shown (a node click gives the page
-// its live outputs back first): the pause comes with the first window messages of the click.
-void pauseOnceShown(FormMain &m)
+// The user works with the page once it is shown (a node click builds it with nothing of another
+// module's outputs and gives it its live outputs back): what the user does comes with the
+// first window messages of the click.
+void onceShown(FormMain &m, std::function<void()> step)
 {
-    QTimer::singleShot(0, &m, [&m] { m.PollingPaused = true; });
+    QTimer::singleShot(0, &m, std::move(step));
 }
 
 std::vector<bool> lamps(const std::array<DIO *, 8> &row)
@@ -85,8 +86,10 @@ TEST_F(PollingTest, ModulePagesPollTheirValues)
          {"@AADI", "#AA"},
          [](FormMain &m) { EXPECT_EQ(m.TextAAOv->text(), q("typed")); },
          [](FormMain &m) {
-             m.TextAAOv->setText(q("typed"));
-             pauseOnceShown(m);
+             onceShown(m, [&m] {
+                 m.TextAAOv->setText(q("typed"));
+                 m.PollingPaused = true;
+             });
          }},
         {"K343 mask FF",
          module("K343"),
@@ -156,9 +159,11 @@ TEST_F(PollingTest, ModulePagesPollTheirValues)
              EXPECT_EQ(m.Slider1->value(), 7);
          },
          [](FormMain &m) {
-             m.TextAnalogOut->setText(q("08"));
-             m.Slider1->setValue(7);
-             pauseOnceShown(m);
+             onceShown(m, [&m] {
+                 m.TextAnalogOut->setText(q("08"));
+                 m.Slider1->setValue(7);
+                 m.PollingPaused = true;
+             });
          }},
         {"K361: the slider follows the box when the read fails",
          module("K361", "32"),
@@ -169,7 +174,7 @@ TEST_F(PollingTest, ModulePagesPollTheirValues)
              EXPECT_EQ(m.Slider1->value(), 1250);
          },
          [](FormMain &m) {
-             m.TextAnalogOut->setText(q("2.5"));
+             onceShown(m, [&m] { m.TextAnalogOut->setText(q("2.5")); });
          }},
         {"K372",
          module("K372"),
@@ -210,8 +215,10 @@ TEST_F(PollingTest, ModulePagesPollTheirValues)
                  << "lamps 0 to 3 are not the relays: left";
          },
          [](FormMain &m) {
-             for (int n = 0; n < 4; ++n)
-                 m.DIOL[n]->setValue(true);
+             onceShown(m, [&m] {
+                 for (int n = 0; n < 4; ++n)
+                     m.DIOL[n]->setValue(true);
+             });
          }},
         {"K394 counting",
          module("K394", "50"),
@@ -287,8 +294,10 @@ TEST_F(PollingTest, CardPagesPollTheirValues)
              EXPECT_TRUE(m.ChHA[0]->value()) << "refused: left";
          },
          [](FormMain &m) {
-             m.TextCH[1]->setText(q("old"));
-             m.ChHA[0]->setValue(true);
+             onceShown(m, [&m] {
+                 m.TextCH[1]->setText(q("old"));
+                 m.ChHA[0]->setValue(true);
+             });
          }},
         {"M536 channel",
          card("M536", 2),
@@ -351,9 +360,11 @@ TEST_F(PollingTest, CardPagesPollTheirValues)
              EXPECT_EQ(m.Slider1->value(), 3);
          },
          [](FormMain &m) {
-             m.TextAnalogOut->setText(q("typed"));
-             m.Slider1->setValue(3);
-             pauseOnceShown(m);
+             onceShown(m, [&m] {
+                 m.TextAnalogOut->setText(q("typed"));
+                 m.Slider1->setValue(3);
+                 m.PollingPaused = true;
+             });
          }},
         {"M562",
          card("M562"),

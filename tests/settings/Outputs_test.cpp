@@ -31,8 +31,10 @@ TEST_F(Outputs, LampClickWritesTheOutputByteOfItsPair)
         SCOPED_TRACE(std::string(c.model) + " lamp " + std::to_string(c.lamp));
         const QString key = addModule(q(c.model), 2);
         click(key);
+        // The lamps as the page's loop has read them from the module.
         for (size_t i = 0; i < c.before.size(); ++i)
             main->ADIO[i]->setValue(c.before[i]);
+        main->pageOutputs.lampsRead = true;
         const qsizetype from = mark();
         clickWidget(main->ADIO[size_t(c.lamp)]);
         EXPECT_EQ(linesSince(from), wire({c.sent}));

@@ -29,8 +29,8 @@ inline bool queueCloseRequest(QWindow *window)
     return true;
 }
 
-// A key pressed and released.
-inline bool queueKey(QWindow *window, int key)
+// A key pressed and released, with the text it types.
+inline bool queueKey(QWindow *window, int key, const QString &text = QString())
 {
     using Handler = bool (*)(QWindow *, QEvent::Type, int, Qt::KeyboardModifiers, const QString &,
                              bool, ushort);
@@ -40,8 +40,8 @@ inline bool queueKey(QWindow *window, int key)
                             "tringbt"));
     if (!handler || !window)
         return false;
-    handler(window, QEvent::KeyPress, key, Qt::NoModifier, QString(), false, 1);
-    handler(window, QEvent::KeyRelease, key, Qt::NoModifier, QString(), false, 1);
+    handler(window, QEvent::KeyPress, key, Qt::NoModifier, text, false, 1);
+    handler(window, QEvent::KeyRelease, key, Qt::NoModifier, text, false, 1);
     return true;
 }
 

@@ -1,0 +1,320 @@
+// Presses made while the page's live-data loop polls, or while the window talks: each builds on
+// what the presses before it left, never on a reply read before them; the loop leaves what the
+// user is typing; a page built for one module acts on nothing of another's outputs.
+
+#include "PageActionsFixture.h"
+#include "support/WindowSystemInput.h"
+
+#include <QLabel>
+#include <QRegularExpression>
+#include <QSlider>
+
+namespace {
+
+class LoopPresses : public PageActionsFixture
+{
+protected:
+    // Runs the presses of `presses` (in the wait of an exchange, as the user's input comes while
+    // the window talks), then carries out what they left held. Gives the lines sent from the
+    // exchange on.
+    QStringList pressDuringAnExchange(const std::function<void()> &presses)
+    {
+        dialogs.clear();
+        onceWhen([this] { return main->transing; }, presses);
+        const qsizetype from = mark();
+        exchange(q("$012"));
+        EXPECT_TRUE(onceRan());
+        settle();
+        return linesSince(from);
+    }
+    void settle()
+    {
+        for (int i = 0; i < 50 && (main->pressesHeld() || main->actionsBusy()); ++i)
+            QCoreApplication::processEvents();
+        for (int i = 0; i < 20; ++i)
+            QCoreApplication::processEvents();
+    }
+    static QStringList startingWith(const QStringList &lines, const QString &lead)
+    {
+        return lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(lead)));
+    }
+    // The K361 output page at `address`, for 0 to 20 mA, its module at 5 mA.
+    void showOutputPage(int address)
+    {
+        click(addModule(q("K361"), address));
+        main->AOtype = q("00");
+        main->Slider1->setRange(0, 4000);
+        main->Slider1->setValue(1000);
+    }
+};
+
+// Each row: a first press at the loop's message point right after one of its exchanges, a
+// second one later in the loop, before that exchange's command comes again. The reply read
+// before the first press is older than it: neither shown nor built on by the second.
+TEST_F(LoopPresses, APressAfterAPollsExchangeIsNotUndoneByThatExchangesReply)
+{
+    QString shownAtSecond;
+    const struct
+    {
+        const char *name;
+        std::function<QString()> add;         // puts the device on the bus; the page's key
+        const char *firstAfter, *secondAfter; // the loop's commands the presses follow
+        int cycle;                            // the loop's cycle of the first press (from 1)
+        std::function<void(FormMain &)> first, second;
+        const char *lead; // of the lines the presses send
+        QStringList wanted;
+        const char *shown = nullptr; // what the second press found on the page, where it looks
+    } rows[] = {
+        {"counter lamps DO0 then DO1",
+         [this] {
+             bus.addModule(q("K394"), 0x61).setTypeCode(q("50"));
+             return addDeviceNode(q("K394"), 0x61);
+         },
+         "@61DI", "$6170", 1, [](FormMain &m) { clickWidget(m.CounterDO[0]); },
+         [](FormMain &m) { clickWidget(m.CounterDO[1]); }, "@61DO", wire({"@61DO01", "@61DO03"})},
+        {"output + step twice",
+         [this] {
+             bus.addModule(q("K361"), 0x62).setTypeCode(q("30"));
+             return addDeviceNode(q("K361"), 0x62);
+         },
+         "$626", "$628", 2, [](FormMain &m) { m.Comchang[3]->click(); },
+         [](FormMain &m) { m.Comchang[3]->click(); }, "#62", wire({"#6205.100", "#6205.200"})},
+        {"digital output lamp clicked on, then off", [this] { return addModule(q("K372"), 0x63); },
+         "$636", "$636", 1, [](FormMain &m) { clickWidget(m.DIOH[0]); },
+         [](FormMain &m) { clickWidget(m.DIOH[0]); }, "#63", wire({"#631001", "#631000"})},
+        {"output card's value sent from the slot page",
+         [this] { return slotKey(addMainUnit({q("M547")}, 0x64), 0, q("M547")); }, "$64S0C06",
+         "$64S0C16", 1,
+         [](FormMain &m) {
+             m.TextCH[0]->selectAll();
+             type(m.TextCH[0], q("7"));
+             m.CmdSlotSendAO->click();
+         },
+         [&shownAtSecond](FormMain &m) { shownAtSecond = m.TextCH[0]->text(); }, "#64",
+         wire({"#64S0C007.000"}), "7"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString key = row.add();
+        bool first = false, second = false;
+        shownAtSecond.clear();
+        const qsizetype from = mark();
+        // The second press comes after a later exchange than the first's.
+        const auto secondAfters = [&] {
+            return bus.log().mid(from).count(q(row.secondAfter));
+        };
+        qsizetype secondAftersAtFirst = 0;
+        OnceWhen one(
+            [&] {
+                return main->PollingActive && !main->transing &&
+                       bus.log().last() == q(row.firstAfter) &&
+                       bus.log().mid(from).count(q(row.firstAfter)) >= row.cycle;
+            },
+            [&] {
+                first = true;
+                secondAftersAtFirst = secondAfters();
+                row.first(*main);
+            });
+        OnceWhen two(
+            [&] {
+                return first && main->PollingActive && !main->transing &&
+                       bus.log().last() == q(row.secondAfter) &&
+                       secondAfters() > secondAftersAtFirst;
+            },
+            [&] {
+                second = true;
+                row.second(*main);
+            });
+        clickAndPoll(key, 4);
+        settle();
+        ASSERT_TRUE(first && second);
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, q(row.lead)), row.wanted) << qPrintable(lines.join(u' '));
+        if (row.shown) {
+            EXPECT_EQ(shownAtSecond, q(row.shown));
+        }
+    }
+}
+
+// A step is relative: held or not, it goes on from what the presses before it set (a value
+// entered, the slider let go, another step), not from where the slider stood at its click.
+TEST_F(LoopPresses, HeldStepsGoOnFromThePressesBeforeThem)
+{
+    const struct
+    {
+        const char *name;
+        int address;
+        std::function<void(FormMain &)> presses;
+        QStringList wanted;
+    } rows[] = {
+        {"the + step clicked twice", 0x51,
+         [](FormMain &m) {
+             m.Comchang[3]->click();
+             m.Comchang[3]->click();
+         },
+         wire({"#5105.100", "#5105.200"})},
+        {"12.5 entered, then the + step", 0x52,
+         [](FormMain &m) {
+             m.TextAnalogOut->setText(q("12.5"));
+             type(m.TextAnalogOut, q("\r"));
+             m.Comchang[3]->click();
+         },
+         wire({"#5212.500", "#5212.600"})},
+        {"the slider let go at 10 mA, then the - step", 0x53,
+         [](FormMain &m) {
+             m.Slider1->setValue(2000);
+             release(m.Slider1);
+             m.Comchang[0]->click();
+         },
+         wire({"#5310.000", "#5309.900"})},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        showOutputPage(row.address);
+        const QStringList lines = pressDuringAnExchange([&] { row.presses(*main); });
+        const QString lead = q("#%1").arg(row.address, 2, 16, QLatin1Char('0')).toUpper();
+        EXPECT_EQ(startingWith(lines, lead), row.wanted) << qPrintable(lines.join(u' '));
+    }
+    // Refused, a step leaves the module's output as it was: the next goes on from that.
+    showOutputPage(0x54);
+    bus.module(0x54)->setReply(q("#5405.100"), q("?54"));
+    const QStringList lines = pressDuringAnExchange([this] {
+        main->Comchang[3]->click();
+        main->Comchang[3]->click();
+    });
+    EXPECT_EQ(startingWith(lines, q("#54")), wire({"#5405.100", "#5405.100"}));
+}
+
+// What the user types, pastes or cuts in an output box while the loop reads that output stays
+// as the user left it, and a press sends it. Typed keys come as the window system delivers
+// them: after the loop has decided to read the output, just before its command is written.
+TEST_F(LoopPresses, TheLoopLeavesABoxTheUserEdits)
+{
+    main->resize(1200, 850);
+    main->show();
+    const auto typeAsKeys = [](QLineEdit *box, const QString &text) {
+        box->setFocus();
+        box->selectAll();
+        for (QChar c : text)
+            windowsystem::queueKey(box->window()->windowHandle(),
+                                   c == u'.' ? Qt::Key_Period : Qt::Key(c.unicode()), QString(c));
+    };
+    const struct
+    {
+        const char *name;
+        std::function<QString()> add;
+        const char *after; // the loop's read at whose message point the edit is made
+        int cycle;         // in the loop's cycle (from 1)
+        std::function<void(FormMain &)> edit;
+        std::function<QLineEdit *(FormMain &)> box;
+        const char *left;
+        std::function<void(FormMain &)> send;
+        QStringList wanted;
+    } rows[] = {
+        {"K361 value typed as its read goes out", [this] { return addModule(q("K361"), 0x71); },
+         "$718", 1, [&](FormMain &m) { typeAsKeys(m.TextAnalogOut, q("12.5")); },
+         [](FormMain &m) { return m.TextAnalogOut; }, "12.5",
+         [](FormMain &m) { m.CmdSendAO->click(); }, wire({"#7112.500"})},
+        {"K361 value pasted", [this] { return addModule(q("K361"), 0x72); }, "$726", 1,
+         [](FormMain &m) {
+             m.TextAnalogOut->selectAll();
+             paste(m.TextAnalogOut, q("9"));
+         },
+         [](FormMain &m) { return m.TextAnalogOut; }, "9",
+         [](FormMain &m) { m.CmdSendAO->click(); }, wire({"#7209.000"})},
+        {"K337 excitation typed as its read goes out",
+         [this] { return addModule(q("K337"), 0x73); }, "#73", 1,
+         [&](FormMain &m) { typeAsKeys(m.TextAAOv, q("7")); },
+         [](FormMain &m) { return m.TextAAOv; }, "7", [](FormMain &m) { m.CmdAOsend->click(); },
+         wire({"$737+07.000"})},
+        {"K337 excitation cut", [this] { return addModule(q("K337"), 0x74); }, "$746", 2,
+         [](FormMain &m) {
+             m.TextAAOv->setSelection(0, 2); // "+0" of "+05.000"
+             m.TextAAOv->cut();
+         },
+         [](FormMain &m) { return m.TextAAOv; }, "5.000", [](FormMain &m) { m.CmdAOsend->click(); },
+         wire({"$747+05.000"})},
+        {"output card's value pasted",
+         [this] { return slotKey(addMainUnit({q("M547")}, 0x75), 0, q("M547")); }, "$75S0C06", 1,
+         [](FormMain &m) {
+             m.TextCH[0]->selectAll();
+             paste(m.TextCH[0], q("7"));
+         },
+         [](FormMain &m) { return m.TextCH[0]; }, "7",
+         [](FormMain &m) { m.CmdSlotSendAO->click(); }, wire({"#75S0C007.000"})},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString key = row.add();
+        bool edited = false;
+        OnceWhen edit(
+            [&] {
+                return main->PollingActive && !main->transing && bus.log().last() == q(row.after) &&
+                       bus.log().count(q(row.after)) >= row.cycle;
+            },
+            [&] {
+                edited = true;
+                row.edit(*main);
+            });
+        clickAndPoll(key, 3);
+        settle();
+        ASSERT_TRUE(edited);
+        EXPECT_EQ(row.box(*main)->text(), q(row.left));
+        const qsizetype from = mark();
+        row.send(*main);
+        EXPECT_EQ(startingWith(linesSince(from), row.wanted.front().left(3)), row.wanted);
+    }
+}
+
+// A page built for one module shows nothing of the outputs of the module shown before, and a
+// press made before it has read its own module's acts on that module's.
+TEST_F(LoopPresses, APageActsOnItsOwnModulesOutputs)
+{
+    // A K361 at 81 shown and polled at 15 mA.
+    const QString polledAt15 = addModule(q("K361"), 0x81);
+    bus.module(0x81)->setRead(q("$6"), q("15.000"));
+    bus.module(0x81)->setRead(q("$8"), q("15.000"));
+    clickAndPoll(polledAt15, 1);
+    ASSERT_EQ(main->TextAnalogOut->text(), q("15.000"));
+
+    const struct
+    {
+        const char *name;
+        const char *model;
+        int address;
+        std::function<void(FormMain &)> press; // while the page is being built
+        const char *lead;
+        QStringList wanted;
+    } rows[] = {
+        {"a step", "K361", 0x82, [](FormMain &m) { m.Comchang[3]->click(); }, "#82",
+         wire({"#8205.100"})},
+        {"Send", "K361", 0x83, [](FormMain &m) { m.CmdSendAO->click(); }, "#83", {}},
+        {"the other lamp of a counter's pair", "K394", 0x84,
+         [](FormMain &m) { clickWidget(m.CounterDO[1]); }, "@84DO", wire({"@84DO03"})},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        click(polledAt15);
+        if (QString(row.model) == q("K394"))
+            main->CounterDO[0]->setValue(false); // as the other counter module's are
+        const QString key = addModule(q(row.model), row.address);
+        if (QString(row.model) == q("K394"))
+            bus.module(row.address)->setRead(q("@DI"), q("00100")); // output 0 on
+        QString shownInBuild;
+        onceWhen([&] { return main->transing && main->pageInView() == key; },
+                 [&] {
+                     shownInBuild = main->TextAnalogOut->text() + u'|' + main->LabReadBack->text() +
+                                    u'|' + QString::number(main->Slider1->value());
+                     row.press(*main);
+                 });
+        const qsizetype from = mark();
+        click(key);
+        settle();
+        ASSERT_TRUE(onceRan());
+        EXPECT_EQ(shownInBuild, q("||0")) << "nothing of the module at 81";
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, q(row.lead)), row.wanted) << qPrintable(lines.join(u' '));
+    }
+}
+
+} // namespace
