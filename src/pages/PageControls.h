@@ -60,12 +60,13 @@ private:
 };
 
 // The Tag of a page control: text that handlers leave on a control for one another, empty
-// until one sets it. A card's value box TextCH carries "Changed" while the user has typed a
-// value that is not sent yet; a card's unit label LabCHunit carries the output type of its
-// channel (the two digits of AOtype) on the analog output card's page.
+// until one sets it. An output value box (a card's TextCH, TextAnalogOut, TextAAOv) carries
+// "Changed" while the user has changed its value and not sent it yet; a card's unit label
+// LabCHunit carries the output type of its channel (the two digits of AOtype) on the analog
+// output card's page.
 QString controlTag(const QObject *control);
 void setControlTag(QObject *control, const QString &tag);
-// The Tag of a TextCH box that holds a value typed and not sent yet.
+// The Tag of an output value box that holds a value of the user's not sent yet.
 inline const QString kChangedMark = QStringLiteral("Changed");
 
 // The controls of the main window's page area: the page frames that ArrangePages places inside
