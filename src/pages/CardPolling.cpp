@@ -151,7 +151,7 @@ void pollCounterCard(PollExchanges &poll, const ModelInfo &card, const QString &
             if (const auto reply = poll.read(QLatin1Char('#'), channelCommand(slot, n), kData)) {
                 const auto value = counterValue(m, *reply, frequency);
                 if (value && !beingEdited(box))
-                    box->setText(*value);
+                    showData(box, *value);
             }
         }
         pollAlarms(poll, channelCommand(slot, n, QStringLiteral("S")), m.ChHA[size_t(n)],

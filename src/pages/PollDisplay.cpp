@@ -37,8 +37,14 @@ void showData(QLabel *label, const QString &data)
 
 void showData(QLineEdit *box, const QString &data)
 {
-    if (!data.isEmpty())
-        box->setText(data);
+    // The same value again leaves the caret and selection as the user has them; a value
+    // selected whole (to be typed over) stays selected whole.
+    if (data.isEmpty() || data == box->text())
+        return;
+    const bool allSelected = box->hasSelectedText() && box->selectedText() == box->text();
+    box->setText(data);
+    if (allSelected)
+        box->selectAll();
 }
 
 bool beingEdited(const QLineEdit *box)
@@ -69,7 +75,7 @@ void showOutputSet(FormMain &main, const QString &value)
     // it was made.
     if (main.PollingPaused || beingEdited(main.TextAnalogOut) || !main.mayFill(main.TextAnalogOut))
         return;
-    main.TextAnalogOut->setText(value);
+    showData(main.TextAnalogOut, value);
     if (main.mayFill(main.Slider1))
         showOutputOnSlider(main, value);
 }

@@ -13,7 +13,9 @@ class QLineEdit;
 
 namespace pages {
 
-// A value shown as it came; a reply without one leaves the control as it is.
+// A value shown as it came; a reply without one leaves the control as it is. A box keeps the
+// user's caret and selection where its value has not changed, and a selection of the whole
+// value where it has.
 void showData(QLabel *label, const QString &data);
 void showData(QLineEdit *box, const QString &data);
 

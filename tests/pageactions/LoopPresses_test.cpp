@@ -266,6 +266,25 @@ TEST_F(LoopPresses, TheLoopLeavesABoxTheUserEdits)
     }
 }
 
+// A value selected whole to be typed over stays selected when the loop shows the module's next
+// value, and the same value again leaves the caret where the user put it.
+TEST_F(LoopPresses, TheLoopKeepsTheUsersSelection)
+{
+    const QString key = addModule(q("K361"), 0x76);
+    clickAndPoll(key, 1);
+    QLineEdit *box = main->TextAnalogOut;
+    ASSERT_EQ(box->text(), q("05.000"));
+    box->setCursorPosition(2);
+    pollShownPage(1);
+    EXPECT_EQ(box->cursorPosition(), 2);
+    box->selectAll();
+    bus.module(0x76)->setRead(q("$6"), q("07.000"));
+    pollShownPage(1);
+    EXPECT_EQ(box->text(), q("07.000"));
+    type(box, q("9\r"));
+    EXPECT_EQ(sent().last(), q("#7609.000"));
+}
+
 // A page built for one module shows nothing of the outputs of the module shown before, and a
 // press made before it has read its own module's acts on that module's.
 TEST_F(LoopPresses, APageActsOnItsOwnModulesOutputs)
