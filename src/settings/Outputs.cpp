@@ -317,6 +317,8 @@ void FormMain::openCalibration(const QString &mode)
     window->load();
     window->Tag = mode;
     window->showModal();
+    // Calibrating drives the output: a step goes on from what the module holds afterwards.
+    pageOutputs.position.reset();
 }
 
 void FormMain::CmdLED_Click()

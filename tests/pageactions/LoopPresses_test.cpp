@@ -183,6 +183,15 @@ TEST_F(LoopPresses, HeldStepsGoOnFromThePressesBeforeThem)
         main->Comchang[3]->click();
     });
     EXPECT_EQ(startingWith(lines, q("#54")), wire({"#5405.100", "#5405.100"}));
+
+    // Calibrating drives the output: the next step goes on from what the module holds after it.
+    showOutputPage(0x55);
+    main->Comchang[3]->click();
+    dialogs.answerModal([this](QDialog &) { bus.module(0x55)->setRead(q("$6"), q("04.000")); });
+    main->CmdAO4mA->click();
+    const qsizetype from = mark();
+    main->Comchang[3]->click();
+    EXPECT_EQ(linesSince(from), wire({"$556", "#5504.100"}));
 }
 
 // What the user types, pastes or cuts in an output box while the loop reads that output stays
@@ -333,6 +342,9 @@ TEST_F(LoopPresses, APageActsOnItsOwnModulesOutputs)
         EXPECT_EQ(shownInBuild, q("||0")) << "nothing of the module at 81";
         const QStringList lines = linesSince(from);
         EXPECT_EQ(startingWith(lines, q(row.lead)), row.wanted) << qPrintable(lines.join(u' '));
+        // An empty box that the page has not filled yet holds nothing of the user's: the loop
+        // goes on filling it.
+        EXPECT_FALSE(main->PollingPaused);
     }
 }
 
