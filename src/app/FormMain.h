@@ -464,6 +464,8 @@ private:
     QString m_pageInBuild; // the key of the page a left click is building
     // The page stands built: a press made now takes what it acts on from it at once.
     bool pageStandsBuilt() const { return m_pageInBuild.isEmpty(); }
+    // The page a press was made on is the page in view (under the key its node goes by now).
+    bool pressPageInView(const QString &page) const;
     // An action of the window begins (beginPress, beginNodeCommand, beginPortCommand): a press
     // notes its moment among the user's changes, a held press keeps its own.
     commlink::Action beginAction(std::function<void()> carryOut, int port);

@@ -208,7 +208,8 @@ void FormMain::runCommand(QAction *entry, void (FormMain::*handler)())
 
 QString FormMain::commandNode() const
 {
-    return m_command.value_or(commandPressNow()).node;
+    // The node as it is keyed now: a new address given since the press keeps it the same node.
+    return TreeView1->keyNow(m_command.value_or(commandPressNow()).node);
 }
 
 int FormMain::commandComPort() const
@@ -242,6 +243,13 @@ commlink::Action FormMain::beginAction(std::function<void()> carryOut, int port)
     return action;
 }
 
+bool FormMain::pressPageInView(const QString &page) const
+{
+    // An Update that gives the module a new address gives its node and page a new key: the
+    // page is the same, and so is its module, at its new address.
+    return pageInView() == TreeView1->keyNow(page);
+}
+
 commlink::Action FormMain::beginPress(std::function<void()> again)
 {
     // Once another page is built, the controls the press was made on and their module are
@@ -249,11 +257,11 @@ commlink::Action FormMain::beginPress(std::function<void()> again)
     const QString page = pageOfPress();
     commlink::Action action = beginAction(
         [this, page, again = std::move(again)] {
-            if (PageKey() == page)
+            if (pressPageInView(page))
                 again();
         },
         protocol::NodeKey(page).port());
-    if (action && pageInView() != page)
+    if (action && !pressPageInView(page))
         return {}; // a button that went down on a page replaced before it came up
     return action;
 }

@@ -170,6 +170,20 @@ TEST_F(HeldPagePresses, APressActsOnThePageAsItWasPressed)
          },
          2, wire({"@2AHI+12.000", "@2ALO-12.000"}), wire({"@2AHI+13.000", "@2AHI+10.000"}),
          [](FormMain &m) { return m.TextHighValue->text(); }, "13"},
+        // The module answers at its new address: the page is the same, and so is the press's.
+        {"Alarm Update behind a Module Update that gives the module a new address",
+         [this] { click(addModule(q("K302"), 0x2F)); },
+         [](FormMain &m) {
+             m.TextAddress->setText(q("48")); // 30 (Hex)
+             m.CmdMUpdate->click();
+             m.TextHighValue->setText(q("12"));
+             m.TextLowValue->setText(q("-12"));
+             m.CmdAlarmUpdata->click();
+             m.TextHighValue->setText(q("13"));
+         },
+         2, wire({"%2F30000600", "@30HI+12.000", "@30LO-12.000"}),
+         wire({"@30HI+13.000", "@2FHI+12.000"}),
+         [](FormMain &m) { return m.TextHighValue->text(); }, "13"},
         {"Linear Update behind a Module Update",
          [this] {
              click(addModule(q("K325D"), 0x2B));
@@ -316,6 +330,27 @@ TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
         EXPECT_TRUE(onceRan());
         EXPECT_EQ(row.shown(*main), q(row.shownAfter));
     }
+}
+
+// A right click on the module's node while its Update gives the module a new address: the node
+// is the same one at its new address, and its menu comes up once the Update is over, as the
+// shown module's.
+TEST_F(HeldPagePresses, ARightClickHeldBehindANewAddressShowsTheNodesMenu)
+{
+    const QString key = addModule(q("K302"), 0x43);
+    click(key);
+    main->TextAddress->setText(q("68")); // 44 (Hex)
+    expectBoxes(1);
+    onceWhen([&] { return main->transing && bus.log().last().startsWith(q("%4344")); },
+             [&] { rightClick(key); });
+    main->CmdMUpdate->click();
+    for (int i = 0; i < 50 && (main->pressesHeld() || main->actionsBusy()); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(onceRan());
+    EXPECT_EQ(main->PageKey().mid(7, 2), q("44"));
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0].menu, q("ZOLTModule"));
+    EXPECT_TRUE(menus[0].enabled.at(q("AZOLTSaveSet")));
 }
 
 // A counter chosen shows its settings once every read of them is done: a press made while they
