@@ -332,6 +332,63 @@ TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
     }
 }
 
+// A press made while its own page is built again (an Update's read-back) takes what it sends
+// at the press: the page holds this page's values and what the user changed, and what is
+// changed after the press is for a later one, as on a page that stands built.
+TEST_F(HeldPagePresses, APressWhileItsPageIsBuiltAgainTakesThePageAtThePress)
+{
+    const struct
+    {
+        const char *name;
+        int address;
+        QPushButton *FormMain::*update; // its page built again
+        const char *during;             // the read of the read-back in whose wait the user acts
+        std::function<void(FormMain &)> acts;
+        const char *wanted, *unwanted;
+        std::function<QString(FormMain &)> shown;
+        const char *shownAfter;
+    } rows[] = {
+        {"Alarm Update, the high limit typed again after it", 0x41, &FormMain::CmdMUpdate, "@41RL",
+         [](FormMain &m) {
+             m.TextHighValue->setText(q("13"));
+             m.CmdAlarmUpdata->click();
+             m.TextHighValue->setText(q("14"));
+         },
+         "@41HI+13.000", "@41HI+14.000", [](FormMain &m) { return m.TextHighValue->text(); }, "14"},
+        {"Module Update, the data format chosen again after it", 0x42, &FormMain::CmdAlarmUpdata,
+         "@42DI",
+         [](FormMain &m) {
+             m.CmbDataFormat->setCurrentIndex(1);
+             m.CmdMUpdate->click();
+             m.CmbDataFormat->setCurrentIndex(2);
+         },
+         "%4242000601", "%4242000602",
+         [](FormMain &m) { return QString::number(m.CmbDataFormat->currentIndex()); }, "2"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        click(addModule(q("K302"), row.address));
+        dialogs.clear();
+        expectBoxes(2);
+        onceWhen(
+            [&] {
+                return !dialogs.shown().empty() && main->transing &&
+                       bus.log().last() == q(row.during);
+            },
+            [&] { row.acts(*main); });
+        const qsizetype from = mark();
+        (main.get()->*row.update)->click();
+        for (int i = 0; i < 50 && (main->pressesHeld() || main->actionsBusy()); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(onceRan());
+        const QStringList lines = linesSince(from);
+        EXPECT_TRUE(lines.contains(q(row.wanted))) << qPrintable(lines.join(u' '));
+        EXPECT_FALSE(lines.contains(q(row.unwanted))) << qPrintable(lines.join(u' '));
+        EXPECT_EQ(int(dialogs.shown().size()), 2) << qPrintable(boxes().join(u';'));
+        EXPECT_EQ(row.shown(*main), q(row.shownAfter));
+    }
+}
+
 // A right click on the module's node while its Update gives the module a new address: the node
 // is the same one at its new address, and its menu comes up once the Update is over, as the
 // shown module's.
