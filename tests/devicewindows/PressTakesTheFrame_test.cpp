@@ -1008,6 +1008,36 @@ TEST_F(PressTakesTheFrame, AChannelChoiceDroppedWithAPortFaultLeavesNothingBehin
     }
 }
 
+// A channel chosen as the port fails, where the choice reads the channel's range: the port's one
+// box, and the frame stays on the channel whose range it shows. A range picked for that channel
+// and not yet sent goes, once the port is back, to that channel and not to the one chosen.
+TEST_F(PressTakesTheFrame, AChannelChoiceCutShortByAPortFaultLeavesTheFrameOnItsChannel)
+{
+    for (const char *model : {"K357", "K331"}) {
+        SCOPED_TRACE(model);
+        auto *w = openModule<AnalogWindow>(q(model), 1);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 0);
+        w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
+        dialogs.clear();
+        answer(); // "Invalid Port Number !"
+        lines.unplug(1);
+        choose(w->cboChannel, 2);
+        lines.unplug(1, false);
+        ASSERT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+        EXPECT_EQ(w->cboChannel->currentIndex(), 0);
+
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(sentMatching("^\\$017C2R"), QStringList()) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(sentMatching("^\\$017C0R").size(), 1) << qPrintable(sent().join(u' '));
+        w->unload();
+        bus.removeModule(*bus.module(1));
+    }
+}
+
 } // namespace
 
 namespace {
