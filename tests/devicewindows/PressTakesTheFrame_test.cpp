@@ -1139,3 +1139,53 @@ TEST_F(PressTakesTheFrame, AnAcceptedUpdateLeavesTheMarksOfTheChannelChosenSince
 }
 
 } // namespace
+
+namespace {
+
+// The enable option clicked to Enable and back to Disable on channel 5, which the module has off:
+// the Update sends the state the module has already, and the module refuses it. The options then
+// show what the module kept (its enable byte), not the opposite of what was sent, and nothing
+// switches channel 5 on afterwards.
+TEST_F(PressTakesTheFrame, ARefusedEnableShowsTheStateTheModuleKept)
+{
+    const struct
+    {
+        const char *model;
+        const char *refusalBox;
+    } rows[] = {
+        {"K343P", "Configuration is invalid!"},
+        {"K348P", "Configuration channel status invalid!"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.model);
+        sim::Module &module = addModule(q(row.model), 1);
+        module.setRead(q("$6"), q("DF")); // channel 5 off, the others on
+        auto *w = open<CachedChannelWindow>(moduleKey(q(row.model), 1));
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 5);
+        ASSERT_TRUE(w->chkEnable[1]->isChecked());
+        w->chkEnable[0]->click();
+        w->chkEnable[1]->click();
+        ASSERT_TRUE(w->EnableChanged);
+        module.setReply(q("$5DF"), q("?01"));
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q(row.refusalBox)});
+        EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015DF")});
+        EXPECT_TRUE(w->chkEnable[1]->isChecked()) << "the module has channel 5 off";
+
+        // The next Update leaves channel 5 as the module has it.
+        module.clearReplies();
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(module.readData(q("$6")), q("DF")) << "wire: " << qPrintable(sent().join(u' '));
+        w->unload();
+        bus.removeModule(module);
+    }
+}
+
+} // namespace
