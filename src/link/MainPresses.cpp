@@ -326,7 +326,7 @@ QVariant shownValue(const QObject *control)
 }
 
 // Shows `value` in the control, where it differs from what the control shows; a list's entry
-// by its text, where the list still offers it.
+// by its text, where the list still offers it, and no entry for a list left without a choice.
 void showValue(QObject *control, const QVariant &value)
 {
     if (value == shownValue(control))
@@ -334,8 +334,9 @@ void showValue(QObject *control, const QVariant &value)
     if (auto *box = qobject_cast<QLineEdit *>(control)) {
         box->setText(value.toString());
     } else if (auto *list = qobject_cast<QComboBox *>(control)) {
-        const int entry = list->findText(value.toString(), Qt::MatchExactly);
-        if (entry >= 0)
+        const QString text = value.toString();
+        const int entry = text.isEmpty() ? -1 : list->findText(text, Qt::MatchExactly);
+        if (entry >= 0 || text.isEmpty())
             list->setCurrentIndex(entry);
     } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
         check->setCheckState(Qt::CheckState(value.toInt()));

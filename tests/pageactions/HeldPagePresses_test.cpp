@@ -294,6 +294,26 @@ TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
                     QString::number(m.CmbDataFormat->currentIndex());
          },
          "1|1"},
+        // Counter and then frequency again: the user's mode choices leave the gate list empty.
+        {"the gate list emptied by the input mode chosen again, as the page is built again",
+         [this] {
+             click(addModule(q("K394"), 0x3A));
+             main->CmbRange->setCurrentIndex(1);      // frequency
+             main->CmbDataFormat->setCurrentIndex(0); // "0.1 sec"
+             expectBoxes(1);
+             main->CmdMUpdate->click();
+         },
+         &FormMain::CmdMUpdate, true, "$3AF",
+         [](FormMain &m) {
+             m.CmbDataFormat->setCurrentIndex(1); // "1 sec"
+             m.CmbRange->setCurrentIndex(0);
+             m.CmbRange->setCurrentIndex(1);
+         },
+         [](FormMain &m) {
+             return QString::number(m.CmbRange->currentIndex()) + u'|' +
+                    QString::number(m.CmbDataFormat->currentIndex());
+         },
+         "1|-1"},
         {"the preset mode, as the counter frame is read again",
          [this] {
              click(addModule(q("K394"), 0x34));
