@@ -409,6 +409,27 @@ TEST_F(HeldPagePresses, APressWhileItsPageIsBuiltAgainTakesThePageAtThePress)
     }
 }
 
+// What the user changes on a page goes back only into that page built again: a node click held
+// during an exchange builds another module's page, which shows that module's values, not what
+// was typed on the page before it.
+TEST_F(HeldPagePresses, APageBuiltForAnotherNodeShowsNothingTypedOnThePageBefore)
+{
+    const QString other = addModule(q("K302"), 0x3C);
+    bus.module(0x3C)->setRead(q("@RH"), q("+20.000"));
+    click(other);
+    const QString ownValue = main->TextHighValue->text();
+    ASSERT_NE(ownValue, q("13"));
+    click(addModule(q("K302"), 0x3B));
+    pressDuringAnExchange(
+        [&] {
+            click(other);
+            main->TextHighValue->setText(q("13"));
+        },
+        0);
+    EXPECT_EQ(main->PageKey(), other);
+    EXPECT_EQ(main->TextHighValue->text(), ownValue);
+}
+
 // A right click on the module's node while its Update gives the module a new address: the node
 // is the same one at its new address, and its menu comes up once the Update is over, as the
 // shown module's.
