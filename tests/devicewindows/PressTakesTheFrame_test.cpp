@@ -60,6 +60,37 @@ protected:
         for (int i = 0; i < 50 && (dialogs.prompts().isEmpty() || !w->idle()); ++i)
             QCoreApplication::processEvents();
     }
+    // The windows that keep each channel's state, with the box of a refused enable.
+    struct CachedRefusal
+    {
+        const char *model;
+        const char *refusalBox;
+    };
+    static constexpr CachedRefusal kCachedRefusals[] = {
+        {"K343P", "Configuration is invalid!"},
+        {"K348P", "Configuration channel status invalid!"},
+    };
+    // A K343+ or K348+ window loaded from a module at 01 that has channel 5 off, the others on.
+    CachedChannelWindow *openWithChannel5Off(const char *model)
+    {
+        addModule(q(model), 1).setRead(q("$6"), q("DF"));
+        return open<CachedChannelWindow>(moduleKey(q(model), 1));
+    }
+    // The user presses the channel Update again: the module keeps channel 5 off. The window and
+    // the module go.
+    void nextUpdateLeavesChannel5Off(CachedChannelWindow *w)
+    {
+        sim::Module &module = *bus.module(1);
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(module.readData(q("$6")), q("DF"))
+            << "wire: " << qPrintable(sent().join(u' '))
+            << " | box: " << qPrintable(dialogs.prompts().join(u'|'));
+        w->unload();
+        bus.removeModule(module);
+    }
     // The General Setting frame's Update pressed again: it reports success.
     void updateAgainSucceeds(DedicatedWindow *w)
     {
@@ -1049,24 +1080,14 @@ namespace {
 // by then, keeps what the choice showed, and the next Update leaves channel 5 off.
 TEST_F(PressTakesTheFrame, ARefusalPutsNothingBackOnTheChannelChosenSince)
 {
-    const struct
-    {
-        const char *model;
-        const char *refusalBox;
-    } rows[] = {
-        {"K343P", "Configuration is invalid!"},
-        {"K348P", "Configuration channel status invalid!"},
-    };
-    for (const auto &row : rows) {
+    for (const auto &row : kCachedRefusals) {
         SCOPED_TRACE(row.model);
-        sim::Module &module = addModule(q(row.model), 1);
-        module.setRead(q("$6"), q("DF")); // channel 5 off, the others on
-        auto *w = open<CachedChannelWindow>(moduleKey(q(row.model), 1));
+        auto *w = openWithChannel5Off(row.model);
         ASSERT_TRUE(w->loadRan());
         choose(w->cboChannel, 1);
         w->chkEnable[1]->click(); // channel 1: "Disable"
         ASSERT_TRUE(w->EnableChanged);
-        module.setReply(q("$5DD"), q("?01"));
+        bus.module(1)->setReply(q("$5DD"), q("?01"));
         chooseAndUpdateDuringAPoll(w, 5);
         EXPECT_EQ(dialogs.prompts(), QStringList{q(row.refusalBox)});
         EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015DD")});
@@ -1076,15 +1097,7 @@ TEST_F(PressTakesTheFrame, ARefusalPutsNothingBackOnTheChannelChosenSince)
 
         // The user, seeing channel 5, presses Update.
         w->tmrTimer_Timer();
-        bus.clearLog();
-        dialogs.clear();
-        answer();
-        w->cmdChannelUpdate->click();
-        EXPECT_EQ(module.readData(q("$6")), q("DF"))
-            << "wire: " << qPrintable(sent().join(u' '))
-            << " | box: " << qPrintable(dialogs.prompts().join(u'|'));
-        w->unload();
-        bus.removeModule(module);
+        nextUpdateLeavesChannel5Off(w);
     }
 }
 
@@ -1148,26 +1161,16 @@ namespace {
 // switches channel 5 on afterwards.
 TEST_F(PressTakesTheFrame, ARefusedEnableShowsTheStateTheModuleKept)
 {
-    const struct
-    {
-        const char *model;
-        const char *refusalBox;
-    } rows[] = {
-        {"K343P", "Configuration is invalid!"},
-        {"K348P", "Configuration channel status invalid!"},
-    };
-    for (const auto &row : rows) {
+    for (const auto &row : kCachedRefusals) {
         SCOPED_TRACE(row.model);
-        sim::Module &module = addModule(q(row.model), 1);
-        module.setRead(q("$6"), q("DF")); // channel 5 off, the others on
-        auto *w = open<CachedChannelWindow>(moduleKey(q(row.model), 1));
+        auto *w = openWithChannel5Off(row.model);
         ASSERT_TRUE(w->loadRan());
         choose(w->cboChannel, 5);
         ASSERT_TRUE(w->chkEnable[1]->isChecked());
         w->chkEnable[0]->click();
         w->chkEnable[1]->click();
         ASSERT_TRUE(w->EnableChanged);
-        module.setReply(q("$5DF"), q("?01"));
+        bus.module(1)->setReply(q("$5DF"), q("?01"));
         bus.clearLog();
         dialogs.clear();
         answer();
@@ -1176,15 +1179,8 @@ TEST_F(PressTakesTheFrame, ARefusedEnableShowsTheStateTheModuleKept)
         EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015DF")});
         EXPECT_TRUE(w->chkEnable[1]->isChecked()) << "the module has channel 5 off";
 
-        // The next Update leaves channel 5 as the module has it.
-        module.clearReplies();
-        bus.clearLog();
-        dialogs.clear();
-        answer();
-        w->cmdChannelUpdate->click();
-        EXPECT_EQ(module.readData(q("$6")), q("DF")) << "wire: " << qPrintable(sent().join(u' '));
-        w->unload();
-        bus.removeModule(module);
+        bus.module(1)->clearReplies();
+        nextUpdateLeavesChannel5Off(w);
     }
 }
 
