@@ -130,8 +130,9 @@ public:
     // values it sends): taken when the press is made and held with it, then handed back to the
     // handler when `again` runs it anew, so that the press acts on the page as it stood when it
     // was made, whatever a held choice, a held press or a read-back has written since. A press
-    // made while its page is being built takes it once it is carried out, from the page built.
-    // The Action is empty when the press was held.
+    // made while its own page is being built again (an Update's read-back) takes it at the press
+    // too; one made while a page is built for another node takes it once it is carried out,
+    // from the page built. The Action is empty when the press was held.
     template <typename Take>
     auto beginPressTaking(Take take, std::function<void()> again)
         -> std::pair<commlink::Action, std::invoke_result_t<Take, const FormMain &>>;
@@ -477,8 +478,16 @@ private:
     void expandAsAsked(const QString &key, bool expanded);
     bool exchanging() const { return transing; }
     QString m_pageInBuild; // the key of the page a left click is building
-    // The page stands built: a press made now takes what it acts on from it at once.
-    bool pageStandsBuilt() const { return m_pageInBuild.isEmpty(); }
+    // The page holds its own module's values: it stands built, or it is being built again for
+    // its own node, whose controls hold this module's values and the user's changes. A press
+    // made now takes what it acts on from it at once; a page being built for another node holds
+    // the other module's values until it is built.
+    bool pageHoldsItsValues() const
+    {
+        return m_pageInBuild.isEmpty() || m_pageInBuild == PageKey();
+    }
+    // The page a press was made on is the page in view (under the key its node goes by now).
+    bool pressPageInView(const QString &page) const;
     // An action of the window begins (beginPress, beginNodeCommand, beginPortCommand): a press
     // notes its moment among the user's changes, a held press keeps its own.
     commlink::Action beginAction(std::function<void()> carryOut, int port);
@@ -515,7 +524,7 @@ auto FormMain::beginPressTaking(Take take, std::function<void()> again)
     if (const Taken *carried = std::any_cast<Taken>(&m_carriedTaken))
         taken = *carried;
     m_carriedTaken.reset();
-    if (!taken && pageStandsBuilt())
+    if (!taken && pageHoldsItsValues())
         taken = take(*this);
     commlink::Action action = beginPress([this, taken, again = std::move(again)] {
         if (taken)

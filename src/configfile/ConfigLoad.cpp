@@ -70,8 +70,11 @@ void FormMain::ZOLTLoadSet_Click()
 
 void FormMain::loadConfiguration(const QString &key)
 {
-    const commlink::Action action =
-        configfile::begin(*this, beginNodeCommand(key, [this, key] { loadConfiguration(key); }));
+    const commlink::Action action = configfile::begin(*this, beginNodeCommand(key, [this, key] {
+        // The module's node as keyed now: an Update held before the load may have given the
+        // module a new address.
+        loadConfiguration(TreeView1->keyNow(key));
+    }));
     if (!action)
         return;
     const configfile::Device device = configfile::Device::ofKey(key);

@@ -208,7 +208,8 @@ void FormMain::runCommand(QAction *entry, void (FormMain::*handler)())
 
 QString FormMain::commandNode() const
 {
-    return m_command.value_or(commandPressNow()).node;
+    // The node as it is keyed now: a new address given since the press keeps it the same node.
+    return TreeView1->keyNow(m_command.value_or(commandPressNow()).node);
 }
 
 int FormMain::commandComPort() const
@@ -242,6 +243,13 @@ commlink::Action FormMain::beginAction(std::function<void()> carryOut, int port)
     return action;
 }
 
+bool FormMain::pressPageInView(const QString &page) const
+{
+    // An Update that gives the module a new address gives its node and page a new key: the
+    // page is the same, and so is its module, at its new address.
+    return pageInView() == TreeView1->keyNow(page);
+}
+
 commlink::Action FormMain::beginPress(std::function<void()> again)
 {
     // Once another page is built, the controls the press was made on and their module are
@@ -249,11 +257,11 @@ commlink::Action FormMain::beginPress(std::function<void()> again)
     const QString page = pageOfPress();
     commlink::Action action = beginAction(
         [this, page, again = std::move(again)] {
-            if (PageKey() == page)
+            if (pressPageInView(page))
                 again();
         },
         protocol::NodeKey(page).port());
-    if (action && pageInView() != page)
+    if (action && !pressPageInView(page))
         return {}; // a button that went down on a page replaced before it came up
     return action;
 }
@@ -318,7 +326,7 @@ QVariant shownValue(const QObject *control)
 }
 
 // Shows `value` in the control, where it differs from what the control shows; a list's entry
-// by its text, where the list still offers it.
+// by its text, where the list still offers it, and no entry for a list left without a choice.
 void showValue(QObject *control, const QVariant &value)
 {
     if (value == shownValue(control))
@@ -326,8 +334,9 @@ void showValue(QObject *control, const QVariant &value)
     if (auto *box = qobject_cast<QLineEdit *>(control)) {
         box->setText(value.toString());
     } else if (auto *list = qobject_cast<QComboBox *>(control)) {
-        const int entry = list->findText(value.toString(), Qt::MatchExactly);
-        if (entry >= 0)
+        const QString text = value.toString();
+        const int entry = text.isEmpty() ? -1 : list->findText(text, Qt::MatchExactly);
+        if (entry >= 0 || text.isEmpty())
             list->setCurrentIndex(entry);
     } else if (auto *check = qobject_cast<QCheckBox *>(control)) {
         check->setCheckState(Qt::CheckState(value.toInt()));

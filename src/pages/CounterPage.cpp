@@ -118,10 +118,15 @@ void FormMain::CmbRange_Click()
     LabDataformat->setText(counting ? QStringLiteral("&Enable gate :")
                                     : QStringLiteral("&Frequency gate :"));
 
-    const QSignalBlocker quiet(CmbDataFormat);
-    CmbDataFormat->clear();
-    CmbDataFormat->addItems(protocol::listTexts(protocol::counterGateTable(mode)));
-    CmbDataFormat->setCurrentIndex(-1);
+    {
+        const QSignalBlocker quiet(CmbDataFormat);
+        CmbDataFormat->clear();
+        CmbDataFormat->addItems(protocol::listTexts(protocol::counterGateTable(mode)));
+        CmbDataFormat->setCurrentIndex(-1);
+    }
+    // The user's choice of a mode empties the gate list with it: a gate chosen before is gone,
+    // and a page built again does not bring it back.
+    notePageChange(CmbDataFormat);
 }
 
 namespace pages {

@@ -108,11 +108,12 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
         return;
     // A click that comes while an action of the window runs, an exchange waits or a box is up
     // is carried out once they are over: built now, its page would be read inside them (and
-    // a press of theirs would act on it). It keeps its node, found again by its key.
+    // a press of theirs would act on it). It keeps its node, found again by its key (the key
+    // it goes by now: an Update may have given the module a new address meanwhile).
     const QString clickedKey = Tree::key(Node);
     const bool leftButton = LeftButton;
     commlink::Action click = beginNodeCommand(clickedKey, [this, clickedKey, leftButton] {
-        QTreeWidgetItem *node = TreeView1->byKey(clickedKey);
+        QTreeWidgetItem *node = TreeView1->byKey(TreeView1->keyNow(clickedKey));
         if (!node)
             return; // the node went meanwhile: there is nothing to show
         TreeView1->setSelectedNode(node);

@@ -56,6 +56,7 @@ void TreeView::registerNode(Node *n)
 {
     m_nodes.append(n);
     m_byKey.insert(key(n), n);
+    m_laterKeys.remove(key(n));
     refreshIcon(n);
 }
 
@@ -131,7 +132,23 @@ bool TreeView::setKey(Node *n, const QString &newKey)
     m_byKey.remove(oldKey);
     n->setData(0, KeyRole, newKey);
     m_byKey.insert(newKey, n);
+    m_laterKeys.remove(newKey);
+    m_laterKeys.insert(oldKey, newKey);
     return true;
+}
+
+QString TreeView::keyNow(const QString &key) const
+{
+    // A key given to a node leaves the map as a key gone by, so the walk cannot go round; it is
+    // bounded all the same.
+    QString now = key;
+    for (qsizetype steps = m_laterKeys.size(); steps > 0; --steps) {
+        const auto later = m_laterKeys.constFind(now);
+        if (later == m_laterKeys.cend())
+            break;
+        now = *later;
+    }
+    return now;
 }
 
 void TreeView::setText(Node *n, const QString &text)
@@ -213,6 +230,7 @@ void TreeView::clearNodes()
 {
     m_nodes.clear();
     m_byKey.clear();
+    m_laterKeys.clear();
     m_selected = nullptr;
     m_pressed = nullptr;
     clear();

@@ -51,6 +51,11 @@ public:
     static QString text(const Node *n);
     // Gives a node another key; false (and nothing changed) when another node holds it.
     bool setKey(Node *n, const QString &key);
+    // The key that the node which went by `key` goes by now: what was noted of a node before
+    // setKey gave it another key (a press held meanwhile) still finds it. `key` itself when no
+    // node has been given another key since going by it; a node added later under a key that
+    // another node went by is a node of its own, and that key is its own again.
+    QString keyNow(const QString &key) const;
     static void setText(Node *n, const QString &text);
     static Node *parentOf(const Node *n) { return n ? n->parent() : nullptr; }
     static int childCount(const Node *n) { return n ? n->childCount() : 0; }
@@ -95,6 +100,7 @@ private:
 
     QList<Node *> m_nodes;
     QHash<QString, Node *> m_byKey;
+    QHash<QString, QString> m_laterKeys; // a key a node went by, and the one setKey gave it
     Node *m_selected = nullptr;
     Node *m_pressed = nullptr;
     std::function<QIcon(const QString &)> m_images;

@@ -165,7 +165,8 @@ void FormMain::readCounterFrame(int Index, bool chosen)
     const QString n = QString::number(Index);
     // The frame shows the counter it showed, with its values, until every read is done: a
     // press made while the counter is read (window messages run in the reads' waits) acts on
-    // the frame it was made in, as the user sees it, never on one half read.
+    // the frame it was made in, as the user sees it, never on one half read. A port fault ends
+    // the reads with its box, and the frame stays on the counter whose values it shows.
     std::optional<int> runState; // the option of the counter's run state
     const auto goOver = [this, Index, chosen, &runState] {
         // The frame goes over to the counter now: what was typed while the choice was held or
@@ -191,10 +192,8 @@ void FormMain::readCounterFrame(int Index, bool chosen)
                 writeRunState(n, *runState);
         }
     }
-    if (lastExchangePortFailed()) {
-        goOver();
+    if (lastExchangePortFailed())
         return;
-    }
     CounterSettings read;
     read.max = counterValue(run.send(dollar + QLatin1Char('3') + n));
     // The models with an LED display have a module alarm; the other one a preset mode per
@@ -209,6 +208,8 @@ void FormMain::readCounterFrame(int Index, bool chosen)
             readPresetMode(run, Index, read);
     }
 
+    if (run.portFailed())
+        return;
     goOver();
     setText(*this, TextCMax, read.max);
     if (modeRead) {

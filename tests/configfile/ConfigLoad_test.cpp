@@ -9,6 +9,7 @@
 #include "support/EventWaits.h"
 #include "support/UserFileFixtures.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QTimer>
 
@@ -418,6 +419,37 @@ TEST_F(ConfigLoadTest, ANodeClickedDuringTheLoadIsPolledOnceItHasEnded)
     ASSERT_FALSE(polled().isEmpty());
     for (const QString &command : polled())
         EXPECT_EQ(command.mid(1, 2), q("02")) << command.toStdString();
+}
+
+// A load chosen while the module's Update gives it a new address is carried out once the
+// Update is over, into the same module at its new address.
+TEST_F(ConfigLoadTest, ALoadHeldBehindANewAddressGoesToTheModuleThere)
+{
+    addDevice(stateOf(q("K302"), 0), 1);
+    const QString file = path(q("k302.txt"));
+    write(file, saved(q("k302.txt")));
+    click(key);
+    main->TextAddress->setText(q("3"));
+    dialogs.clear();
+    dialogs.answerMsgBox(); // the Update's
+    dialogs.answerFile(file);
+    QStringList wire;
+    dialogs.answerMsgBox([&] { wire = sent(); });
+    const auto updating = [this] {
+        return main->transing && !bus.log().isEmpty() && bus.log().last().startsWith(q("%0103"));
+    };
+    OnceWhen during(updating, [&] { main->ZOLTLoadSet_Click(); });
+    bus.clearLog();
+    main->CmdMUpdate->click();
+    for (int pass = 0; pass < 50 && (main->pressesHeld() || main->actionsBusy()); ++pass)
+        QApplication::processEvents();
+    ASSERT_TRUE(during.ran());
+    EXPECT_EQ(dialogs.prompts(), (QStringList{q("Configuration is successful !"), kLoadSuccess}));
+    // Everything after the Update's command goes to the new address: its wait, the page's
+    // read-back and the load.
+    ASSERT_GT(wire.size(), 1);
+    for (const QString &command : wire.mid(1))
+        EXPECT_EQ(command.mid(1, 2), q("03")) << qPrintable(wire.join(u' '));
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -89,6 +90,28 @@ TEST_F(RecordTransfer, MixedModeReadsEventsFrom3FFCAndASavedCopyStillOpens)
     main->CmdMemoryDataRead->click();
     EXPECT_EQ(gridRows(), (QStringList{q("Index,Channel,Value,Event number"),
                                        q("0,3,-12.25,4294967295"), q("1,1,-103.7,4097")}));
+}
+
+// The transfer pressed during an exchange reads the records of the storage mode the memory tab
+// showed at the press, whatever is chosen there before it is carried out.
+TEST_F(RecordTransfer, AHeldTransferReadsInTheStorageModeOfItsPress)
+{
+    prepare('2', 1, 2);
+    logger().setRead(q("@R3FFC"), q("3504C9FFFFFFFF"));
+    expectBoxes(2);
+    OnceWhen during([&] { return main->transing; },
+                    [&] {
+                        main->CmdTransferData->click();
+                        main->CmbDataStorage->setCurrentIndex(0);
+                    });
+    exchange(q("$052"));
+    during.stop();
+    ASSERT_TRUE(during.ran());
+    for (int pass = 0; pass < 50 && (main->pressesHeld() || main->actionsBusy()); ++pass)
+        QApplication::processEvents();
+
+    const QStringList records = sent().filter(QRegularExpression(q("^@05R")));
+    EXPECT_EQ(records, (QStringList{q("@05R0000"), q("@05R3FFC"), q("@05R3FFD")}));
 }
 
 TEST_F(RecordTransfer, StopKeepsWhatWasReadAndTheEventPhaseStillRuns)

@@ -60,6 +60,37 @@ protected:
         for (int i = 0; i < 50 && (dialogs.prompts().isEmpty() || !w->idle()); ++i)
             QCoreApplication::processEvents();
     }
+    // The windows that keep each channel's state, with the box of a refused enable.
+    struct CachedRefusal
+    {
+        const char *model;
+        const char *refusalBox;
+    };
+    static constexpr CachedRefusal kCachedRefusals[] = {
+        {"K343P", "Configuration is invalid!"},
+        {"K348P", "Configuration channel status invalid!"},
+    };
+    // A K343+ or K348+ window loaded from a module at 01 that has channel 5 off, the others on.
+    CachedChannelWindow *openWithChannel5Off(const char *model)
+    {
+        addModule(q(model), 1).setRead(q("$6"), q("DF"));
+        return open<CachedChannelWindow>(moduleKey(q(model), 1));
+    }
+    // The user presses the channel Update again: the module keeps channel 5 off. The window and
+    // the module go.
+    void nextUpdateLeavesChannel5Off(CachedChannelWindow *w)
+    {
+        sim::Module &module = *bus.module(1);
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(module.readData(q("$6")), q("DF"))
+            << "wire: " << qPrintable(sent().join(u' '))
+            << " | box: " << qPrintable(dialogs.prompts().join(u'|'));
+        w->unload();
+        bus.removeModule(module);
+    }
     // The General Setting frame's Update pressed again: it reports success.
     void updateAgainSucceeds(DedicatedWindow *w)
     {
@@ -1008,6 +1039,36 @@ TEST_F(PressTakesTheFrame, AChannelChoiceDroppedWithAPortFaultLeavesNothingBehin
     }
 }
 
+// A channel chosen as the port fails, where the choice reads the channel's range: the port's one
+// box, and the frame stays on the channel whose range it shows. A range picked for that channel
+// and not yet sent goes, once the port is back, to that channel and not to the one chosen.
+TEST_F(PressTakesTheFrame, AChannelChoiceCutShortByAPortFaultLeavesTheFrameOnItsChannel)
+{
+    for (const char *model : {"K357", "K331"}) {
+        SCOPED_TRACE(model);
+        auto *w = openModule<AnalogWindow>(q(model), 1);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 0);
+        w->cboRange->setCurrentIndex(w->cboRange->currentIndex() == 0 ? 1 : 0);
+        dialogs.clear();
+        answer(); // "Invalid Port Number !"
+        lines.unplug(1);
+        choose(w->cboChannel, 2);
+        lines.unplug(1, false);
+        ASSERT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+        EXPECT_EQ(w->cboChannel->currentIndex(), 0);
+
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(sentMatching("^\\$017C2R"), QStringList()) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(sentMatching("^\\$017C0R").size(), 1) << qPrintable(sent().join(u' '));
+        w->unload();
+        bus.removeModule(*bus.module(1));
+    }
+}
+
 } // namespace
 
 namespace {
@@ -1019,24 +1080,14 @@ namespace {
 // by then, keeps what the choice showed, and the next Update leaves channel 5 off.
 TEST_F(PressTakesTheFrame, ARefusalPutsNothingBackOnTheChannelChosenSince)
 {
-    const struct
-    {
-        const char *model;
-        const char *refusalBox;
-    } rows[] = {
-        {"K343P", "Configuration is invalid!"},
-        {"K348P", "Configuration channel status invalid!"},
-    };
-    for (const auto &row : rows) {
+    for (const auto &row : kCachedRefusals) {
         SCOPED_TRACE(row.model);
-        sim::Module &module = addModule(q(row.model), 1);
-        module.setRead(q("$6"), q("DF")); // channel 5 off, the others on
-        auto *w = open<CachedChannelWindow>(moduleKey(q(row.model), 1));
+        auto *w = openWithChannel5Off(row.model);
         ASSERT_TRUE(w->loadRan());
         choose(w->cboChannel, 1);
         w->chkEnable[1]->click(); // channel 1: "Disable"
         ASSERT_TRUE(w->EnableChanged);
-        module.setReply(q("$5DD"), q("?01"));
+        bus.module(1)->setReply(q("$5DD"), q("?01"));
         chooseAndUpdateDuringAPoll(w, 5);
         EXPECT_EQ(dialogs.prompts(), QStringList{q(row.refusalBox)});
         EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015DD")});
@@ -1046,15 +1097,7 @@ TEST_F(PressTakesTheFrame, ARefusalPutsNothingBackOnTheChannelChosenSince)
 
         // The user, seeing channel 5, presses Update.
         w->tmrTimer_Timer();
-        bus.clearLog();
-        dialogs.clear();
-        answer();
-        w->cmdChannelUpdate->click();
-        EXPECT_EQ(module.readData(q("$6")), q("DF"))
-            << "wire: " << qPrintable(sent().join(u' '))
-            << " | box: " << qPrintable(dialogs.prompts().join(u'|'));
-        w->unload();
-        bus.removeModule(module);
+        nextUpdateLeavesChannel5Off(w);
     }
 }
 
@@ -1105,6 +1148,39 @@ TEST_F(PressTakesTheFrame, AnAcceptedUpdateLeavesTheMarksOfTheChannelChosenSince
         EXPECT_EQ(dialogs.prompts(), QStringList{q("Channel Setting is successful!")});
         w->unload();
         bus.removeModule(*bus.module(1));
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The enable option clicked to Enable and back to Disable on channel 5, which the module has off:
+// the Update sends the state the module has already, and the module refuses it. The options then
+// show what the module kept (its enable byte), not the opposite of what was sent, and nothing
+// switches channel 5 on afterwards.
+TEST_F(PressTakesTheFrame, ARefusedEnableShowsTheStateTheModuleKept)
+{
+    for (const auto &row : kCachedRefusals) {
+        SCOPED_TRACE(row.model);
+        auto *w = openWithChannel5Off(row.model);
+        ASSERT_TRUE(w->loadRan());
+        choose(w->cboChannel, 5);
+        ASSERT_TRUE(w->chkEnable[1]->isChecked());
+        w->chkEnable[0]->click();
+        w->chkEnable[1]->click();
+        ASSERT_TRUE(w->EnableChanged);
+        bus.module(1)->setReply(q("$5DF"), q("?01"));
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        w->cmdChannelUpdate->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q(row.refusalBox)});
+        EXPECT_EQ(sentMatching("^\\$015"), QStringList{q("$015DF")});
+        EXPECT_TRUE(w->chkEnable[1]->isChecked()) << "the module has channel 5 off";
+
+        bus.module(1)->clearReplies();
+        nextUpdateLeavesChannel5Off(w);
     }
 }
 

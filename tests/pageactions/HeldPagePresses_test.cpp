@@ -170,6 +170,20 @@ TEST_F(HeldPagePresses, APressActsOnThePageAsItWasPressed)
          },
          2, wire({"@2AHI+12.000", "@2ALO-12.000"}), wire({"@2AHI+13.000", "@2AHI+10.000"}),
          [](FormMain &m) { return m.TextHighValue->text(); }, "13"},
+        // The module answers at its new address: the page is the same, and so is the press's.
+        {"Alarm Update behind a Module Update that gives the module a new address",
+         [this] { click(addModule(q("K302"), 0x2F)); },
+         [](FormMain &m) {
+             m.TextAddress->setText(q("48")); // 30 (Hex)
+             m.CmdMUpdate->click();
+             m.TextHighValue->setText(q("12"));
+             m.TextLowValue->setText(q("-12"));
+             m.CmdAlarmUpdata->click();
+             m.TextHighValue->setText(q("13"));
+         },
+         2, wire({"%2F30000600", "@30HI+12.000", "@30LO-12.000"}),
+         wire({"@30HI+13.000", "@2FHI+12.000"}),
+         [](FormMain &m) { return m.TextHighValue->text(); }, "13"},
         {"Linear Update behind a Module Update",
          [this] {
              click(addModule(q("K325D"), 0x2B));
@@ -280,6 +294,26 @@ TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
                     QString::number(m.CmbDataFormat->currentIndex());
          },
          "1|1"},
+        // Counter and then frequency again: the user's mode choices leave the gate list empty.
+        {"the gate list emptied by the input mode chosen again, as the page is built again",
+         [this] {
+             click(addModule(q("K394"), 0x3A));
+             main->CmbRange->setCurrentIndex(1);      // frequency
+             main->CmbDataFormat->setCurrentIndex(0); // "0.1 sec"
+             expectBoxes(1);
+             main->CmdMUpdate->click();
+         },
+         &FormMain::CmdMUpdate, true, "$3AF",
+         [](FormMain &m) {
+             m.CmbDataFormat->setCurrentIndex(1); // "1 sec"
+             m.CmbRange->setCurrentIndex(0);
+             m.CmbRange->setCurrentIndex(1);
+         },
+         [](FormMain &m) {
+             return QString::number(m.CmbRange->currentIndex()) + u'|' +
+                    QString::number(m.CmbDataFormat->currentIndex());
+         },
+         "1|-1"},
         {"the preset mode, as the counter frame is read again",
          [this] {
              click(addModule(q("K394"), 0x34));
@@ -316,6 +350,105 @@ TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
         EXPECT_TRUE(onceRan());
         EXPECT_EQ(row.shown(*main), q(row.shownAfter));
     }
+}
+
+// A press made while its own page is built again (an Update's read-back) takes what it sends
+// at the press: the page holds this page's values and what the user changed, and what is
+// changed after the press is for a later one, as on a page that stands built.
+TEST_F(HeldPagePresses, APressWhileItsPageIsBuiltAgainTakesThePageAtThePress)
+{
+    const struct
+    {
+        const char *name;
+        int address;
+        QPushButton *FormMain::*update; // its page built again
+        const char *during;             // the read of the read-back in whose wait the user acts
+        std::function<void(FormMain &)> acts;
+        const char *wanted, *unwanted;
+        std::function<QString(FormMain &)> shown;
+        const char *shownAfter;
+    } rows[] = {
+        {"Alarm Update, the high limit typed again after it", 0x41, &FormMain::CmdMUpdate, "@41RL",
+         [](FormMain &m) {
+             m.TextHighValue->setText(q("13"));
+             m.CmdAlarmUpdata->click();
+             m.TextHighValue->setText(q("14"));
+         },
+         "@41HI+13.000", "@41HI+14.000", [](FormMain &m) { return m.TextHighValue->text(); }, "14"},
+        {"Module Update, the data format chosen again after it", 0x42, &FormMain::CmdAlarmUpdata,
+         "@42DI",
+         [](FormMain &m) {
+             m.CmbDataFormat->setCurrentIndex(1);
+             m.CmdMUpdate->click();
+             m.CmbDataFormat->setCurrentIndex(2);
+         },
+         "%4242000601", "%4242000602",
+         [](FormMain &m) { return QString::number(m.CmbDataFormat->currentIndex()); }, "2"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        click(addModule(q("K302"), row.address));
+        dialogs.clear();
+        expectBoxes(2);
+        onceWhen(
+            [&] {
+                return !dialogs.shown().empty() && main->transing &&
+                       bus.log().last() == q(row.during);
+            },
+            [&] { row.acts(*main); });
+        const qsizetype from = mark();
+        (main.get()->*row.update)->click();
+        for (int i = 0; i < 50 && (main->pressesHeld() || main->actionsBusy()); ++i)
+            QCoreApplication::processEvents();
+        ASSERT_TRUE(onceRan());
+        const QStringList lines = linesSince(from);
+        EXPECT_TRUE(lines.contains(q(row.wanted))) << qPrintable(lines.join(u' '));
+        EXPECT_FALSE(lines.contains(q(row.unwanted))) << qPrintable(lines.join(u' '));
+        EXPECT_EQ(int(dialogs.shown().size()), 2) << qPrintable(boxes().join(u';'));
+        EXPECT_EQ(row.shown(*main), q(row.shownAfter));
+    }
+}
+
+// What the user changes on a page goes back only into that page built again: a node click held
+// during an exchange builds another module's page, which shows that module's values, not what
+// was typed on the page before it.
+TEST_F(HeldPagePresses, APageBuiltForAnotherNodeShowsNothingTypedOnThePageBefore)
+{
+    const QString other = addModule(q("K302"), 0x3C);
+    bus.module(0x3C)->setRead(q("@RH"), q("+20.000"));
+    click(other);
+    const QString ownValue = main->TextHighValue->text();
+    ASSERT_NE(ownValue, q("13"));
+    click(addModule(q("K302"), 0x3B));
+    pressDuringAnExchange(
+        [&] {
+            click(other);
+            main->TextHighValue->setText(q("13"));
+        },
+        0);
+    EXPECT_EQ(main->PageKey(), other);
+    EXPECT_EQ(main->TextHighValue->text(), ownValue);
+}
+
+// A right click on the module's node while its Update gives the module a new address: the node
+// is the same one at its new address, and its menu comes up once the Update is over, as the
+// shown module's.
+TEST_F(HeldPagePresses, ARightClickHeldBehindANewAddressShowsTheNodesMenu)
+{
+    const QString key = addModule(q("K302"), 0x43);
+    click(key);
+    main->TextAddress->setText(q("68")); // 44 (Hex)
+    expectBoxes(1);
+    onceWhen([&] { return main->transing && bus.log().last().startsWith(q("%4344")); },
+             [&] { rightClick(key); });
+    main->CmdMUpdate->click();
+    for (int i = 0; i < 50 && (main->pressesHeld() || main->actionsBusy()); ++i)
+        QCoreApplication::processEvents();
+    ASSERT_TRUE(onceRan());
+    EXPECT_EQ(main->PageKey().mid(7, 2), q("44"));
+    ASSERT_EQ(menus.size(), 1);
+    EXPECT_EQ(menus[0].menu, q("ZOLTModule"));
+    EXPECT_TRUE(menus[0].enabled.at(q("AZOLTSaveSet")));
 }
 
 // A counter chosen shows its settings once every read of them is done: a press made while they

@@ -161,6 +161,51 @@ TEST_F(CounterSettings, ARefusedRunStateShowsTheCountersOwn)
     EXPECT_EQ(main->LabFCs[0]->text(), q("START"));
 }
 
+// A counter chosen while the port fails: the port's one box, and the frame stays on the counter
+// whose values it shows, so that its Update writes them to that counter and no other.
+TEST_F(CounterSettings, APortFaultLeavesTheFrameOnTheCounterItShows)
+{
+    const struct
+    {
+        const char *name;
+        const char *failsAt; // the read after which the port goes; none: before the choice
+    } rows[] = {
+        {"the port gone before the choice", nullptr},
+        {"the port gone at the maximum's read", "$0131"},
+    };
+    sim::Module &module = open("K394");
+    module.setRead(q("$30"), q("0000000A"));
+    module.setRead(q("$31"), q("00000014"));
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        counterRead(0);
+        ASSERT_EQ(main->FrameFC->title(), q("Counter 0"));
+        ASSERT_EQ(main->TextCMax->text(), q("10"));
+        dialogs.clear();
+        expectBoxes(1);
+        if (row.failsAt)
+            onceWhen([&] { return main->transing && bus.log().last() == q(row.failsAt); },
+                     [&] { lines.unplug(1); });
+        else
+            lines.unplug(1);
+        counterRead(1);
+        lines.unplug(1, false);
+        EXPECT_EQ(int(dialogs.shown().size()), 1) << qPrintable(boxes().join(u';'));
+        EXPECT_EQ(main->FrameFC->title(), q("Counter 0"));
+        EXPECT_EQ(main->TextCMax->text(), q("10"));
+
+        dialogs.clear();
+        expectBoxes(1);
+        const qsizetype from = mark();
+        main->ComCUpdata->click();
+        const QStringList sent = linesSince(from);
+        EXPECT_TRUE(sent.contains(q("$01300000000A"))) << qPrintable(sent.join(u' '));
+        EXPECT_FALSE(sent.contains(q("$01310000000A"))) << qPrintable(sent.join(u' '));
+        EXPECT_EQ(boxes(), QStringList{q("Counter setting is complete !|Counter setting is "
+                                         "complete !|I")});
+    }
+}
+
 TEST_F(CounterSettings, FilterSwitchesOnlyWhenTheUserTogglesIt)
 {
     sim::Module &module = open("K394");

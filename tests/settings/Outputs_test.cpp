@@ -162,8 +162,8 @@ TEST_F(Outputs, CalibrationButtonsOpenTheWindowInTheirMode)
 
 // The calibration and LED buttons pressed while the General Setting Update waits for its
 // module: their windows talk to the page's module, so they open once the Update is over (its
-// box and its read-back included), on the page the button went down on; a page the Update
-// replaced (its module moved to another address) has no window to open.
+// box and its read-back included), on the page the button went down on. A module that the
+// Update moved to another address is still that page's: its window talks to it there.
 TEST_F(Outputs, CalibrationAndLedWindowsOpenOnlyAfterAnUpdateUnderWay)
 {
     struct Case
@@ -172,10 +172,10 @@ TEST_F(Outputs, CalibrationAndLedWindowsOpenOnlyAfterAnUpdateUnderWay)
         const char *model;
         int newAddress;
         QAbstractButton *button;
-        const char *window; // "": none opens
+        const char *window;
     } cases[] = {
         {"Span calibration, same address", "K343", 1, main->CmdGSpan, "FormCalibration"},
-        {"LED display, module moved to 05", "K325D", 5, main->CmdLED, ""},
+        {"LED display, module moved to 05", "K325D", 5, main->CmdLED, "FormLED"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -183,15 +183,14 @@ TEST_F(Outputs, CalibrationAndLedWindowsOpenOnlyAfterAnUpdateUnderWay)
         const QString key = addModule(q(c.model), 1);
         click(key);
         main->TextAddress->setText(QString::number(c.newAddress));
+        const QString address = QString::number(c.newAddress, 16).rightJustified(2, u'0');
         QStringList order;
         qsizetype windowFrom = -1;
         dialogs.answerMsgBox([&] { order << q("box"); });
-        if (*c.window) {
-            dialogs.answerModal([&](QDialog &window) {
-                order << window.objectName();
-                windowFrom = mark();
-            });
-        }
+        dialogs.answerModal([&](QDialog &window) {
+            order << window.objectName();
+            windowFrom = mark();
+        });
         const qsizetype from = mark();
         onceWhen([&] { return linesSince(from).size() >= 1 && !main->transing; },
                  [&] { c.button->click(); });
@@ -201,15 +200,12 @@ TEST_F(Outputs, CalibrationAndLedWindowsOpenOnlyAfterAnUpdateUnderWay)
         ASSERT_TRUE(onceRan());
 
         const QStringList sent = linesSince(from);
-        if (*c.window) {
-            EXPECT_EQ(order, (QStringList{q("box"), q(c.window)}));
-            // The window's own read comes after the Update's read-back of the page.
-            EXPECT_GE(windowFrom, from + sent.indexOf(q("$01F")));
-        } else {
-            EXPECT_EQ(order, QStringList{q("box")});
-            for (const QString &line : sent)
-                EXPECT_FALSE(line.endsWith(q("82"))) << qPrintable(line) << " went out";
-        }
+        EXPECT_EQ(order, (QStringList{q("box"), q(c.window)}));
+        // The window's own read comes after the Update's read-back of the page, at the module's
+        // address.
+        EXPECT_GE(windowFrom, from + sent.indexOf(u'$' + address + u'F'));
+        for (const QString &line : linesSince(from).mid(windowFrom - from))
+            EXPECT_EQ(line.mid(1, 2), address) << qPrintable(sent.join(u' '));
         EXPECT_TRUE(dialogs.scriptUsedUp());
         main->TreeView1->removeNode(main->TreeView1->byKey(main->PageKey()));
         bus.removeModule(*bus.module(c.newAddress));

@@ -232,12 +232,20 @@ void FlaggedChannelWindow::chooseChannel(int i)
 void FlaggedChannelWindow::showChosenChannel()
 {
     const int i = cboChannel->currentIndex();
+    const int shownBefore = m_shownChannel;
     m_shownChannel = i;
     pumpOnce();
     if (halted())
         return;
     if (i >= 0) {
         send(u'$', QStringLiteral("8C%1").arg(i));
+        if (bool_ && halted()) {
+            // The port failed (its box is shown): the channel's range was not read, and the
+            // frame goes back to the channel whose range it shows, so that no Update sends
+            // that range to this channel.
+            m_shownChannel = shownBefore;
+            restoreShownChannel();
+        }
         if (halted())
             return;
         // A range or enable state the user set since the choice stays, marked, for the Update.

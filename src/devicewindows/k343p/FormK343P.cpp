@@ -127,11 +127,12 @@ void FormK343P::channelUpdate(const FrameAtPress &frame)
             return;
         if (!accepted.value_or(false)) {
             failureBox(QStringLiteral("Configuration is invalid!"));
-            // The module keeps the state it had: the options show it again while they show
+            // The module keeps the state it had, which the enable byte holds (the option sent
+            // may have been that state already): the options show it again while they show
             // channel c. The mark stays, as the option's handler leaves it when the window
             // selects the other option; the next Update sends the range, then the state shown.
             if (accepted && frameShows(*c) && mayFillEnableOption())
-                showEnableOption(!*enable);
+                showEnableOption(enabledInMask(*c));
             return;
         }
         if (frameShows(*c))

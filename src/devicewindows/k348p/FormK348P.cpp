@@ -322,9 +322,10 @@ void FormK348P::channelUpdate(const FrameAtPress &frame)
             windowBox(QStringLiteral("Configuration channel status invalid!"),
                       platform::MsgIcon::Critical, QStringLiteral("Configuration is invalid"));
             if (accepted && frameShows(*ch) && mayFillEnableOption()) {
-                // The module keeps the state it had: the options show it again, and there is
-                // no change left to send.
-                showEnableOption(!*enable);
+                // The module keeps the state it had, which the enable byte holds (the option
+                // sent may have been that state already): the options show it again, and there
+                // is no change left to send.
+                showEnableOption(enabledInMask(*ch));
                 EnableChanged.settle(frame.enableMark);
             }
             return;
