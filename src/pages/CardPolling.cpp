@@ -24,14 +24,10 @@ using protocol::Reply;
 
 const QChar kData = QLatin1Char('>');
 
+using pages::channelCommand;
 QString channelCommand(const QString &slot, int n, const QString &rest = QString())
 {
-    return QStringLiteral("S%1C%2").arg(slot).arg(n) + rest;
-}
-
-QString channelCommand(const QString &slot, const QString &channel, const QString &rest = QString())
-{
-    return QLatin1Char('S') + slot + QLatin1Char('C') + channel + rest;
+    return channelCommand(slot, QString::number(n), rest);
 }
 
 // The high and low alarm states of a channel.

@@ -38,7 +38,7 @@ struct Channel
     QString slotCommand(const QString &rest) const { return QLatin1Char('S') + slot + rest; }
     QString command(const QString &rest) const
     {
-        return QLatin1Char('S') + slot + QLatin1Char('C') + channel + rest;
+        return pages::channelCommand(slot, channel, rest);
     }
 };
 

@@ -5,6 +5,11 @@
 
 namespace pages {
 
+QString channelCommand(const QString &slot, const QString &channel, const QString &rest)
+{
+    return QLatin1Char('S') + slot + QLatin1Char('C') + channel + rest;
+}
+
 DeviceReads::DeviceReads(FormMain &main, const protocol::NodeKey &key)
     : DeviceReads(main, key.commandAddress(), key.usesChecksum())
 {

@@ -14,6 +14,11 @@ class NodeKey;
 
 namespace pages {
 
+// The body of a command to one channel of the card in slot `slot`: "S", the slot, "C", the
+// channel, then `rest`.
+QString channelCommand(const QString &slot, const QString &channel,
+                       const QString &rest = QString());
+
 // The exchanges of one read-back (or one polling cycle) with one device, through the main
 // window's trans. Every command goes to one address with or without checksum; a reply that
 // begins with the expected character is handed back without its checksum characters, so that

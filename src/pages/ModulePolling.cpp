@@ -179,9 +179,8 @@ std::optional<int> readOutputFirst(FormMain &m)
     if (m.pageOutputs.position)
         return m.pageOutputs.position;
     const protocol::NodeKey node(m.PageKey());
-    QString body = QStringLiteral("6");
-    if (node.hasChannel())
-        body.prepend(QLatin1Char('S') + node.slot() + QLatin1Char('C') + node.channel());
+    const QString set = QStringLiteral("6");
+    const QString body = node.hasChannel() ? channelCommand(node.slot(), node.channel(), set) : set;
     DeviceReads device(m, node);
     if (const auto set = device.read(QLatin1Char('$'), body))
         showOutputSet(m, set->data(false));

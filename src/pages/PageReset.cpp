@@ -67,14 +67,14 @@ void resetOutputs(PageControls &p)
         const QSignalBlocker quiet(p.Slider1);
         p.Slider1->setValue(p.Slider1->minimum());
     }
-    for (const auto *row : {&p.DIOL, &p.DIOH}) {
-        for (DIO *lamp : *row)
+    const auto dark = [](const auto &lamps) {
+        for (DIO *lamp : lamps)
             lamp->setValue(false);
-    }
-    for (DIO *lamp : p.ADIO)
-        lamp->setValue(false);
-    for (DIO *lamp : p.CounterDO)
-        lamp->setValue(false);
+    };
+    dark(p.DIOL);
+    dark(p.DIOH);
+    dark(p.ADIO);
+    dark(p.CounterDO);
 }
 
 void resetPageControls(PageControls &p)

@@ -230,7 +230,7 @@ void FormMain::sendOutputPosition(int position)
     const settings::Target target = settings::Target::ofPage(*this);
     QString command = QLatin1Char('#') + target.address;
     if (target.slot != QLatin1String("!"))
-        command += QLatin1Char('S') + target.slot + QLatin1Char('C') + target.channel;
+        command += pages::channelCommand(target.slot, target.channel);
     // The next step goes on from a value the module took; after a refusal, from its own.
     if (settings::Run(*this, target).send(command + output).isData())
         pageOutputs.position = position;

@@ -239,15 +239,16 @@ void FlaggedChannelWindow::showChosenChannel()
         return;
     if (i >= 0) {
         send(u'$', QStringLiteral("8C%1").arg(i));
-        if (bool_ && halted()) {
-            // The port failed (its box is shown): the channel's range was not read, and the
-            // frame goes back to the channel whose range it shows, so that no Update sends
-            // that range to this channel.
-            m_shownChannel = shownBefore;
-            restoreShownChannel();
-        }
-        if (halted())
+        if (halted()) {
+            // The port failed while the window stands (its box is shown): the channel's range
+            // was not read, and the frame goes back to the channel whose range it shows, so
+            // that no Update sends that range to this channel.
+            if (bool_) {
+                m_shownChannel = shownBefore;
+                restoreShownChannel();
+            }
             return;
+        }
         // A range or enable state the user set since the choice stays, marked, for the Update.
         // The marks are kept: where the list or the box now shows something other than before,
         // its mark is set, and the next Update sends what the frame shows and reports it.
