@@ -9,6 +9,7 @@
 #include "support/EventWaits.h"
 #include "support/UserFileFixtures.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
 #include <QTimer>
@@ -450,6 +451,39 @@ TEST_F(ConfigLoadTest, ALoadHeldBehindANewAddressGoesToTheModuleThere)
     ASSERT_GT(wire.size(), 1);
     for (const QString &command : wire.mid(1))
         EXPECT_EQ(command.mid(1, 2), q("03")) << qPrintable(wire.join(u' '));
+}
+
+// The toolbar's load button goes down while the Update gives the module a new address and is
+// chosen once the Update is over: the load takes the node it was pressed on, which now goes by
+// the new address.
+TEST_F(ConfigLoadTest, AToolbarLoadPressedBeforeANewAddressGoesToTheModuleThere)
+{
+    addDevice(stateOf(q("K302"), 0), 1);
+    const QString file = path(q("k302.txt"));
+    write(file, saved(q("k302.txt")));
+    click(key);
+    main->TextAddress->setText(q("3"));
+    dialogs.clear();
+    dialogs.answerMsgBox(); // the Update's
+    QAction *load = main->toolbarButton(FormMain::TLoadSet);
+    auto *button = qobject_cast<QAbstractButton *>(main->Toolbar1->widgetForAction(load));
+    ASSERT_TRUE(button);
+    const auto updating = [this] {
+        return main->transing && !bus.log().isEmpty() && bus.log().last().startsWith(q("%0103"));
+    };
+    OnceWhen down(updating, [button] { emit button->pressed(); });
+    main->CmdMUpdate->click();
+    for (int pass = 0; pass < 50 && (main->pressesHeld() || main->actionsBusy()); ++pass)
+        QApplication::processEvents();
+    ASSERT_TRUE(down.ran());
+    dialogs.answerFile(file);
+    dialogs.answerMsgBox();
+    bus.clearLog();
+    load->trigger();
+    EXPECT_EQ(dialogs.prompts().last(), kLoadSuccess);
+    ASSERT_FALSE(sent().isEmpty());
+    for (const QString &command : sent())
+        EXPECT_EQ(command.mid(1, 2), q("03")) << qPrintable(sent().join(u' '));
 }
 
 } // namespace

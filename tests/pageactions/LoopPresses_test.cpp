@@ -275,6 +275,49 @@ TEST_F(LoopPresses, TheLoopLeavesABoxTheUserEdits)
     }
 }
 
+// Once a press has sent the box's value, the box is the loop's again: it shows what the module
+// holds from the next reading on.
+TEST_F(LoopPresses, ASentValueLeavesItsBoxToTheLoop)
+{
+    const struct
+    {
+        const char *model;
+        int address;
+        std::function<QLineEdit *(FormMain &)> box;
+        const char *typed;
+        const char *later; // the module's value afterwards (another host set it)
+    } rows[] = {
+        {"K361", 0x77, [](FormMain &m) { return m.TextAnalogOut; }, "12.5\r", "07.000"},
+        {"K337", 0x78, [](FormMain &m) { return m.TextAAOv; }, "7\r", "+06.000"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.model);
+        clickAndPoll(addModule(q(row.model), row.address), 1);
+        QLineEdit *box = row.box(*main);
+        box->selectAll();
+        type(box, q(row.typed));
+        bus.module(row.address)->setRead(q("$6"), q(row.later));
+        pollShownPage(1);
+        EXPECT_EQ(box->text(), q(row.later));
+    }
+}
+
+// Where the output's read fails, the slider follows the output box, but not a value the user
+// has put into the box and not sent.
+TEST_F(LoopPresses, AValueNotSentMovesNoSlider)
+{
+    const QString key = addModule(q("K361"), 0x79);
+    clickAndPoll(key, 1);
+    main->AOtype = q("00");
+    main->Slider1->setRange(0, 4000);
+    ASSERT_EQ(main->Slider1->value(), 1000); // 5 mA
+    bus.module(0x79)->setReply(q("$6"), q("?79"));
+    main->TextAnalogOut->selectAll();
+    paste(main->TextAnalogOut, q("12"));
+    pollShownPage(1);
+    EXPECT_EQ(main->Slider1->value(), 1000);
+}
+
 // A value selected whole to be typed over stays selected when the loop shows the module's next
 // value, and the same value again leaves the caret where the user put it.
 TEST_F(LoopPresses, TheLoopKeepsTheUsersSelection)
@@ -346,6 +389,16 @@ TEST_F(LoopPresses, APageActsOnItsOwnModulesOutputs)
         // goes on filling it.
         EXPECT_FALSE(main->PollingPaused);
     }
+
+    // An alarm module's output lamps go out as one byte: clicked before the page has read them,
+    // the lamp reads the other's state first.
+    const QString k302 = addModule(q("K302"), 0x85);
+    bus.module(0x85)->setRead(q("@DI"), q("00100")); // output 0 on
+    click(k302);
+    ASSERT_TRUE(main->ADIO[1]->Caption().startsWith(q("DO")));
+    const qsizetype from = mark();
+    clickWidget(main->ADIO[1]);
+    EXPECT_EQ(linesSince(from), wire({"@85DI", "@85DO03"}));
 }
 
 } // namespace
