@@ -352,6 +352,61 @@ TEST_F(HeldPagePresses, AValueTypedWhileThePageIsBuiltAgainStays)
     }
 }
 
+// The user's input mode empties the gate list, and that empty list is the user's: switched to
+// the other mode and back while an Update builds the page again, and no gate picked, the list
+// stays empty (the gate the page built again reads from the module does not come back into it),
+// and the next Update sends no gate the user did not choose: it sends no setting at all.
+TEST_F(HeldPagePresses, AGateListEmptiedByTheUsersInputModeStaysEmpty)
+{
+    const struct
+    {
+        const char *name;
+        int address;
+        int mode; // the module's input mode (counter 0, frequency 1), and the gate it holds
+        int gate;
+        const char *during; // the read of the page built again in whose wait the user acts
+    } rows[] = {
+        {"frequency, 0.1 sec; over to counter and back", 0x3B, 1, 0, "$3BF"},
+        {"counter, High; over to frequency and back", 0x3C, 0, 1, "$3CF"},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        click(addModule(q("K394"), row.address));
+        main->CmbRange->setCurrentIndex(row.mode);
+        main->CmbDataFormat->setCurrentIndex(row.gate);
+        expectBoxes(1);
+        main->CmdMUpdate->click();
+        ASSERT_EQ(main->CmbDataFormat->currentIndex(), row.gate) << "the module holds the gate";
+
+        dialogs.clear();
+        expectBoxes(1);
+        onceWhen(
+            [&] {
+                return !dialogs.shown().empty() && main->transing &&
+                       bus.log().last() == q(row.during);
+            },
+            [&] {
+                main->CmbRange->setCurrentIndex(1 - row.mode);
+                main->CmbRange->setCurrentIndex(row.mode);
+            });
+        main->CmdMUpdate->click();
+        ASSERT_TRUE(onceRan());
+        EXPECT_EQ(main->CmbRange->currentIndex(), row.mode);
+        EXPECT_EQ(main->CmbDataFormat->currentIndex(), -1) << "the user left it empty";
+
+        dialogs.clear();
+        expectBoxes(1);
+        const qsizetype from = mark();
+        main->CmdMUpdate->click();
+        // The configuration command (a gate time in frequency mode) and the enable gate's own
+        // command (counter mode); the page is read again all the same.
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(lines.filter(QRegularExpression(q("^(%|\\$..A.)"))), QStringList())
+            << "no gate the user did not choose: " << qPrintable(lines.join(u' '));
+        EXPECT_EQ(boxes(), QStringList{q("Configuration is invalid !|Configuration is invalid|C")});
+    }
+}
+
 // A press made while its own page is built again (an Update's read-back) takes what it sends
 // at the press: the page holds this page's values and what the user changed, and what is
 // changed after the press is for a later one, as on a page that stands built.
