@@ -53,7 +53,7 @@ constexpr GeneralUpdateRow kDigitalUpdate{
 };
 
 // Sent at every press, tried four times with pauses; after an accepted command only the
-// read-back is tried again, and when it never answers the module keeps its old address.
+// read-back is tried again, and one that never answers still ends the update as a success.
 constexpr GeneralUpdateRow kK366Update{
     .when = UpdateWhen::Always,
     .typeCode = "00",

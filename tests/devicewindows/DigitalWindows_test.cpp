@@ -395,7 +395,7 @@ TEST_F(DigitalWindowsTest, UpdateInTheInitStateGoesToAddress00WithoutChecksum)
     EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful!")});
     EXPECT_EQ(w->txtOldAddress->text(), q("*07"));
     EXPECT_EQ(w->txtNewAddress->text(), q("07"));
-    EXPECT_EQ(w->Address, q("05")) << "the address the box showed when Update was pressed";
+    EXPECT_EQ(w->Address, q("07")) << "the module's, though its commands still go to 00";
     EXPECT_EQ(module.address(), q("07"));
     EXPECT_EQ(module.baudCode(), q("08"));
     bus.clearLog();

@@ -221,7 +221,8 @@ public:
 
     // After an accepted command only the read-back is tried again: the module has moved, and
     // the command sent again to its old address would go unanswered. When the read-back never
-    // answers, the update still counts as done and the window keeps the old address.
+    // answers, the update still counts as done, and the window talks to the module at the new
+    // address it took: nothing goes to the one it has left.
     static void onlyTheReadBackIsRetried(K366FaultTest &t)
     {
         FormK366 *w = t.openK366(5);
@@ -232,8 +233,8 @@ public:
         EXPECT_EQ(t.sent(),
                   (QStringList{q("%050C000600"), q("$0C2"), q("$0C2"), q("$0C2"), q("$0C2")}));
         EXPECT_EQ(t.dialogs.prompts(), QStringList{q("Configuration is successful!")});
-        EXPECT_EQ(w->Address, q("05"));
-        EXPECT_EQ(w->txtOldAddress->text(), q("05"));
+        EXPECT_EQ(w->Address, q("0C"));
+        EXPECT_EQ(w->txtOldAddress->text(), q("0C"));
         EXPECT_EQ(t.bus.module(0x0C)->address(), q("0C"));
     }
 

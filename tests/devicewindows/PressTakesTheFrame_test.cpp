@@ -13,6 +13,7 @@
 #include "devicewindows/k348p/FormK348P.h"
 #include "devicewindows/k357/FormK357.h"
 #include "devicewindows/k366/FormK366.h"
+#include "simulator/engine/Fault.h"
 #include "simulator/line/SimLine.h"
 #include "support/WindowSystemInput.h"
 
@@ -1181,6 +1182,128 @@ TEST_F(PressTakesTheFrame, ARefusedEnableShowsTheStateTheModuleKept)
 
         bus.module(1)->clearReplies();
         nextUpdateLeavesChannel5Off(w);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// The module's address is no value of a press. Module at 01, new address 2, Update pressed, and
+// pressed again in the first Update's wait (a double click, or 3 typed first): the press held
+// meanwhile talks to the module where the first one left it, every model alike. Nothing goes to
+// 01 once the module has left it, the window ends at the address the module took, and both
+// Updates report success.
+TEST_F(PressTakesTheFrame, AnUpdateHeldBehindANewAddressGoesToTheModuleThere)
+{
+    const struct
+    {
+        const char *name;
+        const char *typed;  // into the new address box before the second press; nothing: none
+        int lands;          // where the module ends
+        const char *second; // the second Update's command begins so
+    } cases[] = {
+        {"double click", nullptr, 2, "%0202"},
+        {"3 typed and Update pressed again", "3", 3, "%0203"},
+    };
+    for (const char *model : {"K331", "K357", "K343P", "K348P", "K366", "K374", "K383", "K389"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(model) + ", " + c.name);
+            auto *w = openModule<DedicatedWindow>(q(model), 1);
+            ASSERT_TRUE(w->loadRan());
+            w->txtNewAddress->setText(q("2"));
+            bus.clearLog();
+            dialogs.clear();
+            answer();
+            answer();
+            OnceWhen again(
+                [&] { return !sent().filter(QRegularExpression(q("^%0102"))).isEmpty(); },
+                [&] {
+                    if (c.typed)
+                        w->txtNewAddress->setText(q(c.typed));
+                    w->cmdGeneralUpdate->click();
+                });
+            w->cmdGeneralUpdate->click();
+            for (int i = 0; i < 50 && (dialogs.prompts().size() < 2 || !w->idle()); ++i)
+                QCoreApplication::processEvents();
+            ASSERT_TRUE(again.ran());
+
+            const QStringList lines = sent();
+            const QString wire = lines.join(u' ');
+            const qsizetype first = lines.indexOf(QRegularExpression(q("%0102.*")));
+            EXPECT_EQ(lines.mid(first + 1).filter(QRegularExpression(q("^.01"))), QStringList())
+                << "nothing to the address the module has left: " << qPrintable(wire);
+            EXPECT_EQ(
+                lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(q(c.second))))
+                    .size(),
+                1)
+                << qPrintable(wire);
+            EXPECT_EQ(dialogs.prompts(), QStringList(2, q("Configuration is successful!")))
+                << qPrintable(wire);
+            const QString landed = QString::number(c.lands).rightJustified(2, u'0');
+            EXPECT_NE(bus.module(c.lands), nullptr) << qPrintable(wire);
+            EXPECT_EQ(w->Address, landed);
+            EXPECT_EQ(w->txtOldAddress->text(), landed);
+
+            // The window polls its module there.
+            bus.clearLog();
+            w->tmrTimer_Timer();
+            EXPECT_FALSE(sent().isEmpty());
+            EXPECT_EQ(sent().filter(QRegularExpression(q("^.") + landed)), sent());
+            w->unload();
+            bus.removeModule(*bus.module(c.lands));
+        }
+    }
+}
+
+} // namespace
+
+namespace {
+
+// An accepted configuration command moves the module, whatever its read-back says: module at
+// 01, new address 2, the module takes it and its first read-back goes unanswered. The window
+// talks to the module at 02 from then on (a read-back tried again, the whole command where the
+// model sends it again, its watchdog, its poll) and shows 02: nothing goes to 01 again.
+TEST_F(PressTakesTheFrame, AModuleThatTookTheNewAddressIsFollowedThereUnread)
+{
+    const QString invalid = q("Configuration is invalid!");
+    const QString success = q("Configuration is successful!");
+    const struct
+    {
+        const char *model;
+        QStringList prompts;
+    } rows[] = {
+        {"K331", {invalid}}, {"K357", {invalid}}, {"K343P", {invalid}}, {"K366", {success}},
+        {"K374", {success}}, {"K383", {success}}, {"K389", {success}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.model);
+        sim::Module &module = addModule(q(row.model), 1);
+        auto *w = open<DedicatedWindow>(moduleKey(q(row.model), 1));
+        ASSERT_TRUE(w->loadRan());
+        w->txtNewAddress->setText(q("2"));
+        module.injectFault(sim::Fault());         // the configuration command is taken
+        module.injectFault(sim::Fault::silent()); // its read-back goes unanswered
+        bus.clearLog();
+        dialogs.clear();
+        for (qsizetype i = 0; i < row.prompts.size(); ++i)
+            answer();
+        w->cmdGeneralUpdate->click();
+
+        const QString wire = sent().join(u' ');
+        ASSERT_TRUE(sent().value(0).startsWith(q("%0102"))) << qPrintable(wire);
+        EXPECT_EQ(sent().mid(1).filter(QRegularExpression(q("^.01"))), QStringList())
+            << qPrintable(wire);
+        EXPECT_EQ(dialogs.prompts(), row.prompts) << qPrintable(wire);
+        EXPECT_EQ(module.address(), q("02"));
+        EXPECT_EQ(w->Address, q("02"));
+        EXPECT_EQ(w->txtOldAddress->text(), q("02"));
+        bus.clearLog();
+        w->tmrTimer_Timer();
+        EXPECT_FALSE(sent().isEmpty());
+        EXPECT_EQ(sent().filter(QRegularExpression(q("^.02"))), sent());
+        w->unload();
+        bus.removeModule(module);
     }
 }
 

@@ -291,11 +291,6 @@ void DedicatedWindow::Form_Unload()
 
 void DedicatedWindow::trans(const QString &str, bool CHKsum)
 {
-    transTo(aa(), str, CHKsum);
-}
-
-void DedicatedWindow::transTo(const QString &address, const QString &str, bool CHKsum)
-{
     // No earlier reply may pass for this command's, whatever happens below.
     Instring.clear();
     m_sent = false;
@@ -309,8 +304,9 @@ void DedicatedWindow::transTo(const QString &address, const QString &str, bool C
             return;
         timeoutMs = *timeout;
     }
+    // Only to the window's own address, whatever the command: the address the module has now.
     const OwnPortReply result =
-        ownPortExchange(*MSComm, m_port, str, address, CHKsum, timeoutMs, [this] { return bool_; });
+        ownPortExchange(*MSComm, m_port, str, aa(), CHKsum, timeoutMs, [this] { return bool_; });
     m_sent = result.sent;
     if (result.portError)
         portFailed(result.portError);
@@ -591,15 +587,6 @@ void DedicatedWindow::txtNewAddress_KeyPress(int &KeyAscii)
 std::optional<DedicatedWindow::ConfigFields> DedicatedWindow::configFields() const
 {
     ConfigFields fields;
-    if (isInit()) {
-        fields.oldAddress = QStringLiteral("00");
-    } else {
-        const QString shown = txtOldAddress->text();
-        const std::optional<quint32> old = protocol::parseHexText(shown);
-        if (!old || shown.size() > 2)
-            return std::nullopt;
-        fields.oldAddress = protocol::addressText(int(*old));
-    }
     const std::optional<qint64> address = protocol::parseDecimalText(txtNewAddress->text());
     if (!address || *address > 255)
         return std::nullopt;
@@ -627,7 +614,6 @@ DedicatedWindow::GeneralPress DedicatedWindow::generalAtPress() const
 {
     GeneralPress press;
     press.fields = configFields();
-    press.initAddress = txtOldAddress->text().mid(1);
     press.general = GeneralChanged.take();
     press.checksum = ChecksumChanged.take();
     press.watchdog = WdtChanged.take();
@@ -708,14 +694,13 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &
         pumpOnce();
         if (halted())
             return Outcome::Stopped;
-        // Every try sends the frame as it stood at the press; in the INIT state the window's
-        // address is the one its old address box showed then.
+        // Every try sends the frame as it stood at the press, to the module where it is when the
+        // try goes: its address is no value of the press. An Update held behind one that gave
+        // the module a new address talks to it there ("00" in the INIT state).
         const std::optional<ConfigFields> &fields = press.fields;
         if (!fields)
             return unsendableConfiguration(); // nothing the module cannot take is sent
-        trans(QLatin1Char('%') + fields->oldAddress + fields->newAddress + fields->type +
-                  fields->baud + fields->format,
-              chk());
+        send(u'%', fields->newAddress + fields->type + fields->baud + fields->format);
         if (halted())
             return Outcome::Stopped;
         const bool accepted = reply().isAccepted();
@@ -726,24 +711,23 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &
             restoreChecksumBox();
             return Outcome::Stopped;
         }
-        QString adopted = isInit() ? press.initAddress : fields->oldAddress;
         if (accepted) {
             // The module now checks sums as the command said, whatever the box shows since.
             const std::optional<quint32> format = protocol::parseHexText(fields->format);
             Checksum = format && (*format & kChecksumBit);
             if (mayFill(chkChecksum))
                 chkChecksum->setChecked(Checksum);
+            // The module has left the address it had: from now on the window talks to it at the
+            // new one, whatever its read-back says, and never goes back.
+            Address = fields->newAddress;
+            txtOldAddress->setText(isInit() ? QLatin1Char('*') + Address : Address);
         } else {
             restoreChecksumBox();
         }
 
         if (update.readBack == ReadBack::None) {
-            if (accepted) {
-                adopted = fields->newAddress;
-                txtOldAddress->setText(isInit() ? QLatin1Char('*') + adopted : adopted);
+            if (accepted)
                 settled(press, Checksum);
-            }
-            Address = adopted;
             return accepted ? Outcome::Success : Outcome::Failure;
         }
 
@@ -752,17 +736,14 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &
             if (halted())
                 return Outcome::Stopped;
         }
-        // A module that refused the command still answers where it did: the new address may
-        // be another module's.
-        const QString readAt = isInit()   ? QStringLiteral("00")
-                               : accepted ? fields->newAddress
-                                          : fields->oldAddress;
         bool read = false;
         for (;;) {
-            transTo(readAt, QLatin1Char('$') + readAt + QLatin1Char('2'), chk());
+            // At the window's address: the new one where the module took the command, the one
+            // it kept where it refused (the new address may be another module's).
+            send(u'$', QStringLiteral("2"));
             if (halted())
                 return Outcome::Stopped;
-            read = showReadBack(*fields, &adopted);
+            read = showReadBack();
             // Where the row says so, an accepted command is not sent again: only its
             // read-back is tried again.
             if (read || !accepted || !update.retryReadBackOnly || ++unread == update.readBackTries)
@@ -775,7 +756,6 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &
         }
         if (!read && !(accepted && update.retryReadBackOnly) && ++unread < update.readBackTries)
             continue;
-        Address = adopted;
         if (accepted && (read || update.unreadIsSuccess)) {
             settled(press, Checksum);
             return Outcome::Success;
@@ -808,7 +788,7 @@ void DedicatedWindow::settled(const GeneralPress &press, bool checksum)
     m_checksumShown = checksum;
 }
 
-bool DedicatedWindow::showReadBack(const ConfigFields &fields, QString *adopted)
+bool DedicatedWindow::showReadBack()
 {
     const protocol::Reply r = reply();
     const std::optional<QString> address = r.mid(2, 2);
@@ -817,11 +797,13 @@ bool DedicatedWindow::showReadBack(const ConfigFields &fields, QString *adopted)
     if (!showReadBackConfig(r))
         return false;
     showBaudRate(r);
+    // In the INIT state the module answers at 00 whatever its address: the box shows the one
+    // it has, the new one only where it took the command.
     if (isInit()) {
-        txtOldAddress->setText(QLatin1Char('*') + fields.newAddress);
+        txtOldAddress->setText(QLatin1Char('*') + Address);
     } else {
         txtOldAddress->setText(*address);
-        *adopted = *address;
+        Address = *address;
     }
     if (txtNewAddress->text().size() == 1 && mayFill(txtNewAddress))
         txtNewAddress->setText(QLatin1Char('0') + txtNewAddress->text());

@@ -37,8 +37,10 @@ class CommPort;
 //
 // Every command goes to the module of the window's own key: its address and checksum are taken
 // from the key at every opening, before anything is sent, and the window's exchange sends
-// nothing addressed elsewhere. A window whose port failed at opening loads at the user's next
-// action in it (that action does nothing else) and sends nothing before.
+// nothing addressed elsewhere. Once the module has taken a new address from the General
+// Setting frame's Update, the window talks to it there, a press held meanwhile included: the
+// module's address is no value of a press. A window whose port failed at opening loads at the
+// user's next action in it (that action does nothing else) and sends nothing before.
 //
 // Exchanges never overlap on the window's port: a timer tick that arrives while an exchange or
 // a poll of the window runs (window messages run inside an exchange's wait) does nothing, and
@@ -86,7 +88,8 @@ public:
     const devicewindows::WindowRow &row() const { return m_row; }
 
     // One command and its reply on the window's port; the reply is left in Instring (empty
-    // when none came). The checksum goes on the line only: str is not changed.
+    // when none came). The checksum goes on the line only: str is not changed. A command whose
+    // address field is not the window's own (aa(), the address the module has now) is not sent.
     void trans(const QString &str, bool CHKsum);
     // Fills the General Setting frame from the module's key and from the module.
     void InitialGeneral();
@@ -156,10 +159,10 @@ protected:
     // The model's own flags, cleared at the end of the load.
     virtual void clearLoadFlags() {}
 
-    // The configuration command's fields as the General Setting frame gives them.
+    // The configuration command's fields as the General Setting frame gives them. The old
+    // address is none of them: the command goes to the module where it is when it is sent.
     struct ConfigFields
     {
-        QString oldAddress;
         QString newAddress;
         QString type;
         QString baud;
@@ -171,7 +174,6 @@ protected:
     struct GeneralPress
     {
         std::optional<ConfigFields> fields; // nothing when the frame gives no command to send
-        QString initAddress; // in the INIT state: the address that the old address box shows
         devicewindows::ChangeMark::Taken general;
         devicewindows::ChangeMark::Taken checksum;
         devicewindows::ChangeMark::Taken watchdog;
@@ -312,8 +314,6 @@ private:
     // The load's steps, then the poll timer; at opening, or at the user's first action after a
     // port that failed at opening.
     void runLoad();
-    // One command to `address` (which must be the command's own address field).
-    void transTo(const QString &address, const QString &str, bool CHKsum);
     // Talking to the module outside a press's action: presses wait.
     bool pressesWait() const { return portInUse() || m_loading; }
     void runLoadStep(devicewindows::LoadStep step);
@@ -330,9 +330,9 @@ private:
     Outcome unsendableConfiguration();
     // The module took the configuration, whose checksum use was `checksum`.
     void settled(const GeneralPress &press, bool checksum);
-    // Shows an accepted read-back of the configuration and gives the address it settles on;
-    // false for a reply that is not one.
-    bool showReadBack(const ConfigFields &fields, QString *adopted);
+    // Shows an accepted read-back of the configuration, and takes the address the module
+    // answered with; false for a reply that is not one.
+    bool showReadBack();
     // A refused configuration: the checksum box shows the module's setting again, unless the
     // user changed it since the press.
     void restoreChecksumBox();

@@ -97,7 +97,7 @@ struct GeneralUpdateRow
     // second time to an address the module may have left).
     bool retryReadBackOnly = false;
     // The last failed read-back after an accepted command still ends the update as a success,
-    // keeping the old address, without a box.
+    // without a box (the window at the new address, which the module took).
     bool unreadIsSuccess = false;
 };
 
