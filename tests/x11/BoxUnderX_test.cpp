@@ -211,6 +211,7 @@ protected:
             platform::msgBox(QStringLiteral("Configuration is successful !"),
                              platform::MsgIcon::Information, QString());
             boxReturned = true;
+            typedWhenBoxReturned = edit->text();
             if (portFault)
                 commlink::HeldPresses::dropPort(kPort);
         }
@@ -228,6 +229,7 @@ protected:
     BoxOnTheScreen box;
     std::vector<CarriedOut> carriedOut;
     bool boxReturned = false;
+    QString typedWhenBoxReturned;
 };
 
 TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
@@ -292,6 +294,7 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
         box.whileUp = c.whileUp;
         actionWithBox(c.portFault);
         platform::setProgramEnding(false);
+        EXPECT_EQ(typedWhenBoxReturned, QLatin1String(c.typed)) << "not in before the box's end";
         EXPECT_EQ(edit->text(), QLatin1String(c.typed));
         EXPECT_EQ(int(carriedOut.size()), c.carriedOut);
         for (const CarriedOut &press : carriedOut) {
