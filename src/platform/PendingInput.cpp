@@ -107,7 +107,10 @@ public:
         if ((event->response_type & 0x7f) == XCB_GE_GENERIC)
             size = 36 +
                    4 * std::size_t(reinterpret_cast<const xcb_ge_generic_event_t *>(event)->length);
-        return m_order.keep({static_cast<const std::uint8_t *>(message), size}, boxWindow());
+        // The box, once Qt has shown it, stays this watch's box.
+        if (m_box == 0)
+            m_box = boxWindow();
+        return m_order.keep({static_cast<const std::uint8_t *>(message), size}, m_box);
     }
 
     void deliverAfterTheBox()
@@ -202,6 +205,7 @@ private:
     xcb_connection_t *m_connection;
     InputBeforeBox m_order;
     QPointer<QWindow> m_modalBefore;
+    xcb_window_t m_box = 0;
 };
 
 InputWhileBoxComesUp::InputWhileBoxComesUp() : m_watch(Watch::start()) {}
