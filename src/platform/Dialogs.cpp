@@ -228,7 +228,14 @@ private:
         deliverInputMadeSoFar();
         if (gone())
             return ifEnding;
-        return show();
+        // What the window system takes while the box is built and put on the screen comes in
+        // only once the box blocks its windows: it is kept from them and reaches them once the
+        // box has closed, while the box still counts as up, so that it is held (or dropped with
+        // the port fault that the box reports) as the input made before it is.
+        InputWhileBoxComesUp early;
+        Answer answer = show();
+        early.deliverAfterTheBox();
+        return answer;
     }
 
     static MsgResult unanswered(MsgButtons buttons)

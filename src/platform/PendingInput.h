@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+
 // A box, a file dialog or a modal window blocks the windows under it: the window system's
 // input that reaches one of them while the box is up is thrown away. A click the user made
 // just before the box came up, but that the program had not yet read, would be lost that
@@ -9,5 +11,28 @@
 namespace platform {
 
 void deliverInputMadeSoFar();
+
+// The input that the window system takes while a box is being built and put on the screen was
+// made before the box too, but it reaches the program only once the box blocks its windows.
+// For the life of this object (one box's), such input is kept from the windows it would be
+// thrown away by; once the box has closed, deliverAfterTheBox hands it to them, in the order it
+// was made, to be held like any input made before the box. Under X only; elsewhere it does
+// nothing.
+class InputWhileBoxComesUp
+{
+public:
+    InputWhileBoxComesUp();
+    ~InputWhileBoxComesUp();
+    InputWhileBoxComesUp(const InputWhileBoxComesUp &) = delete;
+    InputWhileBoxComesUp &operator=(const InputWhileBoxComesUp &) = delete;
+
+    // The box has closed: the kept input reaches its windows now (unless the program is ending).
+    void deliverAfterTheBox();
+
+    class Watch;
+
+private:
+    std::unique_ptr<Watch> m_watch;
+};
 
 } // namespace platform

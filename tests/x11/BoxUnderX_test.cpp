@@ -1,0 +1,308 @@
+// A box as the desktop shows it, under a real X server: the keys and clicks that the server takes
+// while the box is built and put on the screen reach the program only once the box blocks its
+// window. Made before the box was mapped, they are carried out after it, as input made before
+// the box; what is made once it is up is not.
+
+#include "link/HeldPresses.h"
+#include "platform/Dialogs.h"
+#include "platform/MessageLevels.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QWidget>
+#include <QWindow>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <gtest/gtest.h>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr int kPort = 3;
+
+xcb_connection_t *xConnection()
+{
+    auto *x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    return x11 ? x11->connection() : nullptr;
+}
+
+// The user's hands, through the server's test extension: input the server takes as it takes
+// the mouse's and the keyboard's, on the program's own connection, so that it comes before
+// whatever the program asks of the server afterwards.
+class Hands
+{
+public:
+    Hands() : m_x(xConnection())
+    {
+        m_root = xcb_setup_roots_iterator(xcb_get_setup(m_x)).data->root;
+    }
+
+    void moveTo(QPoint global)
+    {
+        xcb_test_fake_input(m_x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, m_root,
+                            std::int16_t(global.x()), std::int16_t(global.y()), 0);
+    }
+    void button(bool down)
+    {
+        xcb_test_fake_input(m_x, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME,
+                            XCB_NONE, 0, 0, 0);
+    }
+    void click(QWidget *widget)
+    {
+        moveTo(widget->mapToGlobal(widget->rect().center()));
+        button(true);
+        button(false);
+    }
+    void type(const char *text)
+    {
+        for (const char *c = text; *c; ++c) {
+            const xcb_keycode_t code = keycodeOf(std::uint8_t(*c));
+            xcb_test_fake_input(m_x, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            xcb_test_fake_input(m_x, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        }
+    }
+    // The server has taken all of it.
+    void done() { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
+
+private:
+    // The key that types a character of the Latin-1 range unshifted (its keysym is its code).
+    xcb_keycode_t keycodeOf(std::uint8_t character)
+    {
+        const xcb_setup_t *setup = xcb_get_setup(m_x);
+        const int count = setup->max_keycode - setup->min_keycode + 1;
+        xcb_get_keyboard_mapping_reply_t *map = xcb_get_keyboard_mapping_reply(
+            m_x, xcb_get_keyboard_mapping(m_x, setup->min_keycode, std::uint8_t(count)), nullptr);
+        xcb_keycode_t found = 0;
+        if (map) {
+            const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
+            for (int i = 0; i < count && !found; ++i) {
+                if (syms[i * map->keysyms_per_keycode] == character)
+                    found = xcb_keycode_t(setup->min_keycode + i);
+            }
+        }
+        std::free(map);
+        EXPECT_NE(found, 0) << "no key types " << character;
+        return found;
+    }
+
+    xcb_connection_t *m_x;
+    xcb_window_t m_root = 0;
+};
+
+// A box as the desktop shows one: a modal dialog, built and shown by its own loop. `comingUp`
+// runs as it is shown (what the user does then reaches the server while Qt puts the box on the
+// screen); `whileUp` once it is on the screen, shortly before the user closes it.
+class BoxOnTheScreen : public platform::Dialogs
+{
+public:
+    std::function<void()> comingUp;
+    std::function<void()> whileUp;
+
+    platform::MsgResult msgBox(const QString &prompt, platform::MsgButtons, platform::MsgIcon,
+                               const QString &title, const QString &) override
+    {
+        QDialog box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setObjectName(prompt);
+        box.setGeometry(600, 500, 200, 80);
+        QTimer look;
+        QObject::connect(&look, &QTimer::timeout, &box, [&] {
+            if (!box.windowHandle() || !box.windowHandle()->isExposed())
+                return;
+            look.stop();
+            if (whileUp)
+                whileUp();
+            QTimer::singleShot(100, &box, &QDialog::accept);
+        });
+        look.start(5);
+        if (comingUp)
+            comingUp();
+        box.exec();
+        return platform::MsgResult::Ok;
+    }
+    QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
+    QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
+    QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
+    void showModal(QDialog &) override {}
+};
+
+class BoxUnderX : public ::testing::Test
+{
+protected:
+    // A press of Update carried out: when, and what the window held then.
+    struct CarriedOut
+    {
+        bool afterTheBox;
+        int boxesUp;
+        QString typed;
+    };
+
+    void SetUp() override
+    {
+        if (QGuiApplication::platformName() != QLatin1String("xcb"))
+            GTEST_SKIP() << "no X server";
+        window = std::make_unique<QWidget>();
+        auto *layout = new QVBoxLayout(window.get());
+        edit = new QLineEdit;
+        update = new QPushButton(QStringLiteral("Update"));
+        layout->addWidget(edit);
+        layout->addWidget(update);
+        window->setGeometry(40, 40, 300, 120);
+        presses = std::make_unique<commlink::HeldPresses>(window.get(), [] { return false; });
+        QObject::connect(update, &QPushButton::clicked, window.get(), [this] {
+            const auto carryOut = [this] {
+                carriedOut.push_back({boxReturned, platform::modalLevel(), edit->text()});
+            };
+            if (const commlink::Action action = presses->begin(carryOut, kPort))
+                carryOut();
+        });
+        window->show();
+        platform::setDialogs(&box);
+    }
+
+    void TearDown() override
+    {
+        platform::setDialogs(nullptr);
+        platform::setProgramEnding(false);
+    }
+
+    template <typename Done> bool runUntil(Done done, int ms = 5000)
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (!done() && waited.elapsed() < ms)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        return done();
+    }
+
+    // The window on the screen, with the keyboard's focus in its line.
+    void ready()
+    {
+        window->activateWindow();
+        edit->setFocus();
+        ASSERT_TRUE(runUntil([this] {
+            return window->windowHandle()->isExposed() &&
+                   QGuiApplication::focusWindow() == window->windowHandle();
+        }));
+        edit->clear();
+        carriedOut.clear();
+        boxReturned = false;
+    }
+
+    // An action of the window that ends with its box, as an Update ends with its success box;
+    // `portFault`: the box reports its port's fault, whose held presses go with it.
+    void actionWithBox(bool portFault)
+    {
+        {
+            const commlink::Action action = presses->begin([] {}, kPort);
+            ASSERT_TRUE(action);
+            platform::msgBox(QStringLiteral("Configuration is successful !"),
+                             platform::MsgIcon::Information, QString());
+            boxReturned = true;
+            typedWhenBoxReturned = edit->text();
+            if (portFault)
+                commlink::HeldPresses::dropPort(kPort);
+        }
+        // Whatever was held is carried out from the event loop.
+        QElapsedTimer waited;
+        waited.start();
+        while (waited.elapsed() < 300)
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+
+    std::unique_ptr<QWidget> window;
+    QLineEdit *edit = nullptr;
+    QPushButton *update = nullptr;
+    std::unique_ptr<commlink::HeldPresses> presses;
+    BoxOnTheScreen box;
+    std::vector<CarriedOut> carriedOut;
+    bool boxReturned = false;
+    QString typedWhenBoxReturned;
+};
+
+TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
+{
+    Hands hands;
+    struct Case
+    {
+        const char *what;
+        std::function<void()> comingUp;
+        std::function<void()> whileUp;
+        bool portFault;
+        int carriedOut;
+        const char *typed;
+    };
+    const std::vector<Case> cases{
+        {"-12 typed and Update clicked as the box comes up",
+         [&] {
+             hands.type("-12");
+             hands.click(update);
+         },
+         {},
+         false,
+         1,
+         "-12"},
+        {"the button down as the box comes up and up once it is on the screen",
+         [&] {
+             hands.moveTo(update->mapToGlobal(update->rect().center()));
+             hands.button(true);
+         },
+         [&] {
+             hands.button(false);
+             hands.done();
+         },
+         false, 1, ""},
+        {"Update clicked and 7 typed once the box is on the screen",
+         {},
+         [&] {
+             hands.click(update);
+             hands.type("7");
+             hands.done();
+         },
+         false,
+         0,
+         ""},
+        {"Update clicked as the box comes up, the box reporting its port's fault",
+         [&] { hands.click(update); },
+         {},
+         true,
+         0,
+         ""},
+        {"Update clicked as the box comes up, the program ending while it is up",
+         [&] { hands.click(update); }, [] { platform::setProgramEnding(true); }, false, 0, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready();
+        box.comingUp = [&] {
+            if (c.comingUp)
+                c.comingUp();
+            hands.done();
+        };
+        box.whileUp = c.whileUp;
+        actionWithBox(c.portFault);
+        platform::setProgramEnding(false);
+        EXPECT_EQ(typedWhenBoxReturned, QLatin1String(c.typed)) << "not in before the box's end";
+        EXPECT_EQ(edit->text(), QLatin1String(c.typed));
+        EXPECT_EQ(int(carriedOut.size()), c.carriedOut);
+        for (const CarriedOut &press : carriedOut) {
+            EXPECT_TRUE(press.afterTheBox) << "run before the box closed";
+            EXPECT_EQ(press.boxesUp, 0) << "run inside a box";
+            EXPECT_EQ(press.typed, QLatin1String(c.typed)) << "the keys came after the click";
+        }
+    }
+}
+
+} // namespace
