@@ -129,9 +129,14 @@ void FormMain::ADIO_Click(int Index)
     std::array<bool, 4> on{};
     for (size_t i = 0; i < on.size(); ++i)
         on[i] = ADIO[i]->value();
-    if (const auto byte = protocol::moduleOutputByte(strainGauge, Index, on))
-        settings::Run(*this, target)
-            .send(QLatin1Char('@') + target.address + QStringLiteral("DO") + *byte);
+    if (const auto byte = protocol::moduleOutputByte(strainGauge, Index, on)) {
+        // Taken, the byte is what the lamps show: the module's outputs. Otherwise the next lamp
+        // reads them again before it builds on them.
+        pageOutputs.lampsRead =
+            settings::Run(*this, target)
+                .send(QLatin1Char('@') + target.address + QStringLiteral("DO") + *byte)
+                .isAccepted();
+    }
 }
 
 void FormMain::CmdAOsend_Click()

@@ -4,8 +4,10 @@
 
 #include "PageActionsFixture.h"
 #include "support/WindowSystemInput.h"
+#include "tools/terminal/FormFull_Screen.h"
 
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 
@@ -37,6 +39,25 @@ protected:
     static QStringList startingWith(const QStringList &lines, const QString &lead)
     {
         return lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(lead)));
+    }
+    // The terminal, opened on COM1 (the page's port).
+    void openTerminal()
+    {
+        main->PopFormComPort = 1;
+        main->Terminal_Click();
+        ASSERT_TRUE(FormFull_Screen::isLoaded());
+    }
+    // The terminal sends `command` as its Send does.
+    static void terminalSends(const char *command)
+    {
+        FormFull_Screen *terminal = FormFull_Screen::instance();
+        terminal->TextCommand->setText(q(command));
+        terminal->CmdSend->click();
+    }
+    void TearDown() override
+    {
+        FormFull_Screen::unloadIfLoaded();
+        PageActionsFixture::TearDown();
     }
     // The K361 output page at `address`, for 0 to 20 mA, its module at 5 mA.
     void showOutputPage(int address)
@@ -133,6 +154,56 @@ TEST_F(LoopPresses, APressAfterAPollsExchangeIsNotUndoneByThatExchangesReply)
         if (row.shown) {
             EXPECT_EQ(shownAtSecond, q(row.shown));
         }
+    }
+}
+
+// An exchange of another window on the page's port, carried out at the loop's message point,
+// acts on the module too: the reply the loop read before it is not shown, and what the page
+// knew of the module's outputs is read again before a press builds on it.
+TEST_F(LoopPresses, AnotherWindowsExchangeMakesTheLoopsReplyStale)
+{
+    const struct
+    {
+        const char *name;
+        const char *model;
+        int address;
+        const char *after;    // the loop's read at whose message point the terminal sends
+        int count;            // the count of that read by then (the page has read its outputs)
+        const char *terminal; // what it sends
+        std::function<void(FormMain &)> press; // once the loop has stopped there
+        const char *lead;
+        QStringList wanted;
+    } rows[] = {
+        {"the terminal sets the output, then a step", "K361", 0xE1, "$E16", 2, "#E110.000",
+         [](FormMain &m) { m.Comchang[3]->click(); }, "#E1", wire({"#E110.000", "#E110.100"})},
+        {"the terminal switches output 1 on, then output 0 is clicked on", "K302", 0xE2, "@E2DI", 3,
+         "@E2DO02", [](FormMain &m) { clickWidget(m.ADIO[0]); }, "@E2DO",
+         wire({"@E2DO02", "@E2DO03"})},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString key = addModule(q(row.model), row.address);
+        openTerminal();
+        // The page has read its outputs in a first cycle; in a later one the terminal sends,
+        // and the loop stops at that message point.
+        OnceWhen terminal(
+            [&] {
+                return main->PollingActive && !main->transing && bus.log().last() == q(row.after) &&
+                       bus.log().count(q(row.after)) >= row.count;
+            },
+            [&] {
+                terminalSends(row.terminal);
+                main->StopPolling = true;
+            });
+        const qsizetype from = mark();
+        keepPolling = true;
+        click(key);
+        keepPolling = false;
+        settle();
+        ASSERT_TRUE(terminal.ran());
+        row.press(*main);
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, q(row.lead)), row.wanted) << qPrintable(lines.join(u' '));
     }
 }
 
