@@ -62,27 +62,15 @@ std::optional<OutputScale> outputScale(const QString &type)
     return std::nullopt;
 }
 
-// Enter in an output box that holds a value sends it, and the polling loop may show the
-// output again; any other key means the user is still typing, and the loop leaves the box. An
-// empty box that the user has not touched (a page that has not read its output yet) holds
-// nothing of the user's to keep: Enter there sends nothing and leaves the loop to fill it.
-bool enterSends(FormMain &main, int key, const QString &text, const QLineEdit *box)
-{
-    const bool sends = key == widgets::kEnterKey && !text.isEmpty();
-    if (sends || key != widgets::kEnterKey || pages::beingEdited(box))
-        main.PollingPaused = !sends;
-    return sends;
-}
-
-// A key in an output box. Enter is a press, with the value the box held when it was pressed;
-// any other key means the user is still typing (the action is empty).
+// A key in an output box. Enter is a press, with the value the box held when it was pressed.
+// Any other key is the user's typing, which the box's rule judges: an edit it lets through marks
+// the box itself (pages::markUserEdits), and the loop leaves a marked box until a press sends it;
+// a key that edits nothing marks and pauses nothing (the action is empty).
 std::pair<commlink::Action, QString> enterPress(FormMain &main, int key, QLineEdit *FormMain::*box,
                                                 void (FormMain::*handler)(int &))
 {
-    if (key != widgets::kEnterKey) {
-        enterSends(main, key, (main.*box)->text(), main.*box);
+    if (key != widgets::kEnterKey)
         return {};
-    }
     return main.beginPressTaking([box](const FormMain &m) { return (m.*box)->text(); },
                                  [&main, handler] {
                                      int enter = widgets::kEnterKey;
@@ -155,9 +143,9 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
     const auto [action, text] =
         enterPress(*this, KeyAscii, &FormMain::TextAAOv, &FormMain::TextAAOv_KeyPress);
-    if (!action)
-        return;
-    if (!enterSends(*this, KeyAscii, text, TextAAOv) || !protocol::isDecimalNumber(text))
+    // An empty box sends nothing: untouched, the loop fills it; emptied by the user, it stays
+    // as the user left it.
+    if (!action || !protocol::isDecimalNumber(text))
         return;
     // Two integer digits: a value of 100 or more has no field.
     const QString field = FormatSignedValue(2, float(leadingValue(text)));
@@ -175,9 +163,9 @@ void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
     const auto [action, text] =
         enterPress(*this, KeyAscii, &FormMain::TextAnalogOut, &FormMain::TextAnalogOut_KeyPress);
-    if (!action)
-        return;
-    if (!enterSends(*this, KeyAscii, text, TextAnalogOut))
+    // An empty box sends nothing: untouched, the loop fills it; emptied by the user, it stays
+    // as the user left it.
+    if (!action || text.isEmpty())
         return;
     double position = 0;
     if (hexadecimalOutput(AOtype)) {

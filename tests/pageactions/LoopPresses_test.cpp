@@ -472,4 +472,146 @@ TEST_F(LoopPresses, APageActsOnItsOwnModulesOutputs)
     EXPECT_EQ(linesSince(from), wire({"@85DI", "@85DO03"}));
 }
 
+// On the output card's slot page a key that edits nothing (refused by the box's rule, Enter in an
+// empty box) marks nothing: the loop goes on showing the card's value, and Send sends nothing
+// the user did not enter.
+TEST_F(LoopPresses, AKeyThatEditsNoChannelBoxMarksNothing)
+{
+    const struct
+    {
+        const char *name;
+        bool firstReadRefused; // the box is empty: the card refused its first read
+        int caret;
+        const char *typed;
+        int beeps;
+    } rows[] = {
+        {"x typed after the value", false, 6, "x", 1},
+        {"9 typed in front (904 lies above 20 mA)", false, 0, "9", 2},
+        {"Enter in the box the first read left empty", true, 0, "\r", 0},
+    };
+    int address = 0xC1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        const QString slot = slotKey(addMainUnit({q("M547")}, address), 0, q("M547"));
+        sim::Module &unit = *bus.module(address++);
+        unit.setRead(q("$S0C06"), q("04.000"));
+        if (row.firstReadRefused)
+            unit.setReply(q("$S0C06"), u'?' + aa);
+        clickAndPoll(slot, 1);
+        QLineEdit *box = main->TextCH[0];
+        ASSERT_EQ(box->text(), row.firstReadRefused ? QString() : q("04.000"));
+        box->deselect();
+        box->setCursorPosition(row.caret);
+        beeps = 0;
+        type(box, q(row.typed));
+        EXPECT_EQ(beeps, row.beeps);
+        // Another host sets the channel to 7 mA.
+        unit.clearReplies();
+        unit.setRead(q("$S0C06"), q("07.000"));
+        pollShownPage(1);
+        EXPECT_EQ(box->text(), q("07.000"));
+        EXPECT_TRUE(controlTag(box).isEmpty());
+        const qsizetype from = mark();
+        main->CmdSlotSendAO->click();
+        EXPECT_EQ(linesSince(from), QStringList());
+    }
+}
+
+// The loop leaves the output to the user only while the user holds something of their own on
+// the page: a key that edits nothing, a step that sends the edit, a key on the slider whose
+// release goes elsewhere leave the loop showing the module's output.
+TEST_F(LoopPresses, ThePauseEndsWithWhatTheUserHolds)
+{
+    main->resize(1200, 850);
+    main->show();
+    main->activateWindow();
+    const struct
+    {
+        const char *name;
+        const char *model;
+        int address;
+        std::function<QLineEdit *(FormMain &)> box;
+        std::function<void(FormMain &)> act;
+        const char *set;           // the module's output, set elsewhere afterwards
+        const char *output;        // the output read ("$" AA "6"), which the loop sends again
+        QStringList sentMeanwhile; // what the actions sent ("AA" the address)
+    } rows[] = {
+        {"x typed",
+         "K361",
+         0xD1,
+         [](FormMain &m) { return m.TextAnalogOut; },
+         [](FormMain &m) {
+             m.TextAnalogOut->setCursorPosition(6);
+             type(m.TextAnalogOut, q("x"));
+         },
+         "07.000",
+         "$D16",
+         {}},
+        {"a second . typed",
+         "K361",
+         0xD2,
+         [](FormMain &m) { return m.TextAnalogOut; },
+         [](FormMain &m) {
+             m.TextAnalogOut->setCursorPosition(6);
+             type(m.TextAnalogOut, q("."));
+         },
+         "07.000",
+         "$D26",
+         {}},
+        {"1 typed, then a step", "K361", 0xD3, [](FormMain &m) { return m.TextAnalogOut; },
+         [](FormMain &m) {
+             m.TextAnalogOut->setCursorPosition(6);
+             type(m.TextAnalogOut, q("1"));
+             m.Comchang[3]->click();
+         },
+         "07.000", "$D36", wire({"#AA05.100"})},
+        {"Tab pressed on the slider",
+         "K361",
+         0xD4,
+         [](FormMain &m) { return m.TextAnalogOut; },
+         [](FormMain &m) {
+             m.Slider1->setFocus();
+             QKeyEvent down(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+             QApplication::sendEvent(m.Slider1, &down);
+             // The release goes where the focus went.
+             QKeyEvent up(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+             QApplication::sendEvent(QApplication::focusWidget(), &up);
+         },
+         "07.000",
+         "$D46",
+         {}},
+        {"K337: x typed",
+         "K337",
+         0xD5,
+         [](FormMain &m) { return m.TextAAOv; },
+         [](FormMain &m) {
+             m.TextAAOv->setCursorPosition(7);
+             type(m.TextAAOv, q("x"));
+         },
+         "+07.000",
+         "$D56",
+         {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(row.address, 2, 16).toUpper();
+        clickAndPoll(addModule(q(row.model), row.address), 1);
+        QLineEdit *box = row.box(*main);
+        ASSERT_FALSE(box->text().isEmpty());
+        box->deselect();
+        qsizetype from = mark();
+        row.act(*main);
+        QStringList wanted;
+        for (const QString &line : row.sentMeanwhile)
+            wanted << QString(line).replace(q("AA"), aa);
+        EXPECT_EQ(linesSince(from), wanted);
+        bus.module(row.address)->setRead(q("$6"), q(row.set));
+        from = mark();
+        pollShownPage(1);
+        EXPECT_TRUE(linesSince(from).contains(q(row.output))) << qPrintable(polled().join(u' '));
+        EXPECT_EQ(box->text(), q(row.set));
+    }
+}
+
 } // namespace
