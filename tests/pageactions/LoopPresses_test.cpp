@@ -6,6 +6,7 @@
 #include "support/WindowSystemInput.h"
 #include "tools/terminal/FormFull_Screen.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -470,6 +471,162 @@ TEST_F(LoopPresses, APageActsOnItsOwnModulesOutputs)
     const qsizetype from = mark();
     clickWidget(main->ADIO[1]);
     EXPECT_EQ(linesSince(from), wire({"@85DI", "@85DO03"}));
+}
+
+// A value the user sets carries its units: the slider's position and a typed value mean what the
+// page showed when they were let go or entered. Carried out behind a Module Update that changed
+// the output range, the value goes out only where the new range holds it in the same units (a
+// current of the 0 to 20 mA range on the 4 to 20 mA one); otherwise nothing is sent, and the
+// page shows the module's output.
+TEST_F(LoopPresses, AValueSetBehindARangeChangeGoesOutOnlyInItsOwnUnits)
+{
+    const auto letGoAt = [](int position) {
+        return [position](FormMain &m) {
+            m.Slider1->setValue(position);
+            release(m.Slider1);
+        };
+    };
+    const auto entered = [](const char *typed) {
+        return [typed](FormMain &m) {
+            m.TextAnalogOut->selectAll();
+            type(m.TextAnalogOut, q(typed));
+        };
+    };
+    const struct
+    {
+        const char *name;
+        int range; // chosen for the Update: 1 4 to 20 mA, 2 0 to 10 V
+        std::function<void(FormMain &)> press;
+        QStringList wanted; // the output values sent ("AA" the address)
+        const char *shown;  // the output box once all is done
+        int position;       // the slider then
+    } rows[] = {
+        {"slider let go at 20 mA, then 4 to 20 mA", 1, letGoAt(4000), wire({"#AA20.000"}), "20.000",
+         3200},
+        {"slider let go at 5 mA, then 4 to 20 mA", 1, letGoAt(1000), wire({"#AA05.000"}), "05.000",
+         200},
+        {"slider let go at 2 mA, then 4 to 20 mA", 1, letGoAt(400), {}, "05.000", 200},
+        {"slider let go at 20 mA, then 0 to 10 V", 2, letGoAt(4000), {}, "05.000", 2500},
+        {"12.5 mA entered, then 4 to 20 mA", 1, entered("12.5\r"), wire({"#AA12.500"}), "12.500",
+         1700},
+        {"2 mA entered, then 4 to 20 mA", 1, entered("2\r"), {}, "05.000", 200},
+        {"12 mA entered, then 0 to 10 V", 2, entered("12\r"), {}, "05.000", 2500},
+    };
+    int address = 0xA1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        bus.addModule(q("K361"), address).setTypeCode(q("30"));
+        click(addDeviceNode(q("K361"), address++));
+        ASSERT_EQ(main->AOtype, q("00"));
+        main->CmbRange->setCurrentIndex(row.range);
+        dialogs.clear();
+        expectBoxes(1);
+        onceWhen([&] { return main->transing && bus.log().last().startsWith(u'%'); },
+                 [&] { row.press(*main); });
+        const qsizetype from = mark();
+        main->CmdMUpdate->click();
+        settle();
+        ASSERT_TRUE(onceRan());
+        QStringList wanted;
+        for (const QString &line : row.wanted)
+            wanted << QString(line).replace(q("AA"), aa);
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), wanted) << qPrintable(lines.join(u' '));
+        EXPECT_EQ(main->TextAnalogOut->text(), q(row.shown));
+        EXPECT_EQ(main->Slider1->value(), row.position);
+    }
+}
+
+// The same on the output card's slot page: a channel value typed and sent behind an Update
+// after which the channel has another range (another host set it) goes out only where that
+// range holds it in the same units; otherwise the box is the loop's again.
+TEST_F(LoopPresses, AChannelValueSentBehindARangeChangeGoesOutOnlyInItsOwnUnits)
+{
+    const struct
+    {
+        const char *name;
+        const char *range; // the channel's range code afterwards
+        const char *typed;
+        QStringList wanted; // ("AA" the address)
+    } rows[] = {
+        {"12 mA typed, then 4 to 20 mA", "3100", "12", wire({"#AAS0C012.000"})},
+        {"2 mA typed, then 4 to 20 mA", "3100", "2", {}},
+        {"12 mA typed, then 0 to 10 V", "3200", "12", {}},
+    };
+    int address = 0xF1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        const QString slot = slotKey(addMainUnit({q("M547")}, address), 0, q("M547"));
+        sim::Module &unit = *bus.module(address++);
+        click(slot);
+        ASSERT_EQ(controlTag(main->LabCHunit[0]), q("00"));
+        dialogs.clear();
+        expectBoxes(1);
+        onceWhen([&] { return main->transing; },
+                 [&] {
+                     main->TextCH[0]->selectAll();
+                     type(main->TextCH[0], q(row.typed));
+                     main->CmdSlotSendAO->click();
+                     unit.setRead(q("$S0C0B"), q(row.range));
+                 });
+        const qsizetype from = mark();
+        main->CmdSUpdate->click();
+        settle();
+        ASSERT_TRUE(onceRan());
+        QStringList wanted;
+        for (const QString &line : row.wanted)
+            wanted << QString(line).replace(q("AA"), aa);
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), wanted) << qPrintable(lines.join(u' '));
+        EXPECT_TRUE(controlTag(main->TextCH[0]).isEmpty());
+    }
+}
+
+// A page that does not know its output type (a range or data format it cannot decode, a
+// configuration it could not read) sends no output value, whatever page came before it.
+TEST_F(LoopPresses, APageThatKnowsNoOutputTypeSendsNoOutputValue)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(sim::Module &)> module;
+    } rows[] = {
+        {"a range it cannot decode",
+         [](sim::Module &m) {
+             m.setTypeCode(q("3F"));
+         }},
+        {"a data format it cannot decode",
+         [](sim::Module &m) {
+             m.setFormatByte(q("03"));
+         }},
+        {"its configuration refused",
+         [](sim::Module &m) {
+             m.setReply(q("$2"), q("?B6"));
+         }},
+    };
+    int address = 0xB1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // A K361 at 0 to 10 V shown before.
+        bus.addModule(q("K361"), address).setTypeCode(q("32"));
+        click(addDeviceNode(q("K361"), address++));
+        ASSERT_EQ(main->AOtype, q("02"));
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        sim::Module &module = bus.addModule(q("K361"), address);
+        row.module(module);
+        clickAndPoll(addDeviceNode(q("K361"), address++), 1);
+        EXPECT_TRUE(main->AOtype.isEmpty());
+        const qsizetype from = mark();
+        main->Comchang[3]->click();
+        main->Slider1->setValue(main->Slider1->maximum() / 2);
+        release(main->Slider1);
+        main->TextAnalogOut->selectAll();
+        type(main->TextAnalogOut, q("5\r"));
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), QStringList()) << qPrintable(lines.join(u' '));
+    }
 }
 
 // On the output card's slot page a key that edits nothing (refused by the box's rule, Enter in an
