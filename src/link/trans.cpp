@@ -114,10 +114,13 @@ void FormMain::trans(QString &str, bool CHKsum)
         ++m_exchangesMade;
         if (comport > 0 && comport < int(m_portExchanges.size()))
             ++m_portExchanges[size_t(comport)];
-        // What the page knew of its module's outputs may not hold after this exchange, unless
-        // it is one of the page's own reads.
-        if (!deviceReadUnderWay && comport == protocol::NodeKey(PageKey()).port())
+        // What the page knew of its module without showing it (its outputs, a card's own
+        // format byte) may not hold after this exchange, unless it is one of the page's own
+        // reads: a press reads it again before it builds on it.
+        if (!deviceReadUnderWay && comport == protocol::NodeKey(PageKey()).port()) {
             pageOutputs = {};
+            SlotFormatByte.clear();
+        }
         result = commlink::exchange(*MSComm1, *line, options);
     } catch (const platform::CommError &error) {
         result = {commlink::ExchangeEnd::PortFailed, {}, error.code()};

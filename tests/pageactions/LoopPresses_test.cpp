@@ -180,10 +180,21 @@ TEST_F(LoopPresses, AnotherWindowsExchangeMakesTheLoopsReplyStale)
         {"the terminal switches output 1 on, then output 0 is clicked on", "K302", 0xE2, "@E2DI", 3,
          "@E2DO02", [](FormMain &m) { clickWidget(m.ADIO[0]); }, "@E2DO",
          wire({"@E2DO02", "@E2DO03"})},
+        // The slot page's Update keeps the card's integration time as the card has it.
+        {"the terminal sets the card's integration time, then the slot page's Update", "M536H",
+         0xE3, "#E3S0", 2, "$E3S0AFF80",
+         [this](FormMain &m) {
+             m.CmbSFormat->setCurrentIndex(1);
+             expectBoxes(1);
+             m.CmdSUpdate->click();
+         },
+         "$E3S0A", wire({"$E3S0AFF80", "$E3S0AFF82"})},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
-        const QString key = addModule(q(row.model), row.address);
+        const QString key = QString(row.model).startsWith(u'M')
+                                ? slotKey(addMainUnit({q(row.model)}, row.address), 0, q(row.model))
+                                : addModule(q(row.model), row.address);
         openTerminal();
         // The page has read its outputs in a first cycle; in a later one the terminal sends,
         // and the loop stops at that message point.
