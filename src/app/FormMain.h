@@ -67,8 +67,9 @@ public:
     // none): the port's search, terminal and data scope wait until it closes.
     bool ScopeOpen(int port) const;
     // The format byte ff that the card of the shown slot page reported when its page was built
-    // ("" when that read failed); the slot update of a card whose page offers no integration
-    // time keeps the card's own.
+    // ("" when that read failed, or once another exchange on the page's port may have changed
+    // it); the slot update of a card whose page offers no integration time keeps the card's
+    // own, read again where it is "".
     QString SlotFormatByte;
     bool StopPolling = false;
     bool PollingActive = false;
@@ -114,6 +115,19 @@ public:
     // How many exchanges have reached a port so far: tells an exchange that was made from a call
     // that returned at once (another exchange in progress, no port or time-out to use).
     quint32 exchangesMade() const { return m_exchangesMade; }
+    // How many exchanges have reached COM port `port` so far, whichever window made them (the
+    // pages, the terminal, the calibration and LED windows all talk through trans).
+    quint32 exchangesOn(int port) const
+    {
+        return port > 0 && port < int(m_portExchanges.size()) ? m_portExchanges[size_t(port)] : 0;
+    }
+    // Set while the exchange under way is one of the page reads of a device
+    // (pages::DeviceReads), which change nothing of the module. Any other exchange on the page's
+    // port may change it (a press that sends, the terminal, a tool window): the page forgets
+    // what it knew of the module without showing it (pageOutputs, SlotFormatByte), and reads it
+    // again before a press builds on it; a press that sets an output records it again once the
+    // module took it.
+    bool deviceReadUnderWay = false;
     // An output lamp of the page connected to its handler: its click counts from the moment it
     // reaches the lamp (commlink::connectLampClick); a lamp captioned as an input or an alarm is
     // no press.
@@ -443,6 +457,7 @@ private:
     QString m_frame1Tag;
     int m_portError = 0; // of the last exchange
     quint32 m_exchangesMade = 0;
+    std::array<quint32, 256> m_portExchanges{}; // by COM port number
     // The page a press is made on: that of the button or lamp when it went down (or of the
     // command when it was pressed), else the page being built, else the page shown.
     QString pageOfPress() const;

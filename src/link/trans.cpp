@@ -112,6 +112,15 @@ void FormMain::trans(QString &str, bool CHKsum)
             QStringLiteral("%1,N,8,1").arg(hostBaudRate(CmbPBaudrate->currentIndex())));
         MSComm1->setPortOpen(true);
         ++m_exchangesMade;
+        if (comport > 0 && comport < int(m_portExchanges.size()))
+            ++m_portExchanges[size_t(comport)];
+        // What the page knew of its module without showing it (its outputs, a card's own
+        // format byte) may not hold after this exchange, unless it is one of the page's own
+        // reads: a press reads it again before it builds on it.
+        if (!deviceReadUnderWay && comport == protocol::NodeKey(PageKey()).port()) {
+            pageOutputs = {};
+            SlotFormatByte.clear();
+        }
         result = commlink::exchange(*MSComm1, *line, options);
     } catch (const platform::CommError &error) {
         result = {commlink::ExchangeEnd::PortFailed, {}, error.code()};

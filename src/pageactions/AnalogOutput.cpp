@@ -53,8 +53,11 @@ BoxRule channelRule(const FormMain &main, size_t j)
                    .ceiling = volts ? 10.0 : 20.0};
 }
 
-// The slider's mouse and key events: held, the polling loop leaves the output controls alone;
-// a mouse button released on it sends the position.
+// The slider's mouse and key events. While a mouse button or a key is down on it, the user holds
+// the output, and the polling loop leaves the output controls alone; a mouse button released on
+// it sends the position. The hold ends with the release, and with the slider losing the focus:
+// a key that moves the focus on (Tab) sends its release to another control, and a box or another
+// window that takes the focus takes the release with it.
 class SliderEvents : public QObject
 {
 public:
@@ -69,6 +72,7 @@ protected:
             m_main.PollingPaused = true;
             return false;
         case QEvent::KeyRelease:
+        case QEvent::FocusOut:
             m_main.PollingPaused = false;
             return false;
         case QEvent::MouseButtonRelease:
@@ -151,13 +155,12 @@ void FormMain::TextCH_KeyPress(int Index, int &KeyAscii)
 {
     if (Index < 0 || Index >= int(TextCH.size()))
         return;
-    QLineEdit *box = TextCH[size_t(Index)];
-    if (KeyAscii == widgets::kEnterKey && !box->text().isEmpty()) {
+    // Enter in a box that holds a value sends. Any other key is the box's rule's to judge: an
+    // edit it lets through marks the box itself (markUserEdits), and a key that edits nothing
+    // (refused, or Enter in an empty box) leaves the box to the polling loop.
+    if (KeyAscii == widgets::kEnterKey && !TextCH[size_t(Index)]->text().isEmpty()) {
         // The Send clears the mark of each value the card takes, and only those (a Send held
         // until the window is free still finds the box marked).
         CmdSlotSendAO_Click();
-        return;
     }
-    // Typed into and not sent yet: the polling loop leaves the box alone.
-    setControlTag(box, kChangedMark);
 }

@@ -144,9 +144,13 @@ void FormMain::CounterDO_Click(int Index)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
     const int byte = (CounterDO[0]->value() ? 1 : 0) | (CounterDO[1]->value() ? 2 : 0);
-    settings::Run(*this, target)
-        .send(QLatin1Char('@') + target.address + QStringLiteral("DO") +
-              QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper());
+    // Taken, the byte is what the lamps show: the module's outputs. Otherwise the next lamp
+    // reads them again before it builds on them.
+    pageOutputs.lampsRead =
+        settings::Run(*this, target)
+            .send(QLatin1Char('@') + target.address + QStringLiteral("DO") +
+                  QStringLiteral("%1").arg(byte, 2, 16, QLatin1Char('0')).toUpper())
+            .isAccepted();
 }
 
 void FormMain::OptionLED_Click(int Index)

@@ -3,6 +3,8 @@
 #include "app/FormMain.h"
 #include "protocol/NodeKey.h"
 
+#include <QScopedValueRollback>
+
 namespace pages {
 
 QString channelCommand(const QString &slot, const QString &channel, const QString &rest)
@@ -25,7 +27,11 @@ std::optional<protocol::Reply> DeviceReads::read(QChar lead, const QString &body
     if (m_portFailed)
         return std::nullopt;
     QString command = lead + m_address + body;
-    m_main.trans(command, m_checksum);
+    {
+        // A read changes nothing of the device: what the page knows of its outputs holds.
+        const QScopedValueRollback reading(m_main.deviceReadUnderWay, true);
+        m_main.trans(command, m_checksum);
+    }
     if (m_main.lastExchangePortFailed())
         m_portFailed = true;
     // The reply is this exchange's own: a handler that runs at the message point below (a

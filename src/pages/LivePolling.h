@@ -23,17 +23,25 @@ struct PollingStopped
 {
 };
 
-// The exchanges of one polling cycle: after every exchange the window's messages run (the
-// loop's message point), and the loop ends when it was asked to or the port failed. A press
-// carried out there acts on the device after its reply was read: that reply is older than the
-// press, and the cycle goes on as if it had got none (the next cycle reads again).
+// The exchanges of one polling cycle on COM port `port`: after every exchange the window's
+// messages run (the loop's message point), and the loop ends when it was asked to or the port
+// failed. A press carried out there, and any exchange on the port that the loop did not make (a
+// press of another window: the terminal's Send, a tool window's), acts on the device after its
+// reply was read: that reply is older than it, and the cycle goes on as if it had got none (the
+// next cycle reads again).
 class PollExchanges : public DeviceReads
 {
 public:
-    using DeviceReads::DeviceReads;
+    PollExchanges(FormMain &main, QString address, bool checksum, int port)
+        : DeviceReads(main, std::move(address), checksum), m_port(port)
+    {
+    }
 
 protected:
     bool exchanged() override;
+
+private:
+    int m_port;
 };
 
 // The output lamps of a module page from the module's "@AADI" reply: a counter module's two

@@ -41,7 +41,7 @@ void pollSingleReading(PollExchanges &poll, const ModelInfo &model)
         if (const auto state = poll.read(QLatin1Char('@'), QStringLiteral("DI")))
             showOutputLamps(m, model, *state);
         pollReading(poll);
-        if (!m.PollingPaused) {
+        if (!outputHeld(m, m.TextAAOv)) {
             if (const auto output = poll.read(QLatin1Char('$'), QStringLiteral("6")))
                 showOutputValue(m.TextAAOv, output->data(false));
         }
@@ -81,17 +81,17 @@ void pollEightInputs(PollExchanges &poll)
 }
 
 // K361: the output as the module drives it, then the value last set with the slider to match,
-// both left alone while the user is setting the output.
+// both left alone while the user holds the output (the slider, a value typed and not sent).
 void pollAnalogOutput(PollExchanges &poll)
 {
     FormMain &m = poll.main();
     if (const auto driven = poll.read(QLatin1Char('$'), QStringLiteral("8")))
         showData(m.LabReadBack, driven->data(false));
-    if (m.PollingPaused)
+    if (outputHeld(m, m.TextAnalogOut))
         return;
     if (const auto set = poll.read(QLatin1Char('$'), QStringLiteral("6")))
         showOutputSet(m, set->data(false));
-    else if (!m.PollingPaused && !beingEdited(m.TextAnalogOut))
+    else if (!outputHeld(m, m.TextAnalogOut)) // the user may have begun meanwhile
         showOutputOnSlider(m, m.TextAnalogOut->text());
 }
 

@@ -125,10 +125,15 @@ void setUpAnalogOutput(FormMain &main, const std::optional<QString> &bits)
 {
     const int format = main.CmbDataFormat->currentIndex();
     const int range = main.CmbRange->currentIndex();
-    // The output commands format their values by these two digits: without a valid pair the
-    // earlier one stays rather than letting "-1" into a value sent to the module.
-    if (format >= 0 && format <= 9 && range >= 0 && range <= 9)
+    // The output commands format their values by these two digits. Without a data format and
+    // an output range the page could decode, it knows no output type: none may stay behind from
+    // the page shown before, whose values would go out in another module's units.
+    constexpr int kFormats = 3; // engineering units, percent, hexadecimal
+    constexpr int kRanges = 3;  // 0 to 20 mA, 4 to 20 mA, 0 to 10 V
+    if (format >= 0 && format < kFormats && range >= 0 && range < kRanges)
         main.AOtype = QString::number(format) + QString::number(range);
+    else
+        main.AOtype.clear();
 
     const bool voltage = range == protocol::kVoltageOutputRangeIndex;
     main.CmdAO4mA->setVisible(!voltage);
@@ -211,8 +216,9 @@ void readModule(FormMain &main, const NodeKey &key, const QString &model)
             setUpAnalogOutput(main, bits);
         if (info && info->family == ModelFamily::Counter)
             pages::readCounterPage(main, device, *info, formatByte);
+    } else if (info && info->family == ModelFamily::AnalogOutput) {
+        main.AOtype.clear(); // no configuration read: no output type either
     }
-
     if (info)
         readFurtherSettings(main, device, *info);
 }

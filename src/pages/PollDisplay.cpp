@@ -59,6 +59,11 @@ void markUserEdits(QLineEdit *box)
     QObject::connect(box, &QLineEdit::textEdited, box, [box] { setControlTag(box, kChangedMark); });
 }
 
+bool outputHeld(const FormMain &main, const QLineEdit *box)
+{
+    return main.PollingPaused || beingEdited(box);
+}
+
 void showOutputValue(QLineEdit *box, const QString &data)
 {
     if (!beingEdited(box))
@@ -73,7 +78,7 @@ void showOutputSet(FormMain &main, const QString &value)
         main.pageOutputs.position = *position;
     // A press that reads the output first writes only where the user has changed nothing since
     // it was made.
-    if (main.PollingPaused || beingEdited(main.TextAnalogOut) || !main.mayFill(main.TextAnalogOut))
+    if (outputHeld(main, main.TextAnalogOut) || !main.mayFill(main.TextAnalogOut))
         return;
     showData(main.TextAnalogOut, value);
     if (main.mayFill(main.Slider1))

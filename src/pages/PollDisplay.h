@@ -24,6 +24,10 @@ void showData(QLineEdit *box, const QString &data);
 bool beingEdited(const QLineEdit *box);
 // An output value box marks itself on every change of the user's, whatever made it.
 void markUserEdits(QLineEdit *box);
+// The user holds the page's output: the slider held (PollingPaused) or a value in the output
+// box `box` not sent yet. The loop leaves the output's read and its controls meanwhile; a key
+// that edits nothing holds nothing.
+bool outputHeld(const FormMain &main, const QLineEdit *box);
 // The value shown in an output value box that the user is not editing.
 void showOutputValue(QLineEdit *box, const QString &data);
 

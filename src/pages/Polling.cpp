@@ -23,12 +23,13 @@ bool PollExchanges::exchanged()
     if (portFailed())
         throw PollingStopped{}; // the user has seen the port's box: one is enough
     const quint64 actionsBefore = main().actionsBegun();
+    const quint32 exchangesBefore = main().exchangesOn(m_port);
     platform::clock().pumpMessages();
     // A port error met meanwhile by a command that ran here has been shown as well. Closing
     // the program sets StopPolling too.
     if (main().StopPolling || main().PollingHalted)
         throw PollingStopped{};
-    return main().actionsBegun() == actionsBefore;
+    return main().actionsBegun() == actionsBefore && main().exchangesOn(m_port) == exchangesBefore;
 }
 
 } // namespace pages
@@ -87,7 +88,7 @@ void FormMain::Polling(QString &key)
             break;
 
         const quint32 exchangesBefore = exchangesMade();
-        pages::PollExchanges poll(*this, address, checksum);
+        pages::PollExchanges poll(*this, address, checksum, node.port());
         try {
             if (const protocol::ModelInfo *model = protocol::modelInfo(node.model())) {
                 if (model->isCard())

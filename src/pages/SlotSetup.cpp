@@ -99,19 +99,21 @@ void readHighSpeedUnits(FormMain &main, DeviceReads &device, const QString &slot
 }
 
 // M547: each output's range gives its unit and the output type that its values are sent in.
+// A channel's type goes only once its own read is over (a press made meanwhile takes the type
+// the page showed), and a channel whose range cannot be read has none.
 void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, int channels)
 {
-    for (int j = 0; j < channels && j < kUnitLabels; ++j) {
-        const auto reply =
-            device.read(QLatin1Char('$'), QStringLiteral("S%1C%2B").arg(slot).arg(j));
-        if (!reply)
-            continue;
-        if (const auto rr = reply->mid(4, 2)) {
-            if (const auto output = protocol::m547ChannelOutput(*rr)) {
-                main.LabCHunit[size_t(j)]->setText(output->unit);
-                setControlTag(main.LabCHunit[size_t(j)], output->outputType);
-            }
+    for (int j = 0; j < kUnitLabels; ++j) {
+        std::optional<protocol::OutputChannelType> output;
+        if (j < channels) {
+            const auto reply =
+                device.read(QLatin1Char('$'), QStringLiteral("S%1C%2B").arg(slot).arg(j));
+            if (const auto rr = reply ? reply->mid(4, 2) : std::nullopt)
+                output = protocol::m547ChannelOutput(*rr);
         }
+        if (output)
+            main.LabCHunit[size_t(j)]->setText(output->unit);
+        setControlTag(main.LabCHunit[size_t(j)], output ? output->outputType : QString());
     }
 }
 
@@ -141,9 +143,11 @@ void FormMain::SLOTSETUP(QString &key)
     const ModelInfo *info = protocol::modelInfo(card);
     DeviceReads device(*this, node);
     // An output type is the card's own: none may stay from another card's page, whose values
-    // would go out in another range's form.
-    for (QLabel *unit : LabCHunit)
-        setControlTag(unit, QString());
+    // would go out in another range's form. An output card's types are read anew below.
+    if (!info || info->family != ModelFamily::OutputCard) {
+        for (QLabel *unit : LabCHunit)
+            setControlTag(unit, QString());
+    }
     SlotFormatByte.clear();
 
     if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("S%1B").arg(slot))) {

@@ -41,48 +41,141 @@ QString decimalText(qint64 units, int decimals)
     return text;
 }
 
-// The analog output's scale by AOtype: slider positions per unit of the value, and the value
-// of position 0. nullopt for the hexadecimal format and an unknown type.
+// The analog output's scale by AOtype: slider positions per unit of the value, the value of
+// position 0, and the last position of the range (as the page set-up gives the slider). nullopt
+// for the hexadecimal format and an unknown type.
 struct OutputScale
 {
     int perUnit;  // positions per unit (mA, V or %)
     int offset;   // the value at position 0, in units
     int decimals; // of the value text
+    int maximum;  // the position of the range's top
 };
 std::optional<OutputScale> outputScale(const QString &type)
 {
     if (type == QLatin1String("00"))
-        return OutputScale{200, 0, 3};
+        return OutputScale{200, 0, 3, 4000};
     if (type == QLatin1String("01"))
-        return OutputScale{200, 4, 3};
+        return OutputScale{200, 4, 3, 3200};
     if (type == QLatin1String("02"))
-        return OutputScale{500, 0, 3};
+        return OutputScale{500, 0, 3, 5000};
     if (type.startsWith(QLatin1Char('1')))
-        return OutputScale{100, 0, 2};
+        return OutputScale{100, 0, 2, 10000};
     return std::nullopt;
 }
 
-// Enter in an output box that holds a value sends it, and the polling loop may show the
-// output again; any other key means the user is still typing, and the loop leaves the box. An
-// empty box that the user has not touched (a page that has not read its output yet) holds
-// nothing of the user's to keep: Enter there sends nothing and leaves the loop to fill it.
-bool enterSends(FormMain &main, int key, const QString &text, const QLineEdit *box)
+bool hexadecimalOutput(const QString &type)
 {
-    const bool sends = key == widgets::kEnterKey && !text.isEmpty();
-    if (sends || key != widgets::kEnterKey || pages::beingEdited(box))
-        main.PollingPaused = !sends;
-    return sends;
+    return type.startsWith(QLatin1Char('2'));
 }
 
-// A key in an output box. Enter is a press, with the value the box held when it was pressed;
-// any other key means the user is still typing (the action is empty).
+// A type whose values the output commands can format.
+bool knownOutputType(const QString &type)
+{
+    return hexadecimalOutput(type) || outputScale(type);
+}
+
+// The output value of slider position `position` for output type `type`, as it is shown and
+// sent; nothing for a type of no row.
+std::optional<QString> outputValueText(int position, const QString &type)
+{
+    QString value;
+    if (hexadecimalOutput(type)) {
+        value = QString::number(position, 16).toUpper();
+    } else if (const auto scale = outputScale(type)) {
+        // In units of the last decimal: 1000 / perUnit thousandths per position, or one
+        // hundredth per position for percent.
+        qint64 unit = 1;
+        for (int i = 0; i < scale->decimals; ++i)
+            unit *= 10;
+        value = decimalText(qint64(position) * unit / scale->perUnit + scale->offset * unit,
+                            scale->decimals);
+    } else {
+        return std::nullopt;
+    }
+    return FormatAOValue(value, type);
+}
+
+// The slider position of a typed value for output type `type`, to the nearest position:
+// hexadecimal digits for the hexadecimal format, else a decimal number in the type's units.
+// Nothing for a text that is no such value, or a type of no row.
+std::optional<qint64> typedPosition(const QString &text, const QString &type)
+{
+    if (hexadecimalOutput(type)) {
+        if (const std::optional<quint32> value = protocol::parseHexText(text))
+            return qint64(*value);
+        return std::nullopt;
+    }
+    const auto scale = outputScale(type);
+    if (!scale || !protocol::isDecimalNumber(text))
+        return std::nullopt;
+    const double position = roundHalfEven((leadingValue(text) - scale->offset) * scale->perUnit);
+    // Far beyond any range (a value of many digits): the top of a range it exceeds anyway.
+    return qint64(std::clamp(position, -1e9, 1e9));
+}
+
+// The current ranges' values are milliamperes both: a current is the same value in either.
+bool currentRange(const QString &type)
+{
+    return type == QLatin1String("00") || type == QLatin1String("01");
+}
+
+// A value set at slider position `position` on a page of output type `from`, placed on the
+// scale of output type `to`: the same position for the same type; the position of the same
+// current for the other current range, where that range holds it. Nothing where the types
+// differ otherwise: a voltage is no current, and a percentage or hexadecimal value is a share
+// of its own range.
+std::optional<qint64> positionIn(qint64 position, const QString &from, const QString &to)
+{
+    if (from == to)
+        return position;
+    const auto then = outputScale(from);
+    const auto now = outputScale(to);
+    if (!then || !now || !currentRange(from) || !currentRange(to))
+        return std::nullopt;
+    // value = position / then.perUnit + then.offset; its position now is
+    // (value - now.offset) * now.perUnit.
+    const qint64 scaled =
+        position * now->perUnit + qint64(then->offset - now->offset) * then->perUnit * now->perUnit;
+    if (scaled % then->perUnit != 0)
+        return std::nullopt;
+    const qint64 at = scaled / then->perUnit;
+    if (at < 0 || at > now->maximum)
+        return std::nullopt;
+    return at;
+}
+
+// A value that a press carried has no place on the page as it stands (its range changed since
+// the press): nothing is sent, and the page shows the module's output instead of it, read first
+// where the page has not read it since it was built. The output box holds nothing left to send
+// in the units it was typed in.
+void showModuleOutput(FormMain &main)
+{
+    if (main.mayFill(main.TextAnalogOut))
+        setControlTag(main.TextAnalogOut, QString());
+    const bool known = main.pageOutputs.position.has_value();
+    const std::optional<int> position = pages::readOutputFirst(main); // shows what it reads
+    if (!known && position)
+        return;
+    const std::optional<QString> text =
+        position ? outputValueText(*position, main.AOtype) : std::nullopt;
+    if (!text)
+        return; // the loop shows the output once it reads it
+    if (main.mayFill(main.TextAnalogOut))
+        main.TextAnalogOut->setText(*text);
+    if (main.mayFill(main.Slider1))
+        pages::showOutputOnSlider(main, *text);
+}
+
+// A key in an output box. Enter is a press, with the value the box held when it was pressed.
+// Any other key is the user's typing, which the box's rule judges: an edit it lets through marks
+// the box itself (pages::markUserEdits), and the loop leaves a marked box until a press sends it;
+// a key that edits nothing marks and pauses nothing (the action is empty).
 std::pair<commlink::Action, QString> enterPress(FormMain &main, int key, QLineEdit *FormMain::*box,
                                                 void (FormMain::*handler)(int &))
 {
-    if (key != widgets::kEnterKey) {
-        enterSends(main, key, (main.*box)->text(), main.*box);
+    if (key != widgets::kEnterKey)
         return {};
-    }
     return main.beginPressTaking([box](const FormMain &m) { return (m.*box)->text(); },
                                  [&main, handler] {
                                      int enter = widgets::kEnterKey;
@@ -99,11 +192,6 @@ bool isCardOutputField(const QString &value)
     return std::all_of(value.begin(), value.end(), [](QChar c) {
         return c == QLatin1Char('.') || (c >= QLatin1Char('0') && c <= QLatin1Char('9'));
     });
-}
-
-bool hexadecimalOutput(const QString &type)
-{
-    return type.startsWith(QLatin1Char('2'));
 }
 
 } // namespace
@@ -129,9 +217,14 @@ void FormMain::ADIO_Click(int Index)
     std::array<bool, 4> on{};
     for (size_t i = 0; i < on.size(); ++i)
         on[i] = ADIO[i]->value();
-    if (const auto byte = protocol::moduleOutputByte(strainGauge, Index, on))
-        settings::Run(*this, target)
-            .send(QLatin1Char('@') + target.address + QStringLiteral("DO") + *byte);
+    if (const auto byte = protocol::moduleOutputByte(strainGauge, Index, on)) {
+        // Taken, the byte is what the lamps show: the module's outputs. Otherwise the next lamp
+        // reads them again before it builds on them.
+        pageOutputs.lampsRead =
+            settings::Run(*this, target)
+                .send(QLatin1Char('@') + target.address + QStringLiteral("DO") + *byte)
+                .isAccepted();
+    }
 }
 
 void FormMain::CmdAOsend_Click()
@@ -150,9 +243,9 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
     const auto [action, text] =
         enterPress(*this, KeyAscii, &FormMain::TextAAOv, &FormMain::TextAAOv_KeyPress);
-    if (!action)
-        return;
-    if (!enterSends(*this, KeyAscii, text, TextAAOv) || !protocol::isDecimalNumber(text))
+    // An empty box sends nothing: untouched, the loop fills it; emptied by the user, it stays
+    // as the user left it.
+    if (!action || !protocol::isDecimalNumber(text))
         return;
     // Two integer digits: a value of 100 or more has no field.
     const QString field = FormatSignedValue(2, float(leadingValue(text)));
@@ -168,63 +261,69 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
-    const auto [action, text] =
-        enterPress(*this, KeyAscii, &FormMain::TextAnalogOut, &FormMain::TextAnalogOut_KeyPress);
+    // Enter is a press; any other key is the user's typing (see enterPress).
+    if (KeyAscii != widgets::kEnterKey)
+        return;
+    // The value typed carries the units the page showed when Enter was pressed.
+    const auto [action, typed] = beginPressTaking(
+        [](const FormMain &m) {
+            return std::pair{m.TextAnalogOut->text(), m.AOtype};
+        },
+        [this] {
+            int enter = widgets::kEnterKey;
+            TextAnalogOut_KeyPress(enter);
+        });
     if (!action)
         return;
-    if (!enterSends(*this, KeyAscii, text, TextAnalogOut))
+    const auto &[text, type] = typed;
+    // An empty box, a text that is no value, a page without an output type: nothing to send.
+    const std::optional<qint64> position = typedPosition(text, type);
+    if (!position || !knownOutputType(AOtype))
         return;
-    double position = 0;
-    if (hexadecimalOutput(AOtype)) {
-        const std::optional<quint32> value = protocol::parseHexText(text);
-        if (!value)
-            return;
-        position = *value;
-    } else if (const auto scale = outputScale(AOtype)) {
-        if (!protocol::isDecimalNumber(text))
-            return;
-        position = roundHalfEven((leadingValue(text) - scale->offset) * scale->perUnit);
-    } else {
-        return; // no output type: no value can be formatted
+    if (type == AOtype) {
+        // A value beyond the range is sent as the end of the range.
+        sendOutputPosition(
+            int(std::clamp(*position, qint64(Slider1->minimum()), qint64(Slider1->maximum()))));
+        return;
     }
-    // A value beyond the range is sent as the end of the range.
-    sendOutputPosition(
-        int(std::clamp(position, double(Slider1->minimum()), double(Slider1->maximum()))));
+    // The page's range changed since the press: the value goes out only where the new range
+    // holds it in the same units.
+    if (const std::optional<qint64> now = positionIn(*position, type, AOtype))
+        sendOutputPosition(int(*now));
+    else
+        showModuleOutput(*this);
 }
 
 void FormMain::Slider1_Click()
 {
-    // The position the slider was let go at.
-    const auto [action, position] = beginPressTaking(
-        [](const FormMain &m) { return m.Slider1->value(); }, [this] { Slider1_Click(); });
-    if (!action)
+    // The position the slider was let go at, in the units the page showed then.
+    const auto [action, letGo] = beginPressTaking(
+        [](const FormMain &m) {
+            return std::pair{m.Slider1->value(), m.AOtype};
+        },
+        [this] { Slider1_Click(); });
+    if (!action || !knownOutputType(AOtype))
         return;
-    sendOutputPosition(position);
+    // Carried out on a page whose range changed since (an Update held it), the position means
+    // the value it showed at the press: sent only where the new range holds it in the same
+    // units.
+    if (const std::optional<qint64> now = positionIn(letGo.first, letGo.second, AOtype))
+        sendOutputPosition(int(*now));
+    else
+        showModuleOutput(*this);
 }
 
 void FormMain::sendOutputPosition(int position)
 {
-    QString value;
-    if (hexadecimalOutput(AOtype)) {
-        value = QString::number(position, 16).toUpper();
-    } else if (const auto scale = outputScale(AOtype)) {
-        // In units of the last decimal: 1000 / perUnit thousandths per position, or one
-        // hundredth per position for percent.
-        qint64 unit = 1;
-        for (int i = 0; i < scale->decimals; ++i)
-            unit *= 10;
-        value = decimalText(qint64(position) * unit / scale->perUnit + scale->offset * unit,
-                            scale->decimals);
-    } else {
+    const std::optional<QString> output = outputValueText(position, AOtype);
+    if (!output)
         return;
-    }
     // The slider and the box show what is sent, unless the user has moved or typed into them
     // since the press: that is for a later press.
     if (mayFill(Slider1))
         Slider1->setValue(position);
-    const QString output = FormatAOValue(value, AOtype);
     if (mayFill(TextAnalogOut)) {
-        TextAnalogOut->setText(output);
+        TextAnalogOut->setText(*output);
         setControlTag(TextAnalogOut, QString()); // nothing typed is left unsent
     }
     const settings::Target target = settings::Target::ofPage(*this);
@@ -232,13 +331,13 @@ void FormMain::sendOutputPosition(int position)
     if (target.slot != QLatin1String("!"))
         command += pages::channelCommand(target.slot, target.channel);
     // The next step goes on from a value the module took; after a refusal, from its own.
-    if (settings::Run(*this, target).send(command + output).isData())
+    if (settings::Run(*this, target).send(command + *output).isData())
         pageOutputs.position = position;
 }
 
 void FormMain::sendOutputStep(int by)
 {
-    if (!hexadecimalOutput(AOtype) && !outputScale(AOtype))
+    if (!knownOutputType(AOtype))
         return; // no output type: no value can be formatted
     // The output as the presses before this one left it, or as the module holds it: a page
     // that has not read its output yet reads it first.
@@ -251,8 +350,14 @@ void FormMain::sendOutputStep(int by)
 
 namespace {
 
-// The slot page's output boxes marked as typed and not sent yet, each with its text.
-using MarkedOutputs = std::array<std::optional<QString>, 4>;
+// The slot page's output boxes marked as typed and not sent yet, each with its text and the
+// output type of its channel (the units it was typed in).
+struct MarkedOutput
+{
+    QString text;
+    QString type;
+};
+using MarkedOutputs = std::array<std::optional<MarkedOutput>, 4>;
 
 MarkedOutputs markedOutputs(const FormMain &main)
 {
@@ -260,7 +365,7 @@ MarkedOutputs markedOutputs(const FormMain &main)
     for (size_t j = 0; j < marked.size(); ++j) {
         const QLineEdit *box = main.TextCH[j];
         if (controlTag(box) == kChangedMark && !box->text().isEmpty())
-            marked[j] = box->text();
+            marked[j] = MarkedOutput{box->text(), controlTag(main.LabCHunit[j])};
     }
     return marked;
 }
@@ -282,13 +387,24 @@ void FormMain::CmdSlotSendAO_Click()
             continue;
         QLineEdit *box = TextCH[size_t(j)];
         // A value is sent in its output's form: without the output type that the card reported,
-        // or when the text gives no value of that form, the box keeps its mark and is not sent.
+        // now and at the press (the units it was typed in), or when the text gives no value of
+        // that form, the box keeps its mark and is not sent.
         const QString type = controlTag(LabCHunit[size_t(j)]);
-        if (type.isEmpty())
+        const QString typedIn = marked[size_t(j)]->type;
+        if (type.isEmpty() || typedIn.isEmpty())
             continue;
-        AOtype = type;
-        QString text = marked[size_t(j)]->left(5);
+        QString text = marked[size_t(j)]->text.left(5);
         const bool number = protocol::isDecimalNumber(text);
+        // On a channel whose range changed since the press, the value goes out only where the
+        // new range holds it in the same units; else nothing is sent, and the box is the
+        // loop's again, to show the card's output.
+        const std::optional<qint64> position = typedPosition(text, typedIn);
+        if (number && type != typedIn && !(position && positionIn(*position, typedIn, type))) {
+            if (mayFill(box))
+                setControlTag(box, QString());
+            continue;
+        }
+        AOtype = type;
         const QString value = FormatAOValue(text, AOtype);
         if (!number || !isCardOutputField(value))
             continue;

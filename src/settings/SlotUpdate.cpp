@@ -3,6 +3,9 @@
 // the main unit.
 
 #include "app/FormMain.h"
+#include "pages/DeviceReads.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "protocol/SettingsCommands.h"
 #include "settings/SettingsRun.h"
 #include "settings/Wiring.h"
@@ -32,14 +35,28 @@ void FormMain::CmdSUpdate_Click()
     if (!action)
         return;
     const settings::Target target = settings::Target::ofPage(*this);
-    chosen.reportedFormat = protocol::FormatByte::fromHex(SlotFormatByte);
     const QString channel = target.channel == QLatin1String("!") ? QString() : target.channel;
     const bool slotDigit = protocol::parseDigits(target.slot, 1, 9).has_value();
-    const std::optional<QString> body =
-        slotDigit ? protocol::slotConfigBody(target.model, channel, chosen) : std::nullopt;
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Configuration is processing , Please wait moment...."));
+    // The slot page of a card with a range per channel keeps the card's own integration time,
+    // as the page read it. Another exchange on the port since (the terminal's, a tool
+    // window's) may have changed it, and the page has forgotten it then: it is read again.
+    const protocol::ModelInfo *card = protocol::modelInfo(target.model);
+    if (slotDigit && channel.isEmpty() && card && card->rangePerChannel &&
+        SlotFormatByte.isEmpty()) {
+        pages::DeviceReads device(*this, protocol::NodeKey(target.key));
+        if (const auto config =
+                device.read(QLatin1Char('$'), QLatin1Char('S') + target.slot + QLatin1Char('B')))
+            SlotFormatByte = config->mid(6, 2).value_or(QString());
+        if (device.portFailed())
+            return; // the port's box has been shown; nothing is left to send there
+    }
+    chosen.reportedFormat = protocol::FormatByte::fromHex(SlotFormatByte);
+    const std::optional<QString> body =
+        slotDigit ? protocol::slotConfigBody(target.model, channel, chosen) : std::nullopt;
+
     settings::Run run(*this, target);
     const auto rebuild = qScopeGuard([&] {
         if (!run.portFailed())

@@ -1,4 +1,5 @@
 #include "PageActionsFixture.h"
+#include "pages/PollDisplay.h"
 
 #include <QLabel>
 #include <QSlider>
@@ -111,20 +112,20 @@ TEST_F(AnalogOutput, EnterAndSendKeepTheSelectedValue)
     main->TextAnalogOut->setText(q("12.5"));
     main->TextAnalogOut->setFocus();
     main->TextAnalogOut->selectAll();
-    main->PollingPaused = true;
+    setControlTag(main->TextAnalogOut, kChangedMark);
     const qsizetype from = mark();
     type(main->TextAnalogOut, q("\r"));
     main->TextAnalogOut->selectAll();
     main->CmdSendAO->click();
     EXPECT_EQ(linesSince(from), wire({"#0312.500", "#0312.500"}));
-    EXPECT_FALSE(main->PollingPaused);
+    EXPECT_FALSE(pages::outputHeld(*main, main->TextAnalogOut)); // sent: the loop's again
 
-    // Any other key means the user is typing: the polling leaves the box.
+    // A key that edits the box means the user is typing: the polling leaves the box.
     type(main->TextAnalogOut, q("1"));
-    EXPECT_TRUE(main->PollingPaused);
-    // A node click gives the next page its live outputs back.
-    click(main->PageKey());
-    EXPECT_FALSE(main->PollingPaused);
+    EXPECT_TRUE(pages::outputHeld(*main, main->TextAnalogOut));
+    // The next page shows its live outputs.
+    click(addModule(q("K361"), 4));
+    EXPECT_FALSE(pages::outputHeld(*main, main->TextAnalogOut));
 }
 
 TEST_F(AnalogOutput, CardChannelPageAndK337Box)

@@ -4,8 +4,11 @@
 
 #include "PageActionsFixture.h"
 #include "support/WindowSystemInput.h"
+#include "tools/terminal/FormFull_Screen.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
 
@@ -37,6 +40,25 @@ protected:
     static QStringList startingWith(const QStringList &lines, const QString &lead)
     {
         return lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(lead)));
+    }
+    // The terminal, opened on COM1 (the page's port).
+    void openTerminal()
+    {
+        main->PopFormComPort = 1;
+        main->Terminal_Click();
+        ASSERT_TRUE(FormFull_Screen::isLoaded());
+    }
+    // The terminal sends `command` as its Send does.
+    static void terminalSends(const char *command)
+    {
+        FormFull_Screen *terminal = FormFull_Screen::instance();
+        terminal->TextCommand->setText(q(command));
+        terminal->CmdSend->click();
+    }
+    void TearDown() override
+    {
+        FormFull_Screen::unloadIfLoaded();
+        PageActionsFixture::TearDown();
     }
     // The K361 output page at `address`, for 0 to 20 mA, its module at 5 mA.
     void showOutputPage(int address)
@@ -133,6 +155,67 @@ TEST_F(LoopPresses, APressAfterAPollsExchangeIsNotUndoneByThatExchangesReply)
         if (row.shown) {
             EXPECT_EQ(shownAtSecond, q(row.shown));
         }
+    }
+}
+
+// An exchange of another window on the page's port, carried out at the loop's message point,
+// acts on the module too: the reply the loop read before it is not shown, and what the page
+// knew of the module's outputs is read again before a press builds on it.
+TEST_F(LoopPresses, AnotherWindowsExchangeMakesTheLoopsReplyStale)
+{
+    const struct
+    {
+        const char *name;
+        const char *model;
+        int address;
+        const char *after;    // the loop's read at whose message point the terminal sends
+        int count;            // the count of that read by then (the page has read its outputs)
+        const char *terminal; // what it sends
+        std::function<void(FormMain &)> press; // once the loop has stopped there
+        const char *lead;
+        QStringList wanted;
+    } rows[] = {
+        {"the terminal sets the output, then a step", "K361", 0xE1, "$E16", 2, "#E110.000",
+         [](FormMain &m) { m.Comchang[3]->click(); }, "#E1", wire({"#E110.000", "#E110.100"})},
+        {"the terminal switches output 1 on, then output 0 is clicked on", "K302", 0xE2, "@E2DI", 3,
+         "@E2DO02", [](FormMain &m) { clickWidget(m.ADIO[0]); }, "@E2DO",
+         wire({"@E2DO02", "@E2DO03"})},
+        // The slot page's Update keeps the card's integration time as the card has it.
+        {"the terminal sets the card's integration time, then the slot page's Update", "M536H",
+         0xE3, "#E3S0", 2, "$E3S0AFF80",
+         [this](FormMain &m) {
+             m.CmbSFormat->setCurrentIndex(1);
+             expectBoxes(1);
+             m.CmdSUpdate->click();
+         },
+         "$E3S0A", wire({"$E3S0AFF80", "$E3S0AFF82"})},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString key = QString(row.model).startsWith(u'M')
+                                ? slotKey(addMainUnit({q(row.model)}, row.address), 0, q(row.model))
+                                : addModule(q(row.model), row.address);
+        openTerminal();
+        // The page has read its outputs in a first cycle; in a later one the terminal sends,
+        // and the loop stops at that message point.
+        OnceWhen terminal(
+            [&] {
+                return main->PollingActive && !main->transing && bus.log().last() == q(row.after) &&
+                       bus.log().count(q(row.after)) >= row.count;
+            },
+            [&] {
+                terminalSends(row.terminal);
+                main->StopPolling = true;
+            });
+        const qsizetype from = mark();
+        keepPolling = true;
+        click(key);
+        keepPolling = false;
+        settle();
+        ASSERT_TRUE(terminal.ran());
+        row.press(*main);
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, q(row.lead)), row.wanted) << qPrintable(lines.join(u' '));
     }
 }
 
@@ -399,6 +482,304 @@ TEST_F(LoopPresses, APageActsOnItsOwnModulesOutputs)
     const qsizetype from = mark();
     clickWidget(main->ADIO[1]);
     EXPECT_EQ(linesSince(from), wire({"@85DI", "@85DO03"}));
+}
+
+// A value the user sets carries its units: the slider's position and a typed value mean what the
+// page showed when they were let go or entered. Carried out behind a Module Update that changed
+// the output range, the value goes out only where the new range holds it in the same units (a
+// current of the 0 to 20 mA range on the 4 to 20 mA one); otherwise nothing is sent, and the
+// page shows the module's output.
+TEST_F(LoopPresses, AValueSetBehindARangeChangeGoesOutOnlyInItsOwnUnits)
+{
+    const auto letGoAt = [](int position) {
+        return [position](FormMain &m) {
+            m.Slider1->setValue(position);
+            release(m.Slider1);
+        };
+    };
+    const auto entered = [](const char *typed) {
+        return [typed](FormMain &m) {
+            m.TextAnalogOut->selectAll();
+            type(m.TextAnalogOut, q(typed));
+        };
+    };
+    const struct
+    {
+        const char *name;
+        int range; // chosen for the Update: 1 4 to 20 mA, 2 0 to 10 V
+        std::function<void(FormMain &)> press;
+        QStringList wanted; // the output values sent ("AA" the address)
+        const char *shown;  // the output box once all is done
+        int position;       // the slider then
+    } rows[] = {
+        {"slider let go at 20 mA, then 4 to 20 mA", 1, letGoAt(4000), wire({"#AA20.000"}), "20.000",
+         3200},
+        {"slider let go at 5 mA, then 4 to 20 mA", 1, letGoAt(1000), wire({"#AA05.000"}), "05.000",
+         200},
+        {"slider let go at 2 mA, then 4 to 20 mA", 1, letGoAt(400), {}, "05.000", 200},
+        {"slider let go at 20 mA, then 0 to 10 V", 2, letGoAt(4000), {}, "05.000", 2500},
+        {"12.5 mA entered, then 4 to 20 mA", 1, entered("12.5\r"), wire({"#AA12.500"}), "12.500",
+         1700},
+        {"2 mA entered, then 4 to 20 mA", 1, entered("2\r"), {}, "05.000", 200},
+        {"12 mA entered, then 0 to 10 V", 2, entered("12\r"), {}, "05.000", 2500},
+    };
+    int address = 0xA1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        bus.addModule(q("K361"), address).setTypeCode(q("30"));
+        click(addDeviceNode(q("K361"), address++));
+        ASSERT_EQ(main->AOtype, q("00"));
+        main->CmbRange->setCurrentIndex(row.range);
+        dialogs.clear();
+        expectBoxes(1);
+        onceWhen([&] { return main->transing && bus.log().last().startsWith(u'%'); },
+                 [&] { row.press(*main); });
+        const qsizetype from = mark();
+        main->CmdMUpdate->click();
+        settle();
+        ASSERT_TRUE(onceRan());
+        QStringList wanted;
+        for (const QString &line : row.wanted)
+            wanted << QString(line).replace(q("AA"), aa);
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), wanted) << qPrintable(lines.join(u' '));
+        EXPECT_EQ(main->TextAnalogOut->text(), q(row.shown));
+        EXPECT_EQ(main->Slider1->value(), row.position);
+    }
+}
+
+// The same on the output card's slot page: a channel value typed and sent behind an Update
+// after which the channel has another range (another host set it) goes out only where that
+// range holds it in the same units; otherwise the box is the loop's again.
+TEST_F(LoopPresses, AChannelValueSentBehindARangeChangeGoesOutOnlyInItsOwnUnits)
+{
+    const struct
+    {
+        const char *name;
+        const char *range; // the channel's range code afterwards
+        const char *typed;
+        QStringList wanted; // ("AA" the address)
+    } rows[] = {
+        {"12 mA typed, then 4 to 20 mA", "3100", "12", wire({"#AAS0C012.000"})},
+        {"2 mA typed, then 4 to 20 mA", "3100", "2", {}},
+        {"12 mA typed, then 0 to 10 V", "3200", "12", {}},
+    };
+    int address = 0xF1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        const QString slot = slotKey(addMainUnit({q("M547")}, address), 0, q("M547"));
+        sim::Module &unit = *bus.module(address++);
+        click(slot);
+        ASSERT_EQ(controlTag(main->LabCHunit[0]), q("00"));
+        dialogs.clear();
+        expectBoxes(1);
+        onceWhen([&] { return main->transing; },
+                 [&] {
+                     main->TextCH[0]->selectAll();
+                     type(main->TextCH[0], q(row.typed));
+                     main->CmdSlotSendAO->click();
+                     unit.setRead(q("$S0C0B"), q(row.range));
+                 });
+        const qsizetype from = mark();
+        main->CmdSUpdate->click();
+        settle();
+        ASSERT_TRUE(onceRan());
+        QStringList wanted;
+        for (const QString &line : row.wanted)
+            wanted << QString(line).replace(q("AA"), aa);
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), wanted) << qPrintable(lines.join(u' '));
+        EXPECT_TRUE(controlTag(main->TextCH[0]).isEmpty());
+    }
+}
+
+// A page that does not know its output type (a range or data format it cannot decode, a
+// configuration it could not read) sends no output value, whatever page came before it.
+TEST_F(LoopPresses, APageThatKnowsNoOutputTypeSendsNoOutputValue)
+{
+    const struct
+    {
+        const char *name;
+        std::function<void(sim::Module &)> module;
+    } rows[] = {
+        {"a range it cannot decode",
+         [](sim::Module &m) {
+             m.setTypeCode(q("3F"));
+         }},
+        {"a data format it cannot decode",
+         [](sim::Module &m) {
+             m.setFormatByte(q("03"));
+         }},
+        {"its configuration refused",
+         [](sim::Module &m) {
+             m.setReply(q("$2"), q("?B6"));
+         }},
+    };
+    int address = 0xB1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        // A K361 at 0 to 10 V shown before.
+        bus.addModule(q("K361"), address).setTypeCode(q("32"));
+        click(addDeviceNode(q("K361"), address++));
+        ASSERT_EQ(main->AOtype, q("02"));
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        sim::Module &module = bus.addModule(q("K361"), address);
+        row.module(module);
+        clickAndPoll(addDeviceNode(q("K361"), address++), 1);
+        EXPECT_TRUE(main->AOtype.isEmpty());
+        const qsizetype from = mark();
+        main->Comchang[3]->click();
+        main->Slider1->setValue(main->Slider1->maximum() / 2);
+        release(main->Slider1);
+        main->TextAnalogOut->selectAll();
+        type(main->TextAnalogOut, q("5\r"));
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), QStringList()) << qPrintable(lines.join(u' '));
+    }
+}
+
+// On the output card's slot page a key that edits nothing (refused by the box's rule, Enter in an
+// empty box) marks nothing: the loop goes on showing the card's value, and Send sends nothing
+// the user did not enter.
+TEST_F(LoopPresses, AKeyThatEditsNoChannelBoxMarksNothing)
+{
+    const struct
+    {
+        const char *name;
+        bool firstReadRefused; // the box is empty: the card refused its first read
+        int caret;
+        const char *typed;
+        int beeps;
+    } rows[] = {
+        {"x typed after the value", false, 6, "x", 1},
+        {"9 typed in front (904 lies above 20 mA)", false, 0, "9", 2},
+        {"Enter in the box the first read left empty", true, 0, "\r", 0},
+    };
+    int address = 0xC1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        const QString slot = slotKey(addMainUnit({q("M547")}, address), 0, q("M547"));
+        sim::Module &unit = *bus.module(address++);
+        unit.setRead(q("$S0C06"), q("04.000"));
+        if (row.firstReadRefused)
+            unit.setReply(q("$S0C06"), u'?' + aa);
+        clickAndPoll(slot, 1);
+        QLineEdit *box = main->TextCH[0];
+        ASSERT_EQ(box->text(), row.firstReadRefused ? QString() : q("04.000"));
+        box->deselect();
+        box->setCursorPosition(row.caret);
+        beeps = 0;
+        type(box, q(row.typed));
+        EXPECT_EQ(beeps, row.beeps);
+        // Another host sets the channel to 7 mA.
+        unit.clearReplies();
+        unit.setRead(q("$S0C06"), q("07.000"));
+        pollShownPage(1);
+        EXPECT_EQ(box->text(), q("07.000"));
+        EXPECT_TRUE(controlTag(box).isEmpty());
+        const qsizetype from = mark();
+        main->CmdSlotSendAO->click();
+        EXPECT_EQ(linesSince(from), QStringList());
+    }
+}
+
+// The loop leaves the output to the user only while the user holds something of their own on
+// the page: a key that edits nothing, a step that sends the edit, a key on the slider whose
+// release goes elsewhere leave the loop showing the module's output.
+TEST_F(LoopPresses, ThePauseEndsWithWhatTheUserHolds)
+{
+    main->resize(1200, 850);
+    main->show();
+    main->activateWindow();
+    const struct
+    {
+        const char *name;
+        const char *model;
+        int address;
+        std::function<QLineEdit *(FormMain &)> box;
+        std::function<void(FormMain &)> act;
+        const char *set;           // the module's output, set elsewhere afterwards
+        const char *output;        // the output read ("$" AA "6"), which the loop sends again
+        QStringList sentMeanwhile; // what the actions sent ("AA" the address)
+    } rows[] = {
+        {"x typed",
+         "K361",
+         0xD1,
+         [](FormMain &m) { return m.TextAnalogOut; },
+         [](FormMain &m) {
+             m.TextAnalogOut->setCursorPosition(6);
+             type(m.TextAnalogOut, q("x"));
+         },
+         "07.000",
+         "$D16",
+         {}},
+        {"a second . typed",
+         "K361",
+         0xD2,
+         [](FormMain &m) { return m.TextAnalogOut; },
+         [](FormMain &m) {
+             m.TextAnalogOut->setCursorPosition(6);
+             type(m.TextAnalogOut, q("."));
+         },
+         "07.000",
+         "$D26",
+         {}},
+        {"1 typed, then a step", "K361", 0xD3, [](FormMain &m) { return m.TextAnalogOut; },
+         [](FormMain &m) {
+             m.TextAnalogOut->setCursorPosition(6);
+             type(m.TextAnalogOut, q("1"));
+             m.Comchang[3]->click();
+         },
+         "07.000", "$D36", wire({"#AA05.100"})},
+        {"Tab pressed on the slider",
+         "K361",
+         0xD4,
+         [](FormMain &m) { return m.TextAnalogOut; },
+         [](FormMain &m) {
+             m.Slider1->setFocus();
+             QKeyEvent down(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+             QApplication::sendEvent(m.Slider1, &down);
+             // The release goes where the focus went.
+             QKeyEvent up(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
+             QApplication::sendEvent(QApplication::focusWidget(), &up);
+         },
+         "07.000",
+         "$D46",
+         {}},
+        {"K337: x typed",
+         "K337",
+         0xD5,
+         [](FormMain &m) { return m.TextAAOv; },
+         [](FormMain &m) {
+             m.TextAAOv->setCursorPosition(7);
+             type(m.TextAAOv, q("x"));
+         },
+         "+07.000",
+         "$D56",
+         {}},
+    };
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(row.address, 2, 16).toUpper();
+        clickAndPoll(addModule(q(row.model), row.address), 1);
+        QLineEdit *box = row.box(*main);
+        ASSERT_FALSE(box->text().isEmpty());
+        box->deselect();
+        qsizetype from = mark();
+        row.act(*main);
+        QStringList wanted;
+        for (const QString &line : row.sentMeanwhile)
+            wanted << QString(line).replace(q("AA"), aa);
+        EXPECT_EQ(linesSince(from), wanted);
+        bus.module(row.address)->setRead(q("$6"), q(row.set));
+        from = mark();
+        pollShownPage(1);
+        EXPECT_TRUE(linesSince(from).contains(q(row.output))) << qPrintable(polled().join(u' '));
+        EXPECT_EQ(box->text(), q(row.set));
+    }
 }
 
 } // namespace

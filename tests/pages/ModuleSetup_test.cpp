@@ -256,16 +256,16 @@ TEST_F(ModuleSetupTest, BadRepliesLeaveTheirControlsAsTheyWere)
          }},
         {"output format byte garbled", "K361", "$2", "!0132064X",
          [&] {
-             // Without a data format the output type is not known: the old one stays rather
-             // than "-1" reaching the values sent to the module.
-             EXPECT_EQ(main->AOtype, q("10"));
+             // Without a data format the output type is not known: none stays from the page
+             // before, and no value goes out in its units.
+             EXPECT_EQ(main->AOtype, QString());
              EXPECT_EQ(main->CmbSlowRate->count(), 12);
              EXPECT_EQ(main->CmbSlowRate->currentIndex(), -1);
              EXPECT_TRUE(shown(main->FrameAOut));
          }},
         {"output data format 11", "K361", "$2", "!01320603",
          [&] {
-             EXPECT_EQ(main->AOtype, q("10"));
+             EXPECT_EQ(main->AOtype, QString());
              EXPECT_EQ(main->Slider1->maximum(), 77) << "the slider keeps its scale";
          }},
     };

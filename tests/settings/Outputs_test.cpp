@@ -1,5 +1,6 @@
 #include "SettingsFixture.h"
 
+#include "pages/PollDisplay.h"
 #include "tools/calibration/FormCalibration.h"
 #include "tools/led/FormLED.h"
 #include "widgets/DIO.h"
@@ -92,12 +93,13 @@ TEST_F(Outputs, SendButtonsPressEnterInTheirBox)
         {".", {}},
     };
     for (const Case &c : k337) {
+        // Typed by the user: the polling leaves the box until a press sends it.
         main->TextAAOv->setText(q(c.text));
-        main->PollingPaused = true;
+        setControlTag(main->TextAAOv, kChangedMark);
         const qsizetype from = mark();
         main->CmdAOsend->click();
         EXPECT_EQ(linesSince(from), c.sent) << c.text;
-        EXPECT_EQ(main->PollingPaused, q(c.text).isEmpty()) << c.text;
+        EXPECT_EQ(pages::beingEdited(main->TextAAOv), c.sent.isEmpty()) << c.text;
     }
 
     // K361 at 0 to 20 mA in engineering units: the value through the slider's position.
