@@ -305,4 +305,24 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
     }
 }
 
+// A click kept as the box comes up is sent again as the one click it was: the server reports it
+// for the master pointer and for the device behind it, and Qt makes its mouse of the first only.
+TEST_F(BoxUnderX, AClickMadeAsTheBoxComesUpIsOneClick)
+{
+    Hands hands;
+    ready();
+    edit->setText(QStringLiteral("hello world"));
+    edit->setCursorPosition(0);
+    const QPoint intoWorld(edit->width() - 10, edit->height() / 2);
+    box.comingUp = [&] {
+        hands.moveTo(edit->mapToGlobal(intoWorld));
+        hands.button(true);
+        hands.button(false);
+        hands.done();
+    };
+    actionWithBox(false);
+    EXPECT_EQ(edit->selectedText().toStdString(), "") << "the click came again as a double click";
+    EXPECT_EQ(edit->cursorPosition(), edit->cursorPositionAt(intoWorld));
+}
+
 } // namespace
