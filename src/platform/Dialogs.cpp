@@ -223,9 +223,10 @@ private:
         // The box counts as up before the clicks made until now reach their windows, which it
         // will block: each such press finds its window under a box and is held (and dropped
         // with a port fault that the box reports), instead of starting before the box. A close
-        // request among them may take the box's own window away.
+        // request among them may take the box's own window away. A click under way (its
+        // button still down) ends before the box comes up, and is held so too.
         const NestedMessages open(NestedMessages::Modal);
-        deliverInputMadeSoFar();
+        deliverInputMadeSoFar(gone);
         if (gone())
             return ifEnding;
         // What the window system takes while the box is built and put on the screen comes in

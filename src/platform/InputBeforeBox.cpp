@@ -46,6 +46,12 @@ std::optional<CoreInputEvent> fromInputExtension(std::span<const std::uint8_t> b
     const auto event = as<xcb_input_button_press_event_t>(bytes);
     if (!event)
         return std::nullopt;
+    // The server reports a button twice where its physical device is watched as well: for the
+    // master pointer (the device the program's mouse events are made of, sourced by the physical
+    // one) and for the physical device itself. Only the master's is the user's input: sent again,
+    // the other would make a second press of one click, a double click.
+    if (event->deviceid == event->sourceid)
+        return std::nullopt;
     switch (event->event_type) {
     case XCB_INPUT_KEY_PRESS:
     case XCB_INPUT_KEY_RELEASE:

@@ -31,7 +31,9 @@ namespace platform {
 using CoreInputEvent = std::array<std::uint8_t, 32>;
 
 // The event as a core one, if it is a key or a button going down or coming up, core or of the
-// input extension (whose major opcode is `xinputOpcode`, 0 when the server has none).
+// input extension (whose major opcode is `xinputOpcode`, 0 when the server has none). Of the
+// extension's, only a master device's event is input: the copy that the server sends for the
+// physical device behind it is not the program's mouse.
 std::optional<CoreInputEvent> coreInputEvent(std::span<const std::uint8_t> event,
                                              std::uint8_t xinputOpcode);
 

@@ -28,6 +28,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <vector>
 #endif
 
 namespace platform {
@@ -60,14 +62,107 @@ void catchUpWithWindowSystem()
 #endif
 }
 
+#if defined(ZOLT_ASK_X_SERVER)
+// Whether the server has a mouse button down now.
+bool serverHoldsAButton(xcb_connection_t *connection)
+{
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    xcb_query_pointer_reply_t *pointer =
+        xcb_query_pointer_reply(connection, xcb_query_pointer(connection, root), nullptr);
+    constexpr std::uint16_t kButtons = XCB_BUTTON_MASK_1 | XCB_BUTTON_MASK_2 | XCB_BUTTON_MASK_3 |
+                                       XCB_BUTTON_MASK_4 | XCB_BUTTON_MASK_5;
+    const bool held = pointer && (pointer->mask & kButtons);
+    std::free(pointer);
+    return held;
+}
+
+// The keys that only modify others (Shift, Control and the like): held, they are no key press
+// under way.
+std::vector<xcb_keycode_t> modifierKeys(xcb_connection_t *connection)
+{
+    std::vector<xcb_keycode_t> keys;
+    xcb_get_modifier_mapping_reply_t *mapping =
+        xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
+    if (mapping) {
+        const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(mapping);
+        keys.assign(codes, codes + xcb_get_modifier_mapping_keycodes_length(mapping));
+    }
+    std::free(mapping);
+    return keys;
+}
+
+// Whether the server has a key down now, other than a modifier.
+bool serverHoldsAKey(xcb_connection_t *connection, const std::vector<xcb_keycode_t> &modifiers)
+{
+    xcb_query_keymap_reply_t *keymap =
+        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    bool held = false;
+    for (int code = 0; keymap && code < 256 && !held; ++code) {
+        const bool down = keymap->keys[code / 8] & (1u << (code % 8));
+        held = down && std::find(modifiers.begin(), modifiers.end(), code) == modifiers.end();
+    }
+    std::free(keymap);
+    return held;
+}
+
+// A box blocks its windows from the moment it is shown: a press that a window has taken by then
+// loses what it pressed (a button is pressed no longer once the box has the focus, and the window
+// forgets the widget that took the press), and its release, whenever it came, would end nothing:
+// the click, or the key that clicks when it comes up (the space bar on a button or a lamp), would
+// be lost. So a press under way is let finish first, its release handled by the window it was
+// made in; a hand is seldom longer than a click. Until then the windows take what comes, as in
+// any wait (the box counts as up already: the click that ends is held like any other).
+//
+// The server's word decides: a mouse button that the program has taken and the server holds, or
+// a key (not a modifier) that the server holds while the program has the keyboard. Once nothing
+// is held any more, what the server made until then, the releases included, is taken in. A
+// button that the program still counts as down once that has come in went up elsewhere: nothing
+// more will end it.
+void finishPressUnderWay(const std::function<bool()> &stop)
+{
+    xcb_connection_t *connection = xConnection();
+    if (!connection)
+        return;
+    constexpr int kLookEveryMs = 5;
+    std::optional<std::vector<xcb_keycode_t>> modifiers;
+    bool waited = false;
+    bool caughtUp = false;
+    for (;;) {
+        if (programEnding() || (stop && stop()))
+            return;
+        const bool buttonTaken = QGuiApplication::mouseButtons() != Qt::NoButton;
+        bool held = buttonTaken && serverHoldsAButton(connection);
+        if (!held && QGuiApplication::focusWindow()) {
+            if (!modifiers)
+                modifiers = modifierKeys(connection);
+            held = serverHoldsAKey(connection, *modifiers);
+        }
+        if (held) {
+            waited = true;
+            caughtUp = false;
+            clock().waitForMessages(kLookEveryMs);
+            continue;
+        }
+        if (caughtUp || !(buttonTaken || waited))
+            return;
+        roundTrip(connection);
+        clock().pumpMessages();
+        caughtUp = true;
+    }
+}
+#endif
+
 } // namespace
 
-void deliverInputMadeSoFar()
+void deliverInputMadeSoFar(const std::function<bool()> &stop)
 {
     if (!QCoreApplication::instance())
         return;
     catchUpWithWindowSystem();
     clock().pumpMessages();
+#if defined(ZOLT_ASK_X_SERVER)
+    finishPressUnderWay(stop);
+#endif
 }
 
 #if defined(ZOLT_ASK_X_SERVER)

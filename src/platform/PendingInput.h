@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 // A box, a file dialog or a modal window blocks the windows under it: the window system's
@@ -8,9 +9,15 @@
 // way. So before a box comes up, the input made so far is taken from the window system and
 // delivered to its windows, whose own rules then say what becomes of it (a press made while
 // an action runs is held and carried out after the action, box included).
+//
+// Under X, a click or a key whose press a window has taken but whose release has not come yet
+// (the mouse button or the key still down) is let finish first: the box would take what it
+// pressed from under it, and the release would end nothing. The windows take their input
+// meanwhile, until the server has the button and the key up, or `stop` says that the box is no
+// longer wanted.
 namespace platform {
 
-void deliverInputMadeSoFar();
+void deliverInputMadeSoFar(const std::function<bool()> &stop = {});
 
 // The input that the window system takes while a box is being built and put on the screen was
 // made before the box too, but it reaches the program only once the box blocks its windows.

@@ -75,6 +75,17 @@ Bytes click(std::uint16_t type, std::uint32_t window, std::uint32_t button = 1)
     return extensionInput(type, window, button);
 }
 
+// The copy of an event of the input extension that the server sends for the physical device
+// itself, not for the master pointer it drives.
+Bytes ofThePhysicalDevice(Bytes event)
+{
+    xcb_input_button_press_event_t e;
+    std::memcpy(&e, event.data(), sizeof e);
+    e.deviceid = e.sourceid;
+    std::memcpy(event.data(), &e, sizeof e);
+    return event;
+}
+
 Bytes coreInput(std::uint8_t type, std::uint32_t window, std::uint8_t detail,
                 std::uint16_t state = 0)
 {
@@ -186,6 +197,10 @@ TEST(InputBeforeBox, AButtonOrKeyOfTheInputExtensionIsTheCoreEventItStandsFor)
         {"a key", extensionInput(XCB_INPUT_KEY_PRESS, kMain, 38), XCB_KEY_PRESS, 38},
         {"a key coming up", extensionInput(XCB_INPUT_KEY_RELEASE, kMain, 38), XCB_KEY_RELEASE, 38},
         {"a motion", extensionInput(XCB_INPUT_MOTION, kMain, 0), 0, 0},
+        {"the physical device's copy of a press",
+         ofThePhysicalDevice(click(XCB_INPUT_BUTTON_PRESS, kMain)), 0, 0},
+        {"the physical device's copy of a release",
+         ofThePhysicalDevice(click(XCB_INPUT_BUTTON_RELEASE, kMain)), 0, 0},
         {"another extension's event",
          [] {
              Bytes b = click(XCB_INPUT_BUTTON_PRESS, kMain);
@@ -237,6 +252,8 @@ TEST(InputBeforeBox, InputTakenBeforeTheBoxWasMappedIsKept)
         {"", coreInput(XCB_KEY_RELEASE, kMain, 10), kBox, true},
         {"", extensionInput(XCB_INPUT_MOTION, kMain, 0), kBox, false},
         {"", click(XCB_INPUT_BUTTON_PRESS, kMain, 1), kBox, true},
+        {"its copy for the physical device: one click is one press",
+         ofThePhysicalDevice(click(XCB_INPUT_BUTTON_PRESS, kMain, 1)), kBox, false},
         {"", sent(coreInput(XCB_KEY_PRESS, kMain, 11)), kBox, true},
         {"another window mapped", mapped(kMain + 1), kBox, false},
         {"", coreInput(XCB_KEY_PRESS, kMain, 12), kBox, true},

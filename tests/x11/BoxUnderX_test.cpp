@@ -6,6 +6,7 @@
 #include "link/HeldPresses.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageLevels.h"
+#include "widgets/DIO.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -68,10 +69,14 @@ public:
     void type(const char *text)
     {
         for (const char *c = text; *c; ++c) {
-            const xcb_keycode_t code = keycodeOf(std::uint8_t(*c));
-            xcb_test_fake_input(m_x, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-            xcb_test_fake_input(m_x, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+            key(*c, true);
+            key(*c, false);
         }
+    }
+    void key(char c, bool down)
+    {
+        xcb_test_fake_input(m_x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(std::uint8_t(c)),
+                            XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
     // The server has taken all of it.
     void done() { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
@@ -109,6 +114,7 @@ class BoxOnTheScreen : public platform::Dialogs
 public:
     std::function<void()> comingUp;
     std::function<void()> whileUp;
+    int shown = 0;
 
     platform::MsgResult msgBox(const QString &prompt, platform::MsgButtons, platform::MsgIcon,
                                const QString &title, const QString &) override
@@ -127,6 +133,7 @@ public:
             QTimer::singleShot(100, &box, &QDialog::accept);
         });
         look.start(5);
+        ++shown;
         if (comingUp)
             comingUp();
         box.exec();
@@ -157,17 +164,22 @@ protected:
         auto *layout = new QVBoxLayout(window.get());
         edit = new QLineEdit;
         update = new QPushButton(QStringLiteral("Update"));
+        lamp = new DIO;
+        lamp->setCaption(QStringLiteral("DO 0")); // an output: the user switches it
         layout->addWidget(edit);
         layout->addWidget(update);
-        window->setGeometry(40, 40, 300, 120);
+        layout->addWidget(lamp);
+        window->setGeometry(40, 40, 300, 160);
         presses = std::make_unique<commlink::HeldPresses>(window.get(), [] { return false; });
-        QObject::connect(update, &QPushButton::clicked, window.get(), [this] {
+        const auto press = [this] {
             const auto carryOut = [this] {
                 carriedOut.push_back({boxReturned, platform::modalLevel(), edit->text()});
             };
             if (const commlink::Action action = presses->begin(carryOut, kPort))
                 carryOut();
-        });
+        };
+        QObject::connect(update, &QPushButton::clicked, window.get(), press);
+        QObject::connect(lamp, &DIO::Click, window.get(), press);
         window->show();
         platform::setDialogs(&box);
     }
@@ -199,15 +211,20 @@ protected:
         edit->clear();
         carriedOut.clear();
         boxReturned = false;
+        box.comingUp = {};
+        box.whileUp = {};
+        box.shown = 0;
     }
 
     // An action of the window that ends with its box, as an Update ends with its success box;
     // `portFault`: the box reports its port's fault, whose held presses go with it.
-    void actionWithBox(bool portFault)
+    void actionWithBox(bool portFault, const std::function<void()> &beforeBox = {})
     {
         {
             const commlink::Action action = presses->begin([] {}, kPort);
             ASSERT_TRUE(action);
+            if (beforeBox)
+                beforeBox();
             platform::msgBox(QStringLiteral("Configuration is successful !"),
                              platform::MsgIcon::Information, QString());
             boxReturned = true;
@@ -225,6 +242,7 @@ protected:
     std::unique_ptr<QWidget> window;
     QLineEdit *edit = nullptr;
     QPushButton *update = nullptr;
+    DIO *lamp = nullptr; // an output lamp: it switches when the space bar comes up
     std::unique_ptr<commlink::HeldPresses> presses;
     BoxOnTheScreen box;
     std::vector<CarriedOut> carriedOut;
@@ -303,6 +321,106 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
             EXPECT_EQ(press.typed, QLatin1String(c.typed)) << "the keys came after the click";
         }
     }
+}
+
+// A click or a key whose press the window took during the action, but whose release had not come
+// when the action asked for its box: the box would take the pressed button from under it (Qt's
+// button is pressed no longer once the box has the focus, and the window that took the press
+// forgets it), and its release would end nothing. It ends first, and is carried out after the box.
+TEST_F(BoxUnderX, AClickUnderWayWhenTheBoxIsAskedForEndsFirst)
+{
+    Hands hands;
+    const auto updateDown = [&] {
+        hands.moveTo(update->mapToGlobal(update->rect().center()));
+        hands.button(true);
+        hands.done();
+    };
+    const auto spaceDownOn = [&](QWidget *control) {
+        return [&hands, control] {
+            control->setFocus();
+            hands.key(' ', true);
+            hands.done();
+        };
+    };
+    const auto spaceUp = [&] {
+        hands.key(' ', false);
+    };
+    struct Case
+    {
+        const char *what;
+        std::function<void()> down;
+        std::function<void()> up; // none: the program is told to end while the press is under way
+        int carriedOut;
+    };
+    const std::vector<Case> cases{
+        {"Update clicked, up 30 ms after the box was asked for", updateDown,
+         [&] { hands.button(false); }, 1},
+        {"Space pressed on Update, up 30 ms after the box was asked for", spaceDownOn(update),
+         spaceUp, 1},
+        {"Space pressed on a lamp, up 30 ms after the box was asked for", spaceDownOn(lamp),
+         spaceUp, 1},
+        {"Update clicked, the program ending before it is up", updateDown, {}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready();
+        bool heldWhenShown = false;
+        box.comingUp = [&] {
+            heldWhenShown = presses->holding();
+            hands.done();
+        };
+        QElapsedTimer asked;
+        actionWithBox(false, [&] {
+            c.down();
+            hands.done();
+            runUntil([] { return false; }, 50); // the window takes the press
+            QTimer::singleShot(30, window.get(), [&] {
+                if (c.up)
+                    c.up();
+                else
+                    platform::setProgramEnding(true);
+                hands.done();
+            });
+            asked.start();
+        });
+        EXPECT_LT(asked.elapsed(), 1000) << "the box waited past the press";
+        const std::vector<CarriedOut> done = carriedOut;
+        platform::setProgramEnding(false);
+        if (!c.up) {
+            EXPECT_EQ(box.shown, 0) << "a box shown once the program was ending";
+            hands.button(false); // the hand lets go at last, in a program that goes on
+            hands.done();
+            runUntil([&] { return !update->isDown(); });
+        } else {
+            EXPECT_EQ(box.shown, 1);
+            EXPECT_TRUE(heldWhenShown) << "the click did not end before the box came up";
+        }
+        EXPECT_EQ(int(done.size()), c.carriedOut);
+        for (const CarriedOut &press : done) {
+            EXPECT_TRUE(press.afterTheBox) << "run before the box closed";
+            EXPECT_EQ(press.boxesUp, 0) << "run inside a box";
+        }
+    }
+}
+
+// A click kept as the box comes up is sent again as the one click it was: the server reports it
+// for the master pointer and for the device behind it, and Qt makes its mouse of the first only.
+TEST_F(BoxUnderX, AClickMadeAsTheBoxComesUpIsOneClick)
+{
+    Hands hands;
+    ready();
+    edit->setText(QStringLiteral("hello world"));
+    edit->setCursorPosition(0);
+    const QPoint intoWorld(edit->width() - 10, edit->height() / 2);
+    box.comingUp = [&] {
+        hands.moveTo(edit->mapToGlobal(intoWorld));
+        hands.button(true);
+        hands.button(false);
+        hands.done();
+    };
+    actionWithBox(false);
+    EXPECT_EQ(edit->selectedText().toStdString(), "") << "the click came again as a double click";
+    EXPECT_EQ(edit->cursorPosition(), edit->cursorPositionAt(intoWorld));
 }
 
 } // namespace
