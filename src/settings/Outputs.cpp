@@ -41,26 +41,24 @@ QString decimalText(qint64 units, int decimals)
     return text;
 }
 
-// The analog output's scale by AOtype: slider positions per unit of the value, the value of
-// position 0, and the last position of the range (as the page set-up gives the slider). nullopt
-// for the hexadecimal format and an unknown type.
+// The analog output's scale by AOtype: slider positions per unit of the value, and the value
+// of position 0. nullopt for the hexadecimal format and an unknown type.
 struct OutputScale
 {
     int perUnit;  // positions per unit (mA, V or %)
     int offset;   // the value at position 0, in units
     int decimals; // of the value text
-    int maximum;  // the position of the range's top
 };
 std::optional<OutputScale> outputScale(const QString &type)
 {
     if (type == QLatin1String("00"))
-        return OutputScale{200, 0, 3, 4000};
+        return OutputScale{200, 0, 3};
     if (type == QLatin1String("01"))
-        return OutputScale{200, 4, 3, 3200};
+        return OutputScale{200, 4, 3};
     if (type == QLatin1String("02"))
-        return OutputScale{500, 0, 3, 5000};
+        return OutputScale{500, 0, 3};
     if (type.startsWith(QLatin1Char('1')))
-        return OutputScale{100, 0, 2, 10000};
+        return OutputScale{100, 0, 2};
     return std::nullopt;
 }
 
@@ -133,14 +131,11 @@ std::optional<qint64> positionIn(qint64 position, const QString &from, const QSt
     const auto now = outputScale(to);
     if (!then || !now || !currentRange(from) || !currentRange(to))
         return std::nullopt;
-    // value = position / then.perUnit + then.offset; its position now is
-    // (value - now.offset) * now.perUnit.
-    const qint64 scaled =
-        position * now->perUnit + qint64(then->offset - now->offset) * then->perUnit * now->perUnit;
-    if (scaled % then->perUnit != 0)
-        return std::nullopt;
-    const qint64 at = scaled / then->perUnit;
-    if (at < 0 || at > now->maximum)
+    // Both current ranges count the same positions per milliampere up to 20 mA: only the current
+    // of position 0 differs.
+    constexpr int kTopMilliamperes = 20;
+    const qint64 at = position + qint64(then->offset - now->offset) * now->perUnit;
+    if (at < 0 || at > qint64(kTopMilliamperes - now->offset) * now->perUnit)
         return std::nullopt;
     return at;
 }
@@ -153,10 +148,7 @@ void showModuleOutput(FormMain &main)
 {
     if (main.mayFill(main.TextAnalogOut))
         setControlTag(main.TextAnalogOut, QString());
-    const bool known = main.pageOutputs.position.has_value();
-    const std::optional<int> position = pages::readOutputFirst(main); // shows what it reads
-    if (!known && position)
-        return;
+    const std::optional<int> position = pages::readOutputFirst(main);
     const std::optional<QString> text =
         position ? outputValueText(*position, main.AOtype) : std::nullopt;
     if (!text)
@@ -171,16 +163,17 @@ void showModuleOutput(FormMain &main)
 // Any other key is the user's typing, which the box's rule judges: an edit it lets through marks
 // the box itself (pages::markUserEdits), and the loop leaves a marked box until a press sends it;
 // a key that edits nothing marks and pauses nothing (the action is empty).
-std::pair<commlink::Action, QString> enterPress(FormMain &main, int key, QLineEdit *FormMain::*box,
-                                                void (FormMain::*handler)(int &))
+// `take` gives what the press carries, read off the page when it is made.
+template <typename Take>
+auto enterPress(FormMain &main, int key, Take take, void (FormMain::*handler)(int &))
 {
+    using Press = decltype(main.beginPressTaking(take, {}));
     if (key != widgets::kEnterKey)
-        return {};
-    return main.beginPressTaking([box](const FormMain &m) { return (m.*box)->text(); },
-                                 [&main, handler] {
-                                     int enter = widgets::kEnterKey;
-                                     (main.*handler)(enter);
-                                 });
+        return Press{};
+    return main.beginPressTaking(take, [&main, handler] {
+        int enter = widgets::kEnterKey;
+        (main.*handler)(enter);
+    });
 }
 
 // A card output's value as the card takes it: two integer digits, the point and three
@@ -241,8 +234,9 @@ void FormMain::CmdSendAO_Click()
 
 void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 {
-    const auto [action, text] =
-        enterPress(*this, KeyAscii, &FormMain::TextAAOv, &FormMain::TextAAOv_KeyPress);
+    const auto [action, text] = enterPress(
+        *this, KeyAscii, [](const FormMain &m) { return m.TextAAOv->text(); },
+        &FormMain::TextAAOv_KeyPress);
     // An empty box sends nothing: untouched, the loop fills it; emptied by the user, it stays
     // as the user left it.
     if (!action || !protocol::isDecimalNumber(text))
@@ -261,24 +255,19 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
 
 void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
 {
-    // Enter is a press; any other key is the user's typing (see enterPress).
-    if (KeyAscii != widgets::kEnterKey)
-        return;
     // The value typed carries the units the page showed when Enter was pressed.
-    const auto [action, typed] = beginPressTaking(
+    const auto [action, typed] = enterPress(
+        *this, KeyAscii,
         [](const FormMain &m) {
             return std::pair{m.TextAnalogOut->text(), m.AOtype};
         },
-        [this] {
-            int enter = widgets::kEnterKey;
-            TextAnalogOut_KeyPress(enter);
-        });
+        &FormMain::TextAnalogOut_KeyPress);
     if (!action)
         return;
     const auto &[text, type] = typed;
-    // An empty box, a text that is no value, a page without an output type: nothing to send.
+    // An empty box, a text that is no value, a page that knew no output type: nothing to send.
     const std::optional<qint64> position = typedPosition(text, type);
-    if (!position || !knownOutputType(AOtype))
+    if (!position)
         return;
     if (type == AOtype) {
         // A value beyond the range is sent as the end of the range.
@@ -302,7 +291,7 @@ void FormMain::Slider1_Click()
             return std::pair{m.Slider1->value(), m.AOtype};
         },
         [this] { Slider1_Click(); });
-    if (!action || !knownOutputType(AOtype))
+    if (!action)
         return;
     // Carried out on a page whose range changed since (an Update held it), the position means
     // the value it showed at the press: sent only where the new range holds it in the same
@@ -387,17 +376,16 @@ void FormMain::CmdSlotSendAO_Click()
             continue;
         QLineEdit *box = TextCH[size_t(j)];
         // A value is sent in its output's form: without the output type that the card reported,
-        // now and at the press (the units it was typed in), or when the text gives no value of
-        // that form, the box keeps its mark and is not sent.
+        // or when the text gives no value of that form, the box keeps its mark and is not sent.
         const QString type = controlTag(LabCHunit[size_t(j)]);
         const QString typedIn = marked[size_t(j)]->type;
-        if (type.isEmpty() || typedIn.isEmpty())
+        if (type.isEmpty())
             continue;
         QString text = marked[size_t(j)]->text.left(5);
         const bool number = protocol::isDecimalNumber(text);
-        // On a channel whose range changed since the press, the value goes out only where the
-        // new range holds it in the same units; else nothing is sent, and the box is the
-        // loop's again, to show the card's output.
+        // On a channel whose range changed since the press (or that had none then), the value
+        // goes out only where the new range holds it in the same units; else nothing is sent,
+        // and the box is the loop's again, to show the card's output.
         const std::optional<qint64> position = typedPosition(text, typedIn);
         if (number && type != typedIn && !(position && positionIn(*position, typedIn, type))) {
             if (mayFill(box))

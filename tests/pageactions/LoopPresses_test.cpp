@@ -41,6 +41,14 @@ protected:
     {
         return lines.filter(QRegularExpression(u'^' + QRegularExpression::escape(lead)));
     }
+    // Lines written with "AA" for the module's address, at address `aa`.
+    static QStringList atAddress(const QStringList &lines, const QString &aa)
+    {
+        QStringList out;
+        for (const QString &line : lines)
+            out << QString(line).replace(q("AA"), aa);
+        return out;
+    }
     // The terminal, opened on COM1 (the page's port).
     void openTerminal()
     {
@@ -196,27 +204,52 @@ TEST_F(LoopPresses, AnotherWindowsExchangeMakesTheLoopsReplyStale)
                                 ? slotKey(addMainUnit({q(row.model)}, row.address), 0, q(row.model))
                                 : addModule(q(row.model), row.address);
         openTerminal();
-        // The page has read its outputs in a first cycle; in a later one the terminal sends,
-        // and the loop stops at that message point.
+        // The page has read its outputs in a first cycle; in a later one the terminal sends at
+        // a message point, and the loop goes on to its next exchange, at whose message point it
+        // stops: the reply read before the terminal's command was neither shown nor used.
         OnceWhen terminal(
             [&] {
                 return main->PollingActive && !main->transing && bus.log().last() == q(row.after) &&
                        bus.log().count(q(row.after)) >= row.count;
             },
+            [&] { terminalSends(row.terminal); });
+        OnceWhen stop(
             [&] {
-                terminalSends(row.terminal);
-                main->StopPolling = true;
-            });
+                return terminal.ran() && !main->transing && bus.log().last() != q(row.terminal);
+            },
+            [&] { main->StopPolling = true; });
         const qsizetype from = mark();
         keepPolling = true;
         click(key);
         keepPolling = false;
         settle();
         ASSERT_TRUE(terminal.ran());
+        ASSERT_TRUE(stop.ran());
         row.press(*main);
         const QStringList lines = linesSince(from);
         EXPECT_EQ(startingWith(lines, q(row.lead)), row.wanted) << qPrintable(lines.join(u' '));
     }
+}
+
+// The slot Update that reads the card's integration time again, since the terminal may have
+// changed it, meets the port's fault in that read: one box, and nothing more is sent.
+TEST_F(LoopPresses, ASlotUpdateThatReadsTheCardAgainMeetsAPortFaultOnce)
+{
+    const QString key = slotKey(addMainUnit({q("M536H")}, 0xE4), 0, q("M536H"));
+    click(key);
+    openTerminal();
+    terminalSends("$E4S0AFF80");
+    ASSERT_TRUE(main->SlotFormatByte.isEmpty());
+    main->CmbSFormat->setCurrentIndex(1);
+    dialogs.clear();
+    expectBoxes(1);
+    lines.unplug(1);
+    const qsizetype from = mark();
+    main->CmdSUpdate->click();
+    settle();
+    lines.unplug(1, false);
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+    EXPECT_EQ(linesSince(from), QStringList());
 }
 
 // A step is relative: held or not, it goes on from what the presses before it set (a value
@@ -539,11 +572,9 @@ TEST_F(LoopPresses, AValueSetBehindARangeChangeGoesOutOnlyInItsOwnUnits)
         main->CmdMUpdate->click();
         settle();
         ASSERT_TRUE(onceRan());
-        QStringList wanted;
-        for (const QString &line : row.wanted)
-            wanted << QString(line).replace(q("AA"), aa);
         const QStringList lines = linesSince(from);
-        EXPECT_EQ(startingWith(lines, u'#' + aa), wanted) << qPrintable(lines.join(u' '));
+        EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
         EXPECT_EQ(main->TextAnalogOut->text(), q(row.shown));
         EXPECT_EQ(main->Slider1->value(), row.position);
     }
@@ -586,11 +617,9 @@ TEST_F(LoopPresses, AChannelValueSentBehindARangeChangeGoesOutOnlyInItsOwnUnits)
         main->CmdSUpdate->click();
         settle();
         ASSERT_TRUE(onceRan());
-        QStringList wanted;
-        for (const QString &line : row.wanted)
-            wanted << QString(line).replace(q("AA"), aa);
         const QStringList lines = linesSince(from);
-        EXPECT_EQ(startingWith(lines, u'#' + aa), wanted) << qPrintable(lines.join(u' '));
+        EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
         EXPECT_TRUE(controlTag(main->TextCH[0]).isEmpty());
     }
 }
@@ -688,56 +717,41 @@ TEST_F(LoopPresses, AKeyThatEditsNoChannelBoxMarksNothing)
 
 // The loop leaves the output to the user only while the user holds something of their own on
 // the page: a key that edits nothing, a step that sends the edit, a key on the slider whose
-// release goes elsewhere leave the loop showing the module's output.
+// release goes elsewhere leave the loop showing the module's output; an edit not sent yet keeps
+// it away from the output.
 TEST_F(LoopPresses, ThePauseEndsWithWhatTheUserHolds)
 {
     main->resize(1200, 850);
     main->show();
     main->activateWindow();
+    const auto typedAt = [](QLineEdit *FormMain::*box, int caret, const char *typed) {
+        return [box, caret, typed](FormMain &m) {
+            (m.*box)->setCursorPosition(caret);
+            type(m.*box, q(typed));
+        };
+    };
     const struct
     {
         const char *name;
         const char *model;
         int address;
-        std::function<QLineEdit *(FormMain &)> box;
+        QLineEdit *FormMain::*box;
         std::function<void(FormMain &)> act;
         const char *set;           // the module's output, set elsewhere afterwards
-        const char *output;        // the output read ("$" AA "6"), which the loop sends again
         QStringList sentMeanwhile; // what the actions sent ("AA" the address)
+        const char *held;          // the edit the loop leaves, or nothing: the box shows `set`
     } rows[] = {
-        {"x typed",
-         "K361",
-         0xD1,
-         [](FormMain &m) { return m.TextAnalogOut; },
-         [](FormMain &m) {
-             m.TextAnalogOut->setCursorPosition(6);
-             type(m.TextAnalogOut, q("x"));
-         },
-         "07.000",
-         "$D16",
-         {}},
-        {"a second . typed",
-         "K361",
-         0xD2,
-         [](FormMain &m) { return m.TextAnalogOut; },
-         [](FormMain &m) {
-             m.TextAnalogOut->setCursorPosition(6);
-             type(m.TextAnalogOut, q("."));
-         },
-         "07.000",
-         "$D26",
-         {}},
-        {"1 typed, then a step", "K361", 0xD3, [](FormMain &m) { return m.TextAnalogOut; },
-         [](FormMain &m) {
-             m.TextAnalogOut->setCursorPosition(6);
-             type(m.TextAnalogOut, q("1"));
+        {"x typed", "K361", 0xD1, &FormMain::TextAnalogOut,
+         typedAt(&FormMain::TextAnalogOut, 6, "x"), "07.000", {}, nullptr},
+        {"a second . typed", "K361", 0xD2, &FormMain::TextAnalogOut,
+         typedAt(&FormMain::TextAnalogOut, 6, "."), "07.000", {}, nullptr},
+        {"1 typed, then a step", "K361", 0xD3, &FormMain::TextAnalogOut,
+         [&](FormMain &m) {
+             typedAt(&FormMain::TextAnalogOut, 6, "1")(m);
              m.Comchang[3]->click();
          },
-         "07.000", "$D36", wire({"#AA05.100"})},
-        {"Tab pressed on the slider",
-         "K361",
-         0xD4,
-         [](FormMain &m) { return m.TextAnalogOut; },
+         "07.000", wire({"#AA05.100"}), nullptr},
+        {"Tab pressed on the slider", "K361", 0xD4, &FormMain::TextAnalogOut,
          [](FormMain &m) {
              m.Slider1->setFocus();
              QKeyEvent down(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -746,39 +760,31 @@ TEST_F(LoopPresses, ThePauseEndsWithWhatTheUserHolds)
              QKeyEvent up(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
              QApplication::sendEvent(QApplication::focusWidget(), &up);
          },
-         "07.000",
-         "$D46",
-         {}},
-        {"K337: x typed",
-         "K337",
-         0xD5,
-         [](FormMain &m) { return m.TextAAOv; },
-         [](FormMain &m) {
-             m.TextAAOv->setCursorPosition(7);
-             type(m.TextAAOv, q("x"));
-         },
-         "+07.000",
-         "$D56",
-         {}},
+         "07.000", {}, nullptr},
+        {"K337: x typed", "K337", 0xD5, &FormMain::TextAAOv, typedAt(&FormMain::TextAAOv, 7, "x"),
+         "+07.000", {}, nullptr},
+        {"1 typed and not sent", "K361", 0xD6, &FormMain::TextAnalogOut,
+         typedAt(&FormMain::TextAnalogOut, 6, "1"), "07.000", {}, "05.0001"},
+        {"K337: 1 typed and not sent", "K337", 0xD7, &FormMain::TextAAOv,
+         typedAt(&FormMain::TextAAOv, 7, "1"), "+07.000", {}, "+05.0001"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const QString aa = q("%1").arg(row.address, 2, 16).toUpper();
         clickAndPoll(addModule(q(row.model), row.address), 1);
-        QLineEdit *box = row.box(*main);
+        QLineEdit *box = (*main).*row.box;
         ASSERT_FALSE(box->text().isEmpty());
         box->deselect();
         qsizetype from = mark();
         row.act(*main);
-        QStringList wanted;
-        for (const QString &line : row.sentMeanwhile)
-            wanted << QString(line).replace(q("AA"), aa);
-        EXPECT_EQ(linesSince(from), wanted);
+        EXPECT_EQ(linesSince(from), atAddress(row.sentMeanwhile, aa));
         bus.module(row.address)->setRead(q("$6"), q(row.set));
         from = mark();
         pollShownPage(1);
-        EXPECT_TRUE(linesSince(from).contains(q(row.output))) << qPrintable(polled().join(u' '));
-        EXPECT_EQ(box->text(), q(row.set));
+        // The loop reads the output ("$" AA "6") only while the user holds nothing of it.
+        EXPECT_EQ(linesSince(from).contains(u'$' + aa + u'6'), !row.held)
+            << qPrintable(polled().join(u' '));
+        EXPECT_EQ(box->text(), q(row.held ? row.held : row.set));
     }
 }
 

@@ -44,6 +44,41 @@ TEST_F(Outputs, LampClickWritesTheOutputByteOfItsPair)
     }
 }
 
+// A byte of a lamp pair that the module refused is not what the module's outputs are: the
+// next lamp of the pair reads them again before it builds on them.
+TEST_F(Outputs, ALampPairsRefusedByteIsReadAgainFirst)
+{
+    struct Case
+    {
+        const char *model;
+        std::function<DIO *(FormMain &, size_t)> lamp;
+        const char *refused;
+        const char *next;
+    } cases[] = {
+        {"K302", [](FormMain &m, size_t i) { return m.ADIO[i]; }, "@02DO01", "@02DO02"},
+        {"K394D", [](FormMain &m, size_t i) { return m.CounterDO[i]; }, "@02DO01", "@02DO02"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.model);
+        const QString key = addModule(q(c.model), 2);
+        click(key);
+        // Both outputs off, as the page's loop has read them; the module refuses output 0.
+        for (size_t i = 0; i < 2; ++i)
+            c.lamp(*main, i)->setValue(false);
+        main->pageOutputs.lampsRead = true;
+        bus.module(2)->setReply(q(c.refused), q("?02"));
+        expectBoxes(0);
+        qsizetype from = mark();
+        clickWidget(c.lamp(*main, 0));
+        EXPECT_EQ(linesSince(from), wire({c.refused}));
+        from = mark();
+        clickWidget(c.lamp(*main, 1));
+        EXPECT_EQ(linesSince(from), wire({"@02DI", c.next}));
+        main->TreeView1->removeNode(node(key));
+        bus.removeModule(*bus.module(2));
+    }
+}
+
 // A lamp lets pending messages run once before it raises its click: a node click that was
 // waiting comes in there. The lamp's click reached the window first: the node click waits behind
 // it, the lamp writes the page it was clicked on, and then the node click builds the other page.
