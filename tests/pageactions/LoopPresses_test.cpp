@@ -741,17 +741,32 @@ TEST_F(LoopPresses, ThePauseEndsWithWhatTheUserHolds)
         QStringList sentMeanwhile; // what the actions sent ("AA" the address)
         const char *held;          // the edit the loop leaves, or nothing: the box shows `set`
     } rows[] = {
-        {"x typed", "K361", 0xD1, &FormMain::TextAnalogOut,
-         typedAt(&FormMain::TextAnalogOut, 6, "x"), "07.000", {}, nullptr},
-        {"a second . typed", "K361", 0xD2, &FormMain::TextAnalogOut,
-         typedAt(&FormMain::TextAnalogOut, 6, "."), "07.000", {}, nullptr},
+        {"x typed",
+         "K361",
+         0xD1,
+         &FormMain::TextAnalogOut,
+         typedAt(&FormMain::TextAnalogOut, 6, "x"),
+         "07.000",
+         {},
+         nullptr},
+        {"a second . typed",
+         "K361",
+         0xD2,
+         &FormMain::TextAnalogOut,
+         typedAt(&FormMain::TextAnalogOut, 6, "."),
+         "07.000",
+         {},
+         nullptr},
         {"1 typed, then a step", "K361", 0xD3, &FormMain::TextAnalogOut,
          [&](FormMain &m) {
              typedAt(&FormMain::TextAnalogOut, 6, "1")(m);
              m.Comchang[3]->click();
          },
          "07.000", wire({"#AA05.100"}), nullptr},
-        {"Tab pressed on the slider", "K361", 0xD4, &FormMain::TextAnalogOut,
+        {"Tab pressed on the slider",
+         "K361",
+         0xD4,
+         &FormMain::TextAnalogOut,
          [](FormMain &m) {
              m.Slider1->setFocus();
              QKeyEvent down(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
@@ -760,13 +775,33 @@ TEST_F(LoopPresses, ThePauseEndsWithWhatTheUserHolds)
              QKeyEvent up(QEvent::KeyRelease, Qt::Key_Tab, Qt::NoModifier);
              QApplication::sendEvent(QApplication::focusWidget(), &up);
          },
-         "07.000", {}, nullptr},
-        {"K337: x typed", "K337", 0xD5, &FormMain::TextAAOv, typedAt(&FormMain::TextAAOv, 7, "x"),
-         "+07.000", {}, nullptr},
-        {"1 typed and not sent", "K361", 0xD6, &FormMain::TextAnalogOut,
-         typedAt(&FormMain::TextAnalogOut, 6, "1"), "07.000", {}, "05.0001"},
-        {"K337: 1 typed and not sent", "K337", 0xD7, &FormMain::TextAAOv,
-         typedAt(&FormMain::TextAAOv, 7, "1"), "+07.000", {}, "+05.0001"},
+         "07.000",
+         {},
+         nullptr},
+        {"K337: x typed",
+         "K337",
+         0xD5,
+         &FormMain::TextAAOv,
+         typedAt(&FormMain::TextAAOv, 7, "x"),
+         "+07.000",
+         {},
+         nullptr},
+        {"1 typed and not sent",
+         "K361",
+         0xD6,
+         &FormMain::TextAnalogOut,
+         typedAt(&FormMain::TextAnalogOut, 6, "1"),
+         "07.000",
+         {},
+         "05.0001"},
+        {"K337: 1 typed and not sent",
+         "K337",
+         0xD7,
+         &FormMain::TextAAOv,
+         typedAt(&FormMain::TextAAOv, 7, "1"),
+         "+07.000",
+         {},
+         "+05.0001"},
     };
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
