@@ -71,6 +71,11 @@ public:
     void showNodeExpanded(Node *n, bool expanded);
     void setExpandedImage(Node *n, const QString &image);
 
+    // Moves a node, with everything below it, right after (Next) or right before (Previous) a
+    // sibling: it keeps its key, text, pictures and selection, and every node below it shows
+    // expanded or collapsed as before, without the events of a click.
+    void moveNode(Node *n, Node *sibling, Relation relation);
+
     // Removes a node with everything below it.
     void removeNode(Node *n);
     void removeChildren(Node *n);

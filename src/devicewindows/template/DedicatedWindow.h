@@ -330,8 +330,8 @@ private:
     Outcome unsendableConfiguration();
     // The module took the configuration, whose checksum use was `checksum`.
     void settled(const GeneralPress &press, bool checksum);
-    // Shows an accepted read-back of the configuration, and takes the address the module
-    // answered with; false for a reply that is not one.
+    // Shows an accepted read-back of the configuration; false for a reply that is not one, a
+    // reply outside the INIT state that names another address than the window's included.
     bool showReadBack();
     // A refused configuration: the checksum box shows the module's setting again, unless the
     // user changed it since the press.
