@@ -523,10 +523,16 @@ TEST_F(ConfigLoadTest, AMainUnitsFileFollowsTheUnitTo00)
 
         const QString moved = q("_0001!!00M500");
         const QString movedCard = slotKey(moved, 0, q("M536"));
-        EXPECT_EQ(node(moved)->text(0), q("(00 ) M500"));
-        EXPECT_EQ(node(q("KeyCOM001"))->child(0), node(moved));
-        ASSERT_EQ(node(moved)->childCount(), 1);
-        EXPECT_EQ(node(moved)->child(0), node(movedCard));
+        QTreeWidgetItem *unitNode = main->TreeView1->byKey(moved);
+        QTreeWidgetItem *cardNode = main->TreeView1->byKey(movedCard);
+        EXPECT_NE(unitNode, nullptr) << "the unit's node goes by " << qPrintable(moved);
+        EXPECT_NE(cardNode, nullptr) << "its card's by " << qPrintable(movedCard);
+        if (unitNode) {
+            EXPECT_EQ(unitNode->text(0), q("(00 ) M500"));
+            EXPECT_EQ(node(q("KeyCOM001"))->child(0), unitNode);
+            EXPECT_EQ(unitNode->childCount(), 1);
+            EXPECT_EQ(unitNode->child(0), cardNode);
+        }
         EXPECT_EQ(main->PageKey(), c.pageSlot >= 0 ? movedCard : moved);
         // The page was built again after the box, from the unit at 00.
         const QStringList rebuilt = sent().mid(wire.size());
@@ -534,8 +540,10 @@ TEST_F(ConfigLoadTest, AMainUnitsFileFollowsTheUnitTo00)
         EXPECT_EQ(rebuilt.filter(QRegularExpression(q("^.00"))), rebuilt)
             << qPrintable(rebuilt.join(u' '));
         // Every setting of the file is in the unit.
-        showPage(moved);
-        EXPECT_EQ(saved(q("again.txt")), file);
+        if (unitNode) {
+            showPage(moved);
+            EXPECT_EQ(saved(q("again.txt")), file);
+        }
 
         main->TreeView1->removeChildren(node(q("KeyCOM001")));
         for (sim::Module *m : bus.modules())

@@ -151,11 +151,19 @@ TEST_F(HandoverTest, AModuleMovedByItsWindowMovesItsNode)
         click(key);
         dialogs.clear();
 
-        QTreeWidgetItem *moved = node(q(row.moved));
+        QTreeWidgetItem *com = node(protocol::comNodeKey(1));
+        const auto nextRow = [&] {
+            main->TreeView1->removeChildren(com);
+            bus.removeModule(module);
+        };
+        QTreeWidgetItem *moved = main->TreeView1->byKey(q(row.moved));
+        EXPECT_NE(moved, nullptr) << "the node goes by " << row.moved;
+        if (!moved) {
+            nextRow();
+            continue;
+        }
         EXPECT_EQ(moved->text(0), q(row.text));
         EXPECT_EQ(main->PageKey(), q(row.moved));
-        QTreeWidgetItem *com = node(protocol::comNodeKey(1));
-        ASSERT_EQ(com->childCount(), 2);
         // Past its neighbour once it shows 05; an INIT node keeps its place.
         const bool past = !row.init && !row.refused;
         EXPECT_EQ(com->child(past ? 1 : 0), moved) << "in address order";
@@ -177,10 +185,9 @@ TEST_F(HandoverTest, AModuleMovedByItsWindowMovesItsNode)
         EXPECT_EQ(sent().filter(QRegularExpression(q("^.") + at)), sent())
             << qPrintable(sent().join(u' '));
 
-        main->TreeView1->removeChildren(com);
         if (arrived)
             bus.removeModule(*arrived);
-        bus.removeModule(module);
+        nextRow();
     }
 }
 

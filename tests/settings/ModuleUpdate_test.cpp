@@ -487,8 +487,12 @@ TEST_F(ModuleUpdate, APortFaultAfterTheModuleTookItsAddressLeavesThePageThere)
         EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
         const QString moved = q("_0001!!03") + q(c.model);
         EXPECT_EQ(main->PageKey(), moved);
-        EXPECT_EQ(node(moved)->text(0), q("(03) ") + q(c.model));
-        EXPECT_EQ(main->TreeView1->selectedNode(), node(moved));
+        QTreeWidgetItem *movedNode = main->TreeView1->byKey(moved);
+        EXPECT_NE(movedNode, nullptr) << "the node goes by " << qPrintable(moved);
+        if (movedNode) {
+            EXPECT_EQ(movedNode->text(0), q("(03) ") + q(c.model));
+            EXPECT_EQ(main->TreeView1->selectedNode(), movedNode);
+        }
 
         lines.unplug(1, false);
         dialogs.clear();
@@ -498,7 +502,7 @@ TEST_F(ModuleUpdate, APortFaultAfterTheModuleTookItsAddressLeavesThePageThere)
         EXPECT_TRUE(again.first().startsWith(q("%0303"))) << qPrintable(again.join(u' '));
         EXPECT_THAT(boxes(), ElementsAre(kSuccess));
         dialogs.clear();
-        main->TreeView1->removeNode(node(moved));
+        main->TreeView1->removeChildren(node(q("KeyCOM001")));
         bus.removeModule(module);
     }
 }
