@@ -85,6 +85,13 @@ TreeView::Node *TreeView::addSibling(Node *sibling, Relation relation, const QSt
     if (!sibling || !m_nodes.contains(sibling))
         throw TreeError("Element not found");
     Node *n = newNode(key, text, image, selectedImage);
+    insertBeside(n, sibling, relation);
+    registerNode(n);
+    return n;
+}
+
+void TreeView::insertBeside(Node *n, Node *sibling, Relation relation)
+{
     Node *parentNode = sibling->parent();
     int at = parentNode ? parentNode->indexOfChild(sibling) : indexOfTopLevelItem(sibling);
     if (relation == Relation::Next)
@@ -93,8 +100,6 @@ TreeView::Node *TreeView::addSibling(Node *sibling, Relation relation, const QSt
         parentNode->insertChild(at, n);
     else
         insertTopLevelItem(at, n);
-    registerNode(n);
-    return n;
 }
 
 void TreeView::moveNode(Node *n, Node *sibling, Relation relation)
@@ -119,13 +124,7 @@ void TreeView::moveNode(Node *n, Node *sibling, Relation relation)
             parentNode->takeChild(parentNode->indexOfChild(n));
         else
             takeTopLevelItem(indexOfTopLevelItem(n));
-        int at = parentNode ? parentNode->indexOfChild(sibling) : indexOfTopLevelItem(sibling);
-        if (relation == Relation::Next)
-            ++at;
-        if (parentNode)
-            parentNode->insertChild(at, n);
-        else
-            insertTopLevelItem(at, n);
+        insertBeside(n, sibling, relation);
         for (Node *m : std::as_const(expanded))
             m->setExpanded(true);
     }

@@ -100,6 +100,8 @@ private:
     Node *newNode(const QString &key, const QString &text, const QString &image,
                   const QString &selectedImage);
     void registerNode(Node *n);
+    // Puts a node that is in no place of the tree right after or before a sibling.
+    void insertBeside(Node *n, Node *sibling, Relation relation);
     void refreshIcon(Node *n);
     void forget(Node *n);
 

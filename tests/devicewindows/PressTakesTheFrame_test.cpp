@@ -92,6 +92,27 @@ protected:
         w->unload();
         bus.removeModule(module);
     }
+    // Module at 01, new address 2: the Update pressed, and pressed again in the first Update's
+    // wait, with `typed` typed into the new address box first (nothing: none). Both Updates'
+    // boxes are answered; true once the second press was made.
+    bool updateAgainDuringTheFirst(DedicatedWindow *w, const char *typed)
+    {
+        w->txtNewAddress->setText(q("2"));
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        answer();
+        OnceWhen again([&] { return !sent().filter(QRegularExpression(q("^%0102"))).isEmpty(); },
+                       [&] {
+                           if (typed)
+                               w->txtNewAddress->setText(q(typed));
+                           w->cmdGeneralUpdate->click();
+                       });
+        w->cmdGeneralUpdate->click();
+        for (int i = 0; i < 50 && (dialogs.prompts().size() < 2 || !w->idle()); ++i)
+            QCoreApplication::processEvents();
+        return again.ran();
+    }
     // The General Setting frame's Update pressed again: it reports success.
     void updateAgainSucceeds(DedicatedWindow *w)
     {
@@ -1211,22 +1232,7 @@ TEST_F(PressTakesTheFrame, AnUpdateHeldBehindANewAddressGoesToTheModuleThere)
             SCOPED_TRACE(std::string(model) + ", " + c.name);
             auto *w = openModule<DedicatedWindow>(q(model), 1);
             ASSERT_TRUE(w->loadRan());
-            w->txtNewAddress->setText(q("2"));
-            bus.clearLog();
-            dialogs.clear();
-            answer();
-            answer();
-            OnceWhen again(
-                [&] { return !sent().filter(QRegularExpression(q("^%0102"))).isEmpty(); },
-                [&] {
-                    if (c.typed)
-                        w->txtNewAddress->setText(q(c.typed));
-                    w->cmdGeneralUpdate->click();
-                });
-            w->cmdGeneralUpdate->click();
-            for (int i = 0; i < 50 && (dialogs.prompts().size() < 2 || !w->idle()); ++i)
-                QCoreApplication::processEvents();
-            ASSERT_TRUE(again.ran());
+            ASSERT_TRUE(updateAgainDuringTheFirst(w, c.typed));
 
             const QStringList lines = sent();
             const QString wire = lines.join(u' ');
@@ -1396,21 +1402,7 @@ TEST_F(PressTakesTheFrame, AHeldUpdateWhoseCommandFailsReadsBackWhereTheModuleIs
             });
             auto *w = open<DedicatedWindow>(moduleKey(q(model), 1));
             ASSERT_TRUE(w->loadRan());
-            w->txtNewAddress->setText(q("2"));
-            bus.clearLog();
-            dialogs.clear();
-            answer();
-            answer();
-            OnceWhen again(
-                [&] { return !sent().filter(QRegularExpression(q("^%0102"))).isEmpty(); },
-                [&] {
-                    w->txtNewAddress->setText(q("3"));
-                    w->cmdGeneralUpdate->click();
-                });
-            w->cmdGeneralUpdate->click();
-            for (int i = 0; i < 50 && (dialogs.prompts().size() < 2 || !w->idle()); ++i)
-                QCoreApplication::processEvents();
-            ASSERT_TRUE(again.ran());
+            ASSERT_TRUE(updateAgainDuringTheFirst(w, "3"));
 
             const QStringList lines = sent();
             const QString wire = lines.join(u' ');
