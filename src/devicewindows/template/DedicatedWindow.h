@@ -39,8 +39,10 @@ class CommPort;
 // from the key at every opening, before anything is sent, and the window's exchange sends
 // nothing addressed elsewhere. Once the module has taken a new address from the General
 // Setting frame's Update, the window talks to it there, a press held meanwhile included: the
-// module's address is no value of a press. A window whose port failed at opening loads at the
-// user's next action in it (that action does nothing else) and sends nothing before.
+// module's address is no value of a press. The window's key and the module's node in the main
+// window's tree go there at the same moment (FormMain::moduleMoved). A window whose port failed
+// at opening loads at the user's next action in it (that action does nothing else) and sends
+// nothing before.
 //
 // Exchanges never overlap on the window's port: a timer tick that arrives while an exchange or
 // a poll of the window runs (window messages run inside an exchange's wait) does nothing, and
