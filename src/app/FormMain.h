@@ -273,6 +273,15 @@ public:
     void ListViewM500_ItemClick(QTreeWidgetItem *Item);
     void ListViewM500_MouseUp(int Button, int Shift, int x, int y);
     QString ListView1Tag; // key of the node expanded last
+    // A module accepted a command that leaves it at `address`, with checksums on or off as
+    // `checksum` says (search/ModuleMoves.cpp): from now on everything that talks to it goes
+    // there. The node that went by `key` takes the module's new key (its INIT mark and port
+    // kept), and so do the nodes below it (a main unit's cards and channels), the page shown of
+    // any of them, the module list's rows and the key an own window's module was handed over
+    // by; outside the INIT state the node shows the new address and takes its place among its
+    // siblings in address order. A press held with an old key finds the node by keyNow. Gives
+    // the module's key now, also where the tree holds no node of `key`.
+    QString moduleMoved(const QString &key, const QString &address, bool checksum);
 
     // ---- Node pages and live polling (pages/) ----
     void TreeView1_NodeClick(QTreeWidgetItem *Node);

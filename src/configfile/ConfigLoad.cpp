@@ -4,7 +4,8 @@
 // The file is read whole and checked before anything is sent (only a main unit's card listing
 // is asked for first, to compare its cards with the file's): a short, edited, foreign or
 // garbled file never reaches the device. The device (address, model, checksum use, port) is
-// taken from the selected node once, when the load starts.
+// taken from the selected node when the load starts; a line that gives the device a new address
+// (a main unit's file sets 00) moves the load there, and the device's node and page with it.
 
 #include "app/FormMain.h"
 #include "configfile/ConfigSession.h"
@@ -12,6 +13,7 @@
 #include "platform/TreeView.h"
 #include "protocol/ConfigFile.h"
 #include "protocol/ReplyFields.h"
+#include "settings/SettingsRun.h"
 
 namespace {
 
@@ -21,42 +23,48 @@ using configfile::Outcome;
 
 // The unit must hold the cards the file was saved from, in the same slots: its listing's
 // codes of slots 0 to 3 equal the file's, character for character.
-bool sameCards(configfile::Session &session, const configfile::Device &device,
-               const QString &fileCards)
+bool sameCards(configfile::Session &session, const QString &fileCards)
 {
+    const configfile::Device &device = session.device();
     const protocol::Reply reply(session.send(QLatin1Char('$') + device.address + u'T'));
     return reply.isAccepted() && reply.data(device.checksum).left(fileCards.size()) == fileCards;
 }
 
-configfile::Result load(FormMain &main, const configfile::Device &device, const QString &path)
+configfile::Result load(configfile::Session &session, const QString &path)
 {
-    // The hourglass and the status text show from the moment the file is opened, through the
-    // check of the file against the module.
-    configfile::Session session(main, device,
-                                QStringLiteral("Now Configuration is processing , Please wait "
-                                               "moment...."));
+    const QString model = session.device().model;
     QString fileFault;
     const std::optional<QByteArray> bytes =
         configfile::readBoundedFile(path, protocol::kConfigFileLimit, &fileFault);
     if (!bytes)
         return {Outcome::Fault, fileFault};
-    const std::optional<QList<protocol::LoadLine>> lines =
-        protocol::readConfigFile(*bytes, device.model);
+    const std::optional<QList<protocol::LoadLine>> lines = protocol::readConfigFile(*bytes, model);
     if (!lines)
         return Outcome::Fault;
 
     for (const protocol::LoadLine &line : *lines) {
         if (line.line.alphabet == protocol::ValueAlphabet::SlotCodes &&
-            !sameCards(session, device, line.value))
+            !sameCards(session, line.value))
             return session.portFailed() ? Outcome::PortFailed : Outcome::Fault;
-        // Nothing is undone after a refusal: what was sent before it stays in the device.
+        // Nothing is undone after a refusal: what was sent before it stays in the device. Each
+        // line goes to the device where the lines before it left it.
         for (const QString &command :
-             protocol::writeCommands(line.line, device.address, line.value)) {
+             protocol::writeCommands(line.line, session.device().address, line.value)) {
             if (!session.set(command))
                 return session.portFailed() ? Outcome::PortFailed : Outcome::Fault;
         }
     }
     return Outcome::Done;
+}
+
+// The page shown is the device's, or a card's or channel's of it.
+bool showsDevice(const FormMain &main, const QString &key)
+{
+    for (QTreeWidgetItem *n = main.TreeView1->byKey(main.PageKey()); n; n = n->parent()) {
+        if (platform::TreeView::key(n) == key)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -84,8 +92,25 @@ void FormMain::loadConfiguration(const QString &key)
     if (path.isEmpty())
         return;
 
-    // The page is not built again and polling stays stopped: the page shows what it read
-    // before, until the user selects a node.
-    configfile::resultBox(load(*this, device, path), QStringLiteral("Configuration is fault !"),
-                          QStringLiteral("Configuration is successful !"));
+    configfile::Result result = Outcome::Done;
+    QString loaded;   // the device's key at the end: a line may have moved it
+    bool sent = false; // a set command went out
+    {
+        // The hourglass and the status text show from the moment the file is opened, through
+        // the check of the file against the module.
+        configfile::Session session(*this, device,
+                                    QStringLiteral("Now Configuration is processing , Please "
+                                                   "wait moment...."));
+        result = load(session, path);
+        loaded = session.device().key;
+        sent = session.setSent();
+    }
+    // The page of the loaded device, or of one of its cards, is built again from the device,
+    // as an Update builds its page: it shows nothing that the file has changed since its reads.
+    // Another page is not built again, and polling stays stopped: it shows what it read before,
+    // until the user selects a node.
+    if (configfile::resultBox(result, QStringLiteral("Configuration is fault !"),
+                              QStringLiteral("Configuration is successful !")) &&
+        sent && showsDevice(*this, loaded))
+        settings::rebuildPage(*this);
 }

@@ -6,6 +6,7 @@
 #include "platform/Dialogs.h"
 #include "platform/UserFiles.h"
 #include "protocol/NodeKey.h"
+#include "protocol/SettingsCommands.h"
 
 #include <QFile>
 
@@ -14,7 +15,7 @@ namespace configfile {
 Device Device::ofKey(const QString &key)
 {
     const protocol::NodeKey k(key);
-    return {k.commandAddress(), k.model(), k.usesChecksum(), k.port()};
+    return {k.commandAddress(), k.model(), k.usesChecksum(), k.port(), key};
 }
 
 Session::Session(FormMain &main, const Device &device, const QString &status)
@@ -49,8 +50,16 @@ QString Session::send(const QString &command)
 
 bool Session::set(const QString &command)
 {
+    m_setSent = true;
     if (!send(command).startsWith(QLatin1Char('!')))
         return false;
+    if (const std::optional<protocol::ConfiguredDevice> at = protocol::configuredDevice(command)) {
+        // A device in its INIT state answers at 00 without checksum wherever it is.
+        const bool init = protocol::NodeKey(m_device.key).isInit();
+        m_device.key = m_main.moduleMoved(m_device.key, at->address, at->checksum);
+        m_device.address = init ? QStringLiteral("00") : at->address;
+        m_device.checksum = !init && at->checksum;
+    }
     ReadConfigUntilReply(m_device.address, m_device.checksum);
     if (m_main.lastExchangePortFailed())
         m_portFailed = true;

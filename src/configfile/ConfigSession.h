@@ -16,13 +16,14 @@ class FormMain;
 namespace configfile {
 
 // The device of one save or load, taken from a node key once: address ("00" in the INIT
-// state), model, checksum use and COM port.
+// state), model, checksum use and COM port, and the key itself.
 struct Device
 {
     QString address;
     QString model;
     bool checksum = false;
     int port = 0;
+    QString key;
 
     static Device ofKey(const QString &key);
 };
@@ -42,15 +43,22 @@ public:
     // One exchange with the device's checksum use; the reply (empty after a port error).
     QString send(const QString &command);
     // A set command: true when the device accepts it, after waiting until it answers its
-    // configuration read again.
+    // configuration read again. A configuration command that gives the device a new address
+    // moves the device of the run there once it is accepted, before the wait, and its node with
+    // it (FormMain::moduleMoved): every command after it goes there.
     bool set(const QString &command);
     bool portFailed() const { return m_portFailed; }
+    // The device as it is now: its address and key follow a move.
+    const Device &device() const { return m_device; }
+    // A set command has gone out: the device may hold something new.
+    bool setSent() const { return m_setSent; }
 
 private:
     FormMain &m_main;
     Device m_device;
     int m_pinnedBefore = 0;
     bool m_portFailed = false;
+    bool m_setSent = false;
 };
 
 // How a save or load ended.

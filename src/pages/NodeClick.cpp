@@ -171,7 +171,8 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
         }
         if (builtAgain)
             putBackUserChanges();
-        setPageKey(key);
+        // The node's key now: a module's own window, opened above, may have moved the module.
+        setPageKey(TreeView1->keyNow(key));
     }
     // The click ends with its page: the live-data loop that keeps the page current is no part
     // of it. It starts here when nothing else of the window runs (this click was not made by
@@ -180,7 +181,7 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
     if (LeftButton && kind != pages::kPcKind && !kind.startsWith(QLatin1String("CO")) &&
         !protocol::isMainUnit(kind)) {
         StopPolling = false;
-        QString pollKey = key;
+        QString pollKey = PageKey();
         Polling(pollKey);
     }
     Timer1->start();

@@ -85,6 +85,13 @@ TreeView::Node *TreeView::addSibling(Node *sibling, Relation relation, const QSt
     if (!sibling || !m_nodes.contains(sibling))
         throw TreeError("Element not found");
     Node *n = newNode(key, text, image, selectedImage);
+    insertBeside(n, sibling, relation);
+    registerNode(n);
+    return n;
+}
+
+void TreeView::insertBeside(Node *n, Node *sibling, Relation relation)
+{
     Node *parentNode = sibling->parent();
     int at = parentNode ? parentNode->indexOfChild(sibling) : indexOfTopLevelItem(sibling);
     if (relation == Relation::Next)
@@ -93,8 +100,39 @@ TreeView::Node *TreeView::addSibling(Node *sibling, Relation relation, const QSt
         parentNode->insertChild(at, n);
     else
         insertTopLevelItem(at, n);
-    registerNode(n);
-    return n;
+}
+
+void TreeView::moveNode(Node *n, Node *sibling, Relation relation)
+{
+    if (!n || !sibling || n == sibling || !m_nodes.contains(n) || !m_nodes.contains(sibling) ||
+        n->parent() != sibling->parent())
+        return;
+    // The view forgets what it showed of an item taken out of it: which nodes were open.
+    QList<Node *> expanded;
+    QList<Node *> walk{n};
+    while (!walk.isEmpty()) {
+        Node *m = walk.takeLast();
+        if (m->isExpanded())
+            expanded.append(m);
+        for (int i = 0; i < m->childCount(); ++i)
+            walk.append(m->child(i));
+    }
+    {
+        const QSignalBlocker quiet(this);
+        Node *parentNode = n->parent();
+        if (parentNode)
+            parentNode->takeChild(parentNode->indexOfChild(n));
+        else
+            takeTopLevelItem(indexOfTopLevelItem(n));
+        insertBeside(n, sibling, relation);
+        for (Node *m : std::as_const(expanded))
+            m->setExpanded(true);
+    }
+    for (Node *m : std::as_const(expanded))
+        refreshIcon(m);
+    // The view's current item may have left with the node.
+    if (m_selected)
+        setSelectedNode(m_selected);
 }
 
 TreeView::Node *TreeView::node(int index) const

@@ -71,6 +71,11 @@ public:
     void showNodeExpanded(Node *n, bool expanded);
     void setExpandedImage(Node *n, const QString &image);
 
+    // Moves a node, with everything below it, right after (Next) or right before (Previous) a
+    // sibling: it keeps its key, text, pictures and selection, and every node below it shows
+    // expanded or collapsed as before, without the events of a click.
+    void moveNode(Node *n, Node *sibling, Relation relation);
+
     // Removes a node with everything below it.
     void removeNode(Node *n);
     void removeChildren(Node *n);
@@ -95,6 +100,8 @@ private:
     Node *newNode(const QString &key, const QString &text, const QString &image,
                   const QString &selectedImage);
     void registerNode(Node *n);
+    // Puts a node that is in no place of the tree right after or before a sibling.
+    void insertBeside(Node *n, Node *sibling, Relation relation);
     void refreshIcon(Node *n);
     void forget(Node *n);
 

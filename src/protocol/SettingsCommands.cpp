@@ -164,6 +164,19 @@ std::optional<ModuleConfig> moduleConfig(QStringView model, const QString &newAd
     return config;
 }
 
+std::optional<ConfiguredDevice> configuredDevice(QStringView command)
+{
+    // "%", AA, NN and at least FF.
+    constexpr qsizetype kShortest = 7;
+    if (command.size() < kShortest || command.front() != u'%')
+        return std::nullopt;
+    const QStringView address = command.mid(3, 2);
+    const std::optional<FormatByte> format = FormatByte::fromHex(command.right(2));
+    if (!isAddressText(address) || !format)
+        return std::nullopt;
+    return ConfiguredDevice{address.toString(), format->checksum()};
+}
+
 // ---- Card configuration -----------------------------------------------------------------------
 
 std::optional<QString> slotConfigBody(QStringView card, QStringView channel,

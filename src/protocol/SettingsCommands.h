@@ -58,6 +58,15 @@ struct ModuleConfig
 std::optional<ModuleConfig> moduleConfig(QStringView model, const QString &newAddress,
                                          const ModuleSettings &settings);
 
+// Where a configuration command "%" AA NN ... FF leaves the device that accepted it: at address
+// NN, checksums on as bit 6 of FF says. nullopt for any other command.
+struct ConfiguredDevice
+{
+    QString address;
+    bool checksum = false;
+};
+std::optional<ConfiguredDevice> configuredDevice(QStringView command);
+
 // ---------------------------------------------------------------------------------------------
 // Card configuration: "$" AA "S" Si followed by "A" rr ff, or by "C" Cj "A" rr ff where the
 // card's range is set per channel.

@@ -88,6 +88,20 @@ QTreeWidgetItem *addSlotRow(QTreeWidget *list, const QString &key)
     return row;
 }
 
+void rekeyRows(QTreeWidget *list, const QString &key, const QString &newKey)
+{
+    for (int i = 0; i < list->topLevelItemCount(); ++i) {
+        QTreeWidgetItem *row = list->topLevelItem(i);
+        if (rowKey(row) != key)
+            continue;
+        setRowKey(row, newKey);
+        if (!protocol::NodeKey(newKey).hasSlot()) { // a module row, not a card's
+            row->setText(0, initStateCell(newKey));
+            row->setText(1, addressCell(newKey));
+        }
+    }
+}
+
 void widenColumnsToContents(QTreeWidget *list)
 {
     QHeaderView *header = list->header();

@@ -27,6 +27,10 @@ QString slotRowDescription(const QString &key);
 QTreeWidgetItem *addModuleRow(QTreeWidget *list, const QString &key);
 QTreeWidgetItem *addSlotRow(QTreeWidget *list, const QString &key);
 
+// The rows of a node that took another key (its module a new address): their key, and the cells
+// a module row shows of it.
+void rekeyRows(QTreeWidget *list, const QString &key, const QString &newKey);
+
 // Widens the columns whose header or cells would be cut at their present width. Columns are
 // never narrowed: a width the user chose stays when the content fits it.
 void widenColumnsToContents(QTreeWidget *list);

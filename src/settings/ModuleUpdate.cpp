@@ -92,68 +92,6 @@ private:
     }
 };
 
-// ---- Re-keying the module's node after an address change ------------------------------------
-
-QTreeWidgetItem *nextSibling(QTreeWidgetItem *node)
-{
-    QTreeWidgetItem *parent = node ? node->parent() : nullptr;
-    if (!parent)
-        return nullptr;
-    return parent->child(parent->indexOfChild(node) + 1);
-}
-
-// Gives the node of oldKey its new key and, unless the module is in its INIT state, its new
-// text and its place among its siblings in address order, an INIT node first. The node is
-// found by its key: it need not be the selection any more.
-void rekeyNode(FormMain &main, const QString &oldKey, const QString &newKey, const QString &address,
-               const QString &model)
-{
-    Tree &tree = *main.TreeView1;
-    QTreeWidgetItem *node = tree.byKey(oldKey);
-    if (!node || !tree.setKey(node, newKey))
-        return;
-    if (main.PageKey() == oldKey)
-        main.setPageKey(newKey);
-    if (protocol::NodeKey(newKey).isInit())
-        return; // a module in its INIT state keeps its text and place
-
-    const QString text = QStringLiteral("(%1) %2").arg(address, protocol::displayModelName(model));
-    QTreeWidgetItem *parent = node->parent();
-    if (!parent || parent->childCount() == 1) {
-        Tree::setText(node, text);
-        return;
-    }
-    QTreeWidgetItem *reference =
-        parent->indexOfChild(node) != 0 ? parent->child(0) : nextSibling(node);
-    const bool wasSelected = tree.selectedNode() == node;
-    tree.removeNode(node);
-    node = nullptr;
-
-    const QString image = QStringLiteral("zoltKico");
-    const QString selectedImage = QStringLiteral("zoltKicoS");
-    QTreeWidgetItem *added = nullptr;
-    for (;;) {
-        QTreeWidgetItem *next = nextSibling(reference);
-        const QString referenceKey = Tree::key(reference);
-        const bool init = protocol::NodeKey(referenceKey).isInit();
-        if (init || newKey.mid(7) > referenceKey.mid(7)) {
-            if (next) {
-                reference = next;
-                continue;
-            }
-            // Past the last sibling, or an INIT node that is the only other one.
-            added = tree.addSibling(reference, Tree::Relation::Next, newKey, text, image,
-                                    selectedImage);
-        } else {
-            added = tree.addSibling(reference, Tree::Relation::Previous, newKey, text, image,
-                                    selectedImage);
-        }
-        break;
-    }
-    if (wasSelected || !tree.selectedNode())
-        tree.setSelectedNode(added);
-}
-
 // A sibling of the page's node other than itself that has the new address.
 bool addressTaken(FormMain &main, const QString &pageKey, const QString &address)
 {
@@ -234,6 +172,11 @@ void FormMain::CmdMUpdate_Click()
             settings::criticalBox(kInvalid, kInvalidTitle);
         return;
     }
+    // The module has left its address: the page, its key and its node go to the new one at
+    // once, whatever follows (the wait, the gate command, a port fault). The node keeps its port
+    // and INIT mark; it takes the new address and checksum flag.
+    if (newAddress != target.address)
+        moduleMoved(target.key, newAddress, config->formatByte.checksum());
     // The module answers at its new address; one in its INIT state keeps answering at 00
     // without checksum.
     const QString answersAt = target.isInit() ? QStringLiteral("00") : newAddress;
@@ -242,16 +185,6 @@ void FormMain::CmdMUpdate_Click()
         run.send(QLatin1Char('$') + answersAt + QLatin1Char('A') + *config->gate);
     if (run.portFailed())
         return;
-    if (newAddress != target.address) {
-        // The node keeps its port and INIT mark; it takes the new address and checksum flag.
-        if (std::optional<protocol::ModuleKey> key = protocol::ModuleKey::parse(target.key)) {
-            key->checksumDigit = config->formatByte.checksum();
-            key->slot = key->channel = -1;
-            key->address = newAddress;
-            key->model = target.model;
-            rekeyNode(*this, target.key, key->toString(), newAddress, target.model);
-        }
-    }
     unsetCursor();
     settings::informationBox(QStringLiteral("Configuration is successful !"),
                              QStringLiteral("Configuration is successful"));

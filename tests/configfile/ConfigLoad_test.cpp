@@ -12,6 +12,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTimer>
 
 namespace {
@@ -316,9 +317,9 @@ TEST_F(ConfigLoadTest, ARefusalStopsTheLoad)
     EXPECT_EQ(wire.last(), q("@02HI+10.000"));
     EXPECT_EQ(wire.filter(q("@02HI")).size(), 1);
     EXPECT_TRUE(wire.filter(q("@02LO")).isEmpty());
-    // The page is not built again and polling stays stopped.
-    EXPECT_TRUE(main->StopPolling);
-    EXPECT_FALSE(main->PollingActive);
+    // The module's page is built again after the box: it shows what the module holds after
+    // the settings sent before the refusal.
+    EXPECT_EQ(sent().value(wire.size()), q("$02F"));
     EXPECT_FALSE(main->SaveLoadtoSet);
 }
 
@@ -484,6 +485,103 @@ TEST_F(ConfigLoadTest, AToolbarLoadPressedBeforeANewAddressGoesToTheModuleThere)
     ASSERT_FALSE(sent().isEmpty());
     for (const QString &command : sent())
         EXPECT_EQ(command.mid(1, 2), q("03")) << qPrintable(sent().join(u' '));
+}
+
+// A main unit's file sets the unit's address to 00. Loaded into a unit found at 0A, the load
+// follows the unit there once it has taken that line: the wait and every line after it go to
+// 00, the unit takes every setting of the file, and its node and the page shown of it go by
+// address 00, the node with its cards' nodes whether it stays where it is or takes its place
+// before a module's. That page is built again from the unit, at 00.
+TEST_F(ConfigLoadTest, AMainUnitsFileFollowsTheUnitTo00)
+{
+    const struct
+    {
+        const char *name;
+        int pageSlot; // the page shown: the unit's (-1) or a card's
+        bool beside;  // a module at 05 beside the unit
+    } cases[] = {{"the unit's page shown, the port's only device", -1, false},
+                 {"a card's page shown, a module beside the unit", 0, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Module &unit = addDevice(stateOf(q("M500"), 0), 0x0A);
+        const QString card = slotKey(key, 0, q("M536"));
+        addNode(key, card, q("(S0) M536"));
+        if (c.beside)
+            addModule(q("K302"), 5);
+        const QByteArray file = saved(q("m500.txt"));
+        apply(unit, stateOf(q("M500"), 1));
+        if (c.pageSlot >= 0)
+            main->setPageKey(card);
+
+        const QStringList wire = loadBytes(file);
+        EXPECT_EQ(dialogs.prompts(), QStringList{kLoadSuccess}) << qPrintable(wire.join(u' '));
+        ASSERT_GE(wire.size(), 3);
+        EXPECT_EQ(wire.mid(0, 2), (QStringList{q("$0AT"), q("%0A000600")}));
+        EXPECT_EQ(wire.mid(2).filter(QRegularExpression(q("^.00"))), wire.mid(2))
+            << qPrintable(wire.join(u' '));
+        EXPECT_EQ(unit.address(), q("00"));
+
+        const QString moved = q("_0001!!00M500");
+        const QString movedCard = slotKey(moved, 0, q("M536"));
+        QTreeWidgetItem *unitNode = main->TreeView1->byKey(moved);
+        QTreeWidgetItem *cardNode = main->TreeView1->byKey(movedCard);
+        EXPECT_NE(unitNode, nullptr) << "the unit's node goes by " << qPrintable(moved);
+        EXPECT_NE(cardNode, nullptr) << "its card's by " << qPrintable(movedCard);
+        if (unitNode) {
+            EXPECT_EQ(unitNode->text(0), q("(00 ) M500"));
+            EXPECT_EQ(node(q("KeyCOM001"))->child(0), unitNode);
+            EXPECT_EQ(unitNode->childCount(), 1);
+            EXPECT_EQ(unitNode->child(0), cardNode);
+        }
+        EXPECT_EQ(main->PageKey(), c.pageSlot >= 0 ? movedCard : moved);
+        // The page was built again after the box, from the unit at 00.
+        const QStringList rebuilt = sent().mid(wire.size());
+        EXPECT_FALSE(rebuilt.isEmpty());
+        EXPECT_EQ(rebuilt.filter(QRegularExpression(q("^.00"))), rebuilt)
+            << qPrintable(rebuilt.join(u' '));
+        // Every setting of the file is in the unit.
+        if (unitNode) {
+            showPage(moved);
+            EXPECT_EQ(saved(q("again.txt")), file);
+        }
+
+        main->TreeView1->removeChildren(node(q("KeyCOM001")));
+        for (sim::Module *m : bus.modules())
+            bus.removeModule(*m);
+    }
+}
+
+// A configuration loaded into the module of the page shown builds that page again from the
+// module, once the closing box has been answered, as the page's Update does: the page shows
+// the range the file set, not the one it read before. A page of another module is left as it
+// was, and polling stays stopped.
+TEST_F(ConfigLoadTest, ALoadIntoTheModuleOfThePageShownBuildsItAgain)
+{
+    sim::Module &target = addDevice(stateOf(q("K302"), 0), 1);
+    const QByteArray file = saved(q("k302.txt"));
+    apply(target, stateOf(q("K302"), 1));
+    const QString other = addModule(q("K302"), 2);
+    for (const bool shown : {true, false}) {
+        SCOPED_TRACE(shown ? "its page shown" : "another module's page shown");
+        click(shown ? key : other);
+        main->StopPolling = true;
+        const int range = main->CmbRange->currentIndex();
+        select(key);
+        const QStringList wire = loadBytes(file);
+        EXPECT_EQ(dialogs.prompts(), QStringList{kLoadSuccess});
+        const QStringList after = sent().mid(wire.size());
+        if (shown) {
+            EXPECT_EQ(after.value(0), q("$01F")) << qPrintable(after.join(u' '));
+            EXPECT_NE(main->CmbRange->currentIndex(), range);
+            EXPECT_EQ(main->CmbRange->currentIndex(), 7) << "0E, the file's range";
+        } else {
+            EXPECT_EQ(after, QStringList());
+            EXPECT_EQ(main->CmbRange->currentIndex(), range);
+            EXPECT_TRUE(main->StopPolling);
+            EXPECT_EQ(main->PageKey(), other);
+        }
+        apply(target, stateOf(q("K302"), 1));
+    }
 }
 
 } // namespace

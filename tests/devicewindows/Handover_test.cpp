@@ -5,8 +5,12 @@
 #include "WindowsFixture.h"
 
 #include "devicewindows/k383/FormK383.h"
+#include "devicewindows/template/DedicatedWindow.h"
+#include "protocol/ModelInfo.h"
 #include "simulator/line/SimLine.h"
 #include "widgets/DIO.h"
+
+#include <QRegularExpression>
 
 namespace {
 
@@ -87,6 +91,104 @@ TEST_F(HandoverTest, WindowOpenedAtTheHostsRateTalksAtIt)
     });
     click(k383);
     EXPECT_EQ(bus.log().first(), q("$062"));
+}
+
+// A module that its own window moves to a new address moves its node in the main window's
+// tree, as the page's Update does: key and caption at once, once the module has taken the
+// command, and its place among its siblings. A module left at the old address (a K357 put on
+// the bus there, as modules arrive one at a time at their default address) is none of the
+// node's: the node opens its window on the module it moved, at its new address.
+TEST_F(HandoverTest, AModuleMovedByItsWindowMovesItsNode)
+{
+    const struct
+    {
+        const char *model;
+        bool init;         // the module in its INIT state: it answers at 00 wherever it is
+        bool refused;      // the module refuses the command: nothing moves
+        const char *moved; // the node's key afterwards
+        const char *text;  // ... and its caption
+    } rows[] = {
+        {"K331", false, false, "_0001!!05K331", "(05) K331"},
+        {"K357", false, false, "_0001!!05K357", "(05) K357"},
+        {"K343P", false, false, "_0001!!05K343P", "(05) K343+"},
+        {"K348P", false, false, "_0001!!05K348P", "(05) K348+"},
+        {"K366", false, false, "_0001!!05K366", "(05) K366"},
+        {"K374", false, false, "_0001!!05K374", "(05) K374"},
+        {"K383", false, false, "_0001!!05K383", "(05) K383"},
+        {"K389", false, false, "_0001!!05K389", "(05) K389"},
+        {"K374", true, false, "*0001!!05K374", "(01) K374"},
+        {"K374", false, true, "_0001!!01K374", "(01) K374"},
+    };
+    addModule(q("K302"), 3);
+    const QString neighbour = moduleKey(q("K302"), 3);
+    stopPollingAtItsFirstPause();
+    for (const auto &row : rows) {
+        SCOPED_TRACE(std::string(row.model) + (row.init ? ", INIT" : "") +
+                     (row.refused ? ", refused" : ""));
+        sim::Module &module = bus.addModule(q(row.model), 1);
+        module.setInitState(row.init);
+        if (row.refused)
+            module.addHandler([](sim::Module &, const sim::Module::Command &command,
+                                 bool) -> std::optional<sim::Module::Response> {
+                if (command.lead == u'%')
+                    return sim::Module::Response::reply(command.refused());
+                return std::nullopt;
+            });
+        // The module's node before its neighbour's, in address order.
+        const QString key = moduleKey(q(row.model), 1, false, row.init);
+        addNode(protocol::comNodeKey(1), key,
+                QStringLiteral("(01) %1").arg(protocol::displayModelName(q(row.model))));
+        addNode(protocol::comNodeKey(1), neighbour, q("(03) K302"));
+        dialogs.answerModal([&](QDialog &shown) {
+            auto *window = qobject_cast<DedicatedWindow *>(&shown);
+            ASSERT_NE(window, nullptr);
+            window->txtNewAddress->setText(q("5"));
+            for (int i = 0; i < 3; ++i)
+                dialogs.answerMsgBox();
+            window->cmdGeneralUpdate->click();
+            shown.close();
+        });
+        click(key);
+        dialogs.clear();
+
+        QTreeWidgetItem *com = node(protocol::comNodeKey(1));
+        const auto nextRow = [&] {
+            main->TreeView1->removeChildren(com);
+            bus.removeModule(module);
+        };
+        QTreeWidgetItem *moved = main->TreeView1->byKey(q(row.moved));
+        EXPECT_NE(moved, nullptr) << "the node goes by " << row.moved;
+        if (!moved) {
+            nextRow();
+            continue;
+        }
+        EXPECT_EQ(moved->text(0), q(row.text));
+        EXPECT_EQ(main->PageKey(), q(row.moved));
+        // Past its neighbour once it shows 05; an INIT node keeps its place.
+        const bool past = !row.init && !row.refused;
+        EXPECT_EQ(com->child(past ? 1 : 0), moved) << "in address order";
+        EXPECT_EQ(com->child(past ? 0 : 1), node(neighbour));
+
+        // Another module arrives at 01; the node opens the window on its own module.
+        sim::Module *arrived = row.init || row.refused ? nullptr : &bus.addModule(q("K357"), 1);
+        bus.clearLog();
+        QString opened;
+        dialogs.answerModal([&](QDialog &shown) {
+            opened = static_cast<DeviceWindow &>(shown).moduleKey();
+            shown.close();
+        });
+        click(q(row.moved));
+        dialogs.clear();
+        EXPECT_EQ(opened, q(row.moved));
+        const QString at = row.init ? q("00") : row.refused ? q("01") : q("05");
+        EXPECT_FALSE(sent().isEmpty());
+        EXPECT_EQ(sent().filter(QRegularExpression(q("^.") + at)), sent())
+            << qPrintable(sent().join(u' '));
+
+        if (arrived)
+            bus.removeModule(*arrived);
+        nextRow();
+    }
 }
 
 } // namespace

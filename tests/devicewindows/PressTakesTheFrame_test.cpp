@@ -92,6 +92,27 @@ protected:
         w->unload();
         bus.removeModule(module);
     }
+    // Module at 01, new address 2: the Update pressed, and pressed again in the first Update's
+    // wait, with `typed` typed into the new address box first (nothing: none). Both Updates'
+    // boxes are answered; true once the second press was made.
+    bool updateAgainDuringTheFirst(DedicatedWindow *w, const char *typed)
+    {
+        w->txtNewAddress->setText(q("2"));
+        bus.clearLog();
+        dialogs.clear();
+        answer();
+        answer();
+        OnceWhen again([&] { return !sent().filter(QRegularExpression(q("^%0102"))).isEmpty(); },
+                       [&] {
+                           if (typed)
+                               w->txtNewAddress->setText(q(typed));
+                           w->cmdGeneralUpdate->click();
+                       });
+        w->cmdGeneralUpdate->click();
+        for (int i = 0; i < 50 && (dialogs.prompts().size() < 2 || !w->idle()); ++i)
+            QCoreApplication::processEvents();
+        return again.ran();
+    }
     // The General Setting frame's Update pressed again: it reports success.
     void updateAgainSucceeds(DedicatedWindow *w)
     {
@@ -1211,22 +1232,7 @@ TEST_F(PressTakesTheFrame, AnUpdateHeldBehindANewAddressGoesToTheModuleThere)
             SCOPED_TRACE(std::string(model) + ", " + c.name);
             auto *w = openModule<DedicatedWindow>(q(model), 1);
             ASSERT_TRUE(w->loadRan());
-            w->txtNewAddress->setText(q("2"));
-            bus.clearLog();
-            dialogs.clear();
-            answer();
-            answer();
-            OnceWhen again(
-                [&] { return !sent().filter(QRegularExpression(q("^%0102"))).isEmpty(); },
-                [&] {
-                    if (c.typed)
-                        w->txtNewAddress->setText(q(c.typed));
-                    w->cmdGeneralUpdate->click();
-                });
-            w->cmdGeneralUpdate->click();
-            for (int i = 0; i < 50 && (dialogs.prompts().size() < 2 || !w->idle()); ++i)
-                QCoreApplication::processEvents();
-            ASSERT_TRUE(again.ran());
+            ASSERT_TRUE(updateAgainDuringTheFirst(w, c.typed));
 
             const QStringList lines = sent();
             const QString wire = lines.join(u' ');
@@ -1304,6 +1310,116 @@ TEST_F(PressTakesTheFrame, AModuleThatTookTheNewAddressIsFollowedThereUnread)
         EXPECT_EQ(sent().filter(QRegularExpression(q("^.02"))), sent());
         w->unload();
         bus.removeModule(module);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// Outside the INIT state a module answers with the address it was asked at. Module at 01, new
+// address 2: the module takes the command, and every read-back at 02 is answered with 01 in its
+// address field. That is no reply of the module's: the window stays at 02 and goes on exactly
+// as when the read-back goes unanswered (each model with its own tries and boxes), and nothing
+// goes to 01 again, its poll included.
+TEST_F(PressTakesTheFrame, AReadBackNamingAnotherAddressCountsAsUnanswered)
+{
+    struct Run
+    {
+        QStringList wire;
+        QStringList prompts;
+        QString address;
+        QStringList polled;
+    };
+    // The read-back at 02 either names 01 or goes unanswered.
+    const auto run = [this](const char *model, bool namesOld) {
+        sim::Module &module = addModule(q(model), 1);
+        module.addHandler([namesOld](sim::Module &m, const sim::Module::Command &command,
+                                     bool) -> std::optional<sim::Module::Response> {
+            if (command.lead != u'$' || command.body != q("2") || m.address() != q("02"))
+                return std::nullopt;
+            if (!namesOld)
+                return sim::Module::Response::silent();
+            return sim::Module::Response::reply(q("!01") + m.typeCode() + m.baudCode() +
+                                                m.formatByte());
+        });
+        auto *w = open<DedicatedWindow>(moduleKey(q(model), 1));
+        EXPECT_TRUE(w->loadRan());
+        w->txtNewAddress->setText(q("2"));
+        bus.clearLog();
+        dialogs.clear();
+        for (int i = 0; i < 3; ++i)
+            answer();
+        w->cmdGeneralUpdate->click();
+        Run result{sent(), dialogs.prompts(), w->Address, {}};
+        EXPECT_EQ(w->txtOldAddress->text(), q("02"));
+        bus.clearLog();
+        w->tmrTimer_Timer();
+        result.polled = sent();
+        w->unload();
+        bus.removeModule(module);
+        dialogs.clear();
+        return result;
+    };
+    for (const char *model : {"K331", "K357", "K343P", "K366", "K374", "K383", "K389"}) {
+        SCOPED_TRACE(model);
+        const Run unanswered = run(model, false);
+        const Run namesOld = run(model, true);
+        const QString wire = namesOld.wire.join(u' ');
+        ASSERT_TRUE(namesOld.wire.value(0).startsWith(q("%0102"))) << qPrintable(wire);
+        EXPECT_EQ(namesOld.wire.mid(1).filter(QRegularExpression(q("^.01"))), QStringList())
+            << qPrintable(wire);
+        EXPECT_EQ(namesOld.wire, unanswered.wire);
+        EXPECT_EQ(namesOld.prompts, unanswered.prompts) << qPrintable(wire);
+        EXPECT_EQ(namesOld.address, q("02"));
+        EXPECT_FALSE(namesOld.polled.isEmpty());
+        EXPECT_EQ(namesOld.polled.filter(QRegularExpression(q("^.02"))), namesOld.polled);
+    }
+}
+
+// The Update's read-back goes through the window's one exchange path, to the address the module
+// has when it is sent. Module at 01, new address 2, Update pressed, and 3 typed and Update
+// pressed again in its wait: the held press's own command goes to 02 and is refused or goes
+// unanswered, so the module stays at 02; the read-back that follows (the K331 and K357 read back
+// whatever the reply) asks it there, and the window shows it there.
+TEST_F(PressTakesTheFrame, AHeldUpdateWhoseCommandFailsReadsBackWhereTheModuleIs)
+{
+    const struct
+    {
+        const char *name;
+        bool refused; // else unanswered
+    } cases[] = {{"refused", true}, {"unanswered", false}};
+    for (const char *model : {"K331", "K357"}) {
+        for (const auto &c : cases) {
+            SCOPED_TRACE(std::string(model) + ", " + c.name);
+            sim::Module &module = addModule(q(model), 1);
+            module.addHandler([&c](sim::Module &, const sim::Module::Command &command,
+                                   bool) -> std::optional<sim::Module::Response> {
+                if (command.lead != u'%' || !command.body.startsWith(q("03")))
+                    return std::nullopt;
+                return c.refused ? sim::Module::Response::reply(command.refused())
+                                 : sim::Module::Response::silent();
+            });
+            auto *w = open<DedicatedWindow>(moduleKey(q(model), 1));
+            ASSERT_TRUE(w->loadRan());
+            ASSERT_TRUE(updateAgainDuringTheFirst(w, "3"));
+
+            const QStringList lines = sent();
+            const QString wire = lines.join(u' ');
+            const qsizetype second = lines.indexOf(QRegularExpression(q("^%0203.*")));
+            ASSERT_GE(second, 0) << qPrintable(wire);
+            EXPECT_EQ(lines.value(second + 1), q("$022")) << qPrintable(wire);
+            EXPECT_EQ(lines.mid(1).filter(QRegularExpression(q("^.01"))), QStringList())
+                << qPrintable(wire);
+            EXPECT_EQ(dialogs.prompts(), (QStringList{q("Configuration is successful!"),
+                                                      q("Configuration is invalid!")}))
+                << qPrintable(wire);
+            EXPECT_EQ(module.address(), q("02"));
+            EXPECT_EQ(w->Address, q("02"));
+            EXPECT_EQ(w->txtOldAddress->text(), q("02"));
+            w->unload();
+            bus.removeModule(module);
+        }
     }
 }
 

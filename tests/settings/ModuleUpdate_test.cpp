@@ -5,6 +5,8 @@
 #include "protocol/NodeKey.h"
 #include "simulator/engine/Fault.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -267,9 +269,9 @@ TEST_F(ModuleUpdate, NewAddressReKeysAndReSortsTheNode)
         QTreeWidgetItem *moved = node(newKey);
         EXPECT_EQ(moved->text(0), q(c.text));
         EXPECT_EQ(main->TreeView1->selectedNode(), moved);
-        // A node put back in its place gets the module images; one left in place keeps its own.
-        const bool putBack = !c.init && (c.initFirst || c.neighbours);
-        EXPECT_EQ(imageOf(moved), putBack ? q("zoltKicoS") : q("zoltKico"));
+        // Moved to its place or left where it is, the node keeps its own pictures (here a
+        // module's without a selected one), and everything below it.
+        EXPECT_EQ(imageOf(moved), q("zoltKico"));
         EXPECT_EQ(main->PageKey(), newKey);
         // The page was read back from the module at its new address.
         EXPECT_EQ(main->LabAddr->text(), newAddress + q(" (Hex)"));
@@ -445,6 +447,64 @@ TEST_F(ModuleUpdate, AddressBoxJudgesTheTextATypedKeyWouldLeave)
     box->insert(q("12"));
     EXPECT_EQ(box->text(), q("12"));
     EXPECT_EQ(main->LabAddr->text(), q("0C (Hex)"));
+}
+
+// Once the module has taken its new address, the page, its key and its node are there, before
+// anything that follows: a port that fails in the wait for the module's first answer, or at the
+// counter's gate command, leaves them at the new address (one box, no page built). The user's
+// next press, once the port serves again, goes to the module there.
+TEST_F(ModuleUpdate, APortFaultAfterTheModuleTookItsAddressLeavesThePageThere)
+{
+    struct Case
+    {
+        const char *name;
+        const char *model;
+        int counterMode; // -1: not a counter module
+        const char *fails; // the line in whose exchange the port fails
+    } cases[] = {
+        {"in the wait", "K302", -1, "$032"},
+        {"at the gate command", "K394", 0, "$03A1"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        sim::Module &module = bus.addModule(q(c.model), 1);
+        onceWhen(
+            [&] {
+                return main->transing && !bus.log().isEmpty() && bus.log().last() == q(c.fails);
+            },
+            [&] { lines.unplug(1); });
+        const QString key = addDeviceNode(q(c.model), 1);
+        click(key);
+        if (c.counterMode >= 0)
+            chooseCounterMode(c.counterMode, 1);
+        main->TextAddress->setText(q("3"));
+        expectBoxes(1);
+        const qsizetype from = mark();
+        main->CmdMUpdate->click();
+        EXPECT_TRUE(onceRan());
+        const QStringList sent = linesSince(from);
+        EXPECT_EQ(sent.last(), q(c.fails)) << qPrintable(sent.join(u' '));
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+        const QString moved = q("_0001!!03") + q(c.model);
+        EXPECT_EQ(main->PageKey(), moved);
+        QTreeWidgetItem *movedNode = main->TreeView1->byKey(moved);
+        EXPECT_NE(movedNode, nullptr) << "the node goes by " << qPrintable(moved);
+        if (movedNode) {
+            EXPECT_EQ(movedNode->text(0), q("(03) ") + q(c.model));
+            EXPECT_EQ(main->TreeView1->selectedNode(), movedNode);
+        }
+
+        lines.unplug(1, false);
+        dialogs.clear();
+        expectBoxes(1);
+        const QStringList again = update(q("$03F"));
+        ASSERT_FALSE(again.isEmpty());
+        EXPECT_TRUE(again.first().startsWith(q("%0303"))) << qPrintable(again.join(u' '));
+        EXPECT_THAT(boxes(), ElementsAre(kSuccess));
+        dialogs.clear();
+        main->TreeView1->removeChildren(node(q("KeyCOM001")));
+        bus.removeModule(module);
+    }
 }
 
 } // namespace

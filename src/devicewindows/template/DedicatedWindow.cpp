@@ -718,9 +718,12 @@ DedicatedWindow::Outcome DedicatedWindow::sendConfiguration(const GeneralPress &
             if (mayFill(chkChecksum))
                 chkChecksum->setChecked(Checksum);
             // The module has left the address it had: from now on the window talks to it at the
-            // new one, whatever its read-back says, and never goes back.
+            // new one, whatever its read-back says, and never goes back. So does everything of
+            // the main window that reaches it through its node, and the window's own key.
             Address = fields->newAddress;
             txtOldAddress->setText(isInit() ? QLatin1Char('*') + Address : Address);
+            if (FormMain *main = FormMain::instance())
+                WindowKey = main->moduleMoved(WindowKey, Address, Checksum);
         } else {
             restoreChecksumBox();
         }
@@ -794,17 +797,16 @@ bool DedicatedWindow::showReadBack()
     const std::optional<QString> address = r.mid(2, 2);
     if (!r.isAccepted() || !address || !protocol::isAddressText(*address) || !r.hexByte(6))
         return false;
+    // Outside the INIT state the module answers with the address it was asked at: a reply that
+    // names another is no reply of this module's, and the window stays where the module is.
+    if (!isInit() && *address != aa())
+        return false;
     if (!showReadBackConfig(r))
         return false;
     showBaudRate(r);
     // In the INIT state the module answers at 00 whatever its address: the box shows the one
     // it has, the new one only where it took the command.
-    if (isInit()) {
-        txtOldAddress->setText(QLatin1Char('*') + Address);
-    } else {
-        txtOldAddress->setText(*address);
-        Address = *address;
-    }
+    txtOldAddress->setText(isInit() ? QLatin1Char('*') + Address : Address);
     if (txtNewAddress->text().size() == 1 && mayFill(txtNewAddress))
         txtNewAddress->setText(QLatin1Char('0') + txtNewAddress->text());
     return true;

@@ -39,8 +39,10 @@ class CommPort;
 // from the key at every opening, before anything is sent, and the window's exchange sends
 // nothing addressed elsewhere. Once the module has taken a new address from the General
 // Setting frame's Update, the window talks to it there, a press held meanwhile included: the
-// module's address is no value of a press. A window whose port failed at opening loads at the
-// user's next action in it (that action does nothing else) and sends nothing before.
+// module's address is no value of a press. The window's key and the module's node in the main
+// window's tree go there at the same moment (FormMain::moduleMoved). A window whose port failed
+// at opening loads at the user's next action in it (that action does nothing else) and sends
+// nothing before.
 //
 // Exchanges never overlap on the window's port: a timer tick that arrives while an exchange or
 // a poll of the window runs (window messages run inside an exchange's wait) does nothing, and
@@ -330,8 +332,8 @@ private:
     Outcome unsendableConfiguration();
     // The module took the configuration, whose checksum use was `checksum`.
     void settled(const GeneralPress &press, bool checksum);
-    // Shows an accepted read-back of the configuration, and takes the address the module
-    // answered with; false for a reply that is not one.
+    // Shows an accepted read-back of the configuration; false for a reply that is not one, a
+    // reply outside the INIT state that names another address than the window's included.
     bool showReadBack();
     // A refused configuration: the checksum box shows the module's setting again, unless the
     // user changed it since the press.
