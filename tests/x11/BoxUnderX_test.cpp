@@ -66,6 +66,7 @@ public:
         button(true);
         button(false);
     }
+    // Characters of the Latin-1 range, and "\r" for Enter.
     void type(const char *text)
     {
         for (const char *c = text; *c; ++c) {
@@ -75,15 +76,17 @@ public:
     }
     void key(char c, bool down)
     {
-        xcb_test_fake_input(m_x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(std::uint8_t(c)),
+        constexpr xcb_keysym_t kReturn = 0xff0d;
+        const xcb_keysym_t symbol = c == '\r' ? kReturn : std::uint8_t(c);
+        xcb_test_fake_input(m_x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(symbol),
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
     // The server has taken all of it.
     void done() { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
 
 private:
-    // The key that types a character of the Latin-1 range unshifted (its keysym is its code).
-    xcb_keycode_t keycodeOf(std::uint8_t character)
+    // The key whose unshifted symbol is `symbol` (a character of the Latin-1 range is its own).
+    xcb_keycode_t keycodeOf(xcb_keysym_t symbol)
     {
         const xcb_setup_t *setup = xcb_get_setup(m_x);
         const int count = setup->max_keycode - setup->min_keycode + 1;
@@ -93,12 +96,12 @@ private:
         if (map) {
             const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
             for (int i = 0; i < count && !found; ++i) {
-                if (syms[i * map->keysyms_per_keycode] == character)
+                if (syms[i * map->keysyms_per_keycode] == symbol)
                     found = xcb_keycode_t(setup->min_keycode + i);
             }
         }
         std::free(map);
-        EXPECT_NE(found, 0) << "no key types " << character;
+        EXPECT_NE(found, 0) << "no key for the symbol " << symbol;
         return found;
     }
 
@@ -108,11 +111,14 @@ private:
 
 // A box as the desktop shows one: a modal dialog, built and shown by its own loop. `comingUp`
 // runs as it is shown (what the user does then reaches the server while Qt puts the box on the
-// screen); `whileUp` once it is on the screen, shortly before the user closes it.
+// screen); `mapped` once the server has been asked to map it, before the program has handled
+// that (the keyboard is not the box's yet); `whileUp` once it is on the screen with the
+// keyboard, shortly before the user closes it.
 class BoxOnTheScreen : public platform::Dialogs
 {
 public:
     std::function<void()> comingUp;
+    std::function<void()> mapped;
     std::function<void()> whileUp;
     int shown = 0;
 
@@ -125,7 +131,8 @@ public:
         box.setGeometry(600, 500, 200, 80);
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, &box, [&] {
-            if (!box.windowHandle() || !box.windowHandle()->isExposed())
+            if (!box.windowHandle() || !box.windowHandle()->isExposed() ||
+                QGuiApplication::focusWindow() != box.windowHandle())
                 return;
             look.stop();
             if (whileUp)
@@ -136,7 +143,17 @@ public:
         ++shown;
         if (comingUp)
             comingUp();
-        box.exec();
+        if (!mapped) {
+            box.exec();
+            return platform::MsgResult::Ok;
+        }
+        // exec() as it shows the box and runs its loop, with the user's hands between the two.
+        box.setModal(true);
+        box.show();
+        mapped();
+        QEventLoop loop;
+        QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::DialogExec);
         return platform::MsgResult::Ok;
     }
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
@@ -180,7 +197,14 @@ protected:
         };
         QObject::connect(update, &QPushButton::clicked, window.get(), press);
         QObject::connect(lamp, &DIO::Click, window.get(), press);
+        QObject::connect(edit, &QLineEdit::returnPressed, window.get(), press);
         window->show();
+        // Another window of the program beside it, as a module's window or the terminal.
+        second = std::make_unique<QWidget>();
+        secondEdit = new QLineEdit(second.get());
+        (new QVBoxLayout(second.get()))->addWidget(secondEdit);
+        second->setGeometry(400, 40, 300, 100);
+        second->show();
         platform::setDialogs(&box);
     }
 
@@ -199,19 +223,24 @@ protected:
         return done();
     }
 
-    // The window on the screen, with the keyboard's focus in its line.
-    void ready()
+    // The windows on the screen, with the keyboard's focus in a line (the window's own unless
+    // said otherwise), and the lines empty.
+    void ready(QLineEdit *focused = nullptr)
     {
-        window->activateWindow();
-        edit->setFocus();
-        ASSERT_TRUE(runUntil([this] {
-            return window->windowHandle()->isExposed() &&
-                   QGuiApplication::focusWindow() == window->windowHandle();
+        QLineEdit *line = focused ? focused : edit;
+        QWindow *top = line->window()->windowHandle();
+        line->window()->activateWindow();
+        line->setFocus();
+        ASSERT_TRUE(runUntil([&] {
+            return second->windowHandle()->isExposed() && window->windowHandle()->isExposed() &&
+                   QGuiApplication::focusWindow() == top;
         }));
         edit->clear();
+        secondEdit->clear();
         carriedOut.clear();
         boxReturned = false;
         box.comingUp = {};
+        box.mapped = {};
         box.whileUp = {};
         box.shown = 0;
     }
@@ -243,6 +272,8 @@ protected:
     QLineEdit *edit = nullptr;
     QPushButton *update = nullptr;
     DIO *lamp = nullptr; // an output lamp: it switches when the space bar comes up
+    std::unique_ptr<QWidget> second;
+    QLineEdit *secondEdit = nullptr;
     std::unique_ptr<commlink::HeldPresses> presses;
     BoxOnTheScreen box;
     std::vector<CarriedOut> carriedOut;
@@ -253,6 +284,17 @@ protected:
 TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
 {
     Hands hands;
+    const auto spaceDownOn = [&](QWidget *control) {
+        return [&hands, control] {
+            control->setFocus();
+            hands.key(' ', true);
+            hands.done();
+        };
+    };
+    const auto spaceUp = [&] {
+        hands.key(' ', false);
+        hands.done();
+    };
     struct Case
     {
         const char *what;
@@ -261,6 +303,7 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
         bool portFault;
         int carriedOut;
         const char *typed;
+        std::function<void()> mapped = {};
     };
     const std::vector<Case> cases{
         {"-12 typed and Update clicked as the box comes up",
@@ -300,6 +343,20 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
          ""},
         {"Update clicked as the box comes up, the program ending while it is up",
          [&] { hands.click(update); }, [] { platform::setProgramEnding(true); }, false, 0, ""},
+        {"12 and Enter typed once the box is mapped, before it has the keyboard",
+         {},
+         {},
+         false,
+         1,
+         "12",
+         [&] {
+             hands.type("12\r");
+             hands.done();
+         }},
+        {"Space pressed on Update as the box comes up, up once the box has the keyboard",
+         spaceDownOn(update), spaceUp, false, 1, ""},
+        {"Space pressed on a lamp as the box comes up, up once the box has the keyboard",
+         spaceDownOn(lamp), spaceUp, false, 1, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,6 +366,7 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
                 c.comingUp();
             hands.done();
         };
+        box.mapped = c.mapped;
         box.whileUp = c.whileUp;
         actionWithBox(c.portFault);
         platform::setProgramEnding(false);
@@ -320,7 +378,78 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
             EXPECT_EQ(press.boxesUp, 0) << "run inside a box";
             EXPECT_EQ(press.typed, QLatin1String(c.typed)) << "the keys came after the click";
         }
+        EXPECT_FALSE(update->isDown()) << "a press left without its release";
     }
+}
+
+// Keys typed into another window of the program just after a click there, as the box comes up:
+// without a window manager the keyboard moves only once the program has taken the click, so the
+// server reports the keys for the window that had it before. Carried out after the box, the click
+// takes the focus first, as it would have with no box, and the keys go to the line it put it in.
+TEST_F(BoxUnderX, KeysAfterAClickGoWhereTheClickPutTheFocus)
+{
+    Hands hands;
+    struct Case
+    {
+        const char *what;
+        QLineEdit *focusedBefore; // where the keyboard is as the action begins
+        std::function<void()> comingUp;
+        const char *first;  // typed into the window's line
+        const char *second; // into the other window's
+    };
+    const std::vector<Case> cases{
+        {"a click into the other window's line and 12 typed", edit,
+         [&] {
+             hands.click(secondEdit);
+             hands.type("12");
+         },
+         "", "12"},
+        {"3 typed, a click into the other window's line and 45 typed", edit,
+         [&] {
+             hands.type("3");
+             hands.click(secondEdit);
+             hands.type("45");
+         },
+         "3", "45"},
+        {"clicks into each window's line, a key after each", edit,
+         [&] {
+             hands.click(secondEdit);
+             hands.type("7");
+             hands.click(edit);
+             hands.type("8");
+         },
+         "8", "7"},
+        {"a box of the other window, a click into the window's line and 6 typed", secondEdit,
+         [&] {
+             hands.click(edit);
+             hands.type("6");
+         },
+         "6", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready(c.focusedBefore);
+        box.comingUp = [&] {
+            c.comingUp();
+            hands.done();
+        };
+        actionWithBox(false);
+        EXPECT_EQ(box.shown, 1);
+        EXPECT_EQ(edit->text(), QLatin1String(c.first));
+        EXPECT_EQ(secondEdit->text(), QLatin1String(c.second));
+    }
+
+    // The control: with no box, the same click, the keys a little later.
+    SCOPED_TRACE("no box");
+    ready();
+    hands.click(secondEdit);
+    hands.done();
+    runUntil([] { return false; }, 120);
+    hands.type("12");
+    hands.done();
+    runUntil([&] { return secondEdit->text() == QLatin1String("12"); }, 1000);
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_EQ(secondEdit->text(), QLatin1String("12"));
 }
 
 // A click or a key whose press the window took during the action, but whose release had not come
@@ -400,6 +529,55 @@ TEST_F(BoxUnderX, AClickUnderWayWhenTheBoxIsAskedForEndsFirst)
             EXPECT_TRUE(press.afterTheBox) << "run before the box closed";
             EXPECT_EQ(press.boxesUp, 0) << "run inside a box";
         }
+    }
+}
+
+// The wait before a box is for a press under way that the program itself saw go down, and it is
+// short: a key held on, stuck at the server, or pressed while the program did not have the
+// keyboard holds up no box (nor every press made meanwhile behind it).
+TEST_F(BoxUnderX, TheWaitBeforeABoxIsShortAndForThePressesTheProgramSaw)
+{
+    Hands hands;
+    xcb_connection_t *x = xConnection();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> down;
+        int boxes; // asked one after the other while the key is held
+    };
+    const std::vector<Case> cases{
+        {"x held down since before the program had the keyboard",
+         [&] {
+             xcb_set_input_focus(x, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+             hands.key('x', true);
+             // Another program (a window manager) gives the window the keyboard.
+             xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()),
+                                 XCB_CURRENT_TIME);
+             hands.done();
+         },
+         1},
+        {"x pressed in the window and held on", [&] { hands.key('x', true); }, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready();
+        c.down();
+        hands.done();
+        runUntil([] { return false; }, 50); // the window takes what it was given
+        bool up = false;
+        QTimer::singleShot(2500, window.get(), [&] {
+            hands.key('x', false);
+            hands.done();
+            up = true;
+        });
+        int shownWhileDown = 0;
+        box.comingUp = [&] {
+            shownWhileDown += up ? 0 : 1;
+        };
+        for (int i = 0; i < c.boxes; ++i)
+            actionWithBox(false);
+        EXPECT_EQ(shownWhileDown, c.boxes) << "a box waited until the key came up";
+        runUntil([&] { return up; });
     }
 }
 
