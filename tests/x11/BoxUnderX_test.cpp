@@ -439,6 +439,28 @@ TEST_F(BoxUnderX, KeysAfterAClickGoWhereTheClickPutTheFocus)
         EXPECT_EQ(secondEdit->text(), QLatin1String(c.second));
     }
 
+    // A control: a box of a modal window over the main window (a module's window). A click into
+    // the main window, which the modal window blocks, gives the keyboard back to the modal window,
+    // and the keys after it go there (the server reports them for it, click or no click).
+    {
+        SCOPED_TRACE("a box of a modal window, a click into the window it blocks and 5 typed");
+        second->hide();
+        second->setWindowModality(Qt::ApplicationModal);
+        second->show();
+        ready(secondEdit);
+        box.comingUp = [&] {
+            hands.click(edit);
+            hands.type("5");
+            hands.done();
+        };
+        actionWithBox(false);
+        EXPECT_EQ(edit->text(), QString());
+        EXPECT_EQ(secondEdit->text(), QLatin1String("5"));
+        second->hide();
+        second->setWindowModality(Qt::NonModal);
+        second->show();
+    }
+
     // The control: with no box, the same click, the keys a little later.
     SCOPED_TRACE("no box");
     ready();
