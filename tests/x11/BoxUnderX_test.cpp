@@ -83,6 +83,22 @@ public:
     }
     // The server has taken all of it.
     void done() { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
+    // The space bar going down on a control, which has the keyboard's focus then, and coming up.
+    std::function<void()> spaceDownOn(QWidget *control)
+    {
+        return [this, control] {
+            control->setFocus();
+            key(' ', true);
+            done();
+        };
+    }
+    std::function<void()> spaceUp()
+    {
+        return [this] {
+            key(' ', false);
+            done();
+        };
+    }
 
 private:
     // The key whose unshifted symbol is `symbol` (a character of the Latin-1 range is its own).
@@ -284,17 +300,6 @@ protected:
 TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
 {
     Hands hands;
-    const auto spaceDownOn = [&](QWidget *control) {
-        return [&hands, control] {
-            control->setFocus();
-            hands.key(' ', true);
-            hands.done();
-        };
-    };
-    const auto spaceUp = [&] {
-        hands.key(' ', false);
-        hands.done();
-    };
     struct Case
     {
         const char *what;
@@ -354,9 +359,9 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
              hands.done();
          }},
         {"Space pressed on Update as the box comes up, up once the box has the keyboard",
-         spaceDownOn(update), spaceUp, false, 1, ""},
+         hands.spaceDownOn(update), hands.spaceUp(), false, 1, ""},
         {"Space pressed on a lamp as the box comes up, up once the box has the keyboard",
-         spaceDownOn(lamp), spaceUp, false, 1, ""},
+         hands.spaceDownOn(lamp), hands.spaceUp(), false, 1, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -486,16 +491,6 @@ TEST_F(BoxUnderX, AClickUnderWayWhenTheBoxIsAskedForEndsFirst)
         hands.button(true);
         hands.done();
     };
-    const auto spaceDownOn = [&](QWidget *control) {
-        return [&hands, control] {
-            control->setFocus();
-            hands.key(' ', true);
-            hands.done();
-        };
-    };
-    const auto spaceUp = [&] {
-        hands.key(' ', false);
-    };
     struct Case
     {
         const char *what;
@@ -506,10 +501,10 @@ TEST_F(BoxUnderX, AClickUnderWayWhenTheBoxIsAskedForEndsFirst)
     const std::vector<Case> cases{
         {"Update clicked, up 30 ms after the box was asked for", updateDown,
          [&] { hands.button(false); }, 1},
-        {"Space pressed on Update, up 30 ms after the box was asked for", spaceDownOn(update),
-         spaceUp, 1},
-        {"Space pressed on a lamp, up 30 ms after the box was asked for", spaceDownOn(lamp),
-         spaceUp, 1},
+        {"Space pressed on Update, up 30 ms after the box was asked for", hands.spaceDownOn(update),
+         hands.spaceUp(), 1},
+        {"Space pressed on a lamp, up 30 ms after the box was asked for", hands.spaceDownOn(lamp),
+         hands.spaceUp(), 1},
         {"Update clicked, the program ending before it is up", updateDown, {}, 0},
     };
     for (const Case &c : cases) {
