@@ -27,9 +27,11 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
 #include <bitset>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 #endif
 
@@ -116,11 +118,33 @@ KeyCodes serverHeldKeys(xcb_connection_t *connection)
     return held;
 }
 
+// The program's window of that X window, if it has one.
+QWindow *windowWithId(xcb_window_t window)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    const auto found = std::find_if(windows.begin(), windows.end(), [window](QWindow *w) {
+        return w->handle() && xcb_window_t(w->winId()) == window;
+    });
+    return found == windows.end() ? nullptr : *found;
+}
+
+// Whether the window is one of the program's on the screen.
+bool shownWindow(xcb_window_t window)
+{
+    const QWindow *shown = windowWithId(window);
+    return shown && shown->isVisible();
+}
+
 // The keys the program has seen go down and not yet seen come up, from its own X event stream
 // (Qt takes its keys as core events): what the program itself was given, not what the server
 // holds, since a key pressed while another program had the keyboard was never this program's.
 // A key held down repeats as its coming up and a new press at the same moment; such a press is
 // no key going down, but it keeps down a key that was.
+//
+// A key's coming up is one input with its press: once the window the key went down in has
+// closed (a box answered by the key going down), it goes nowhere, as the box took the press.
+// Without this it would reach the control that has the keyboard after the box, where a key
+// coming up may act (a channel's check box writes its module's channels).
 class KeysSeenDown : public QAbstractNativeEventFilter
 {
 public:
@@ -130,13 +154,16 @@ public:
             return false;
         const auto *key = static_cast<const xcb_key_press_event_t *>(message);
         switch (key->response_type & 0x7f) {
-        case XCB_KEY_RELEASE:
+        case XCB_KEY_RELEASE: {
             m_lastUp = {key->detail, key->time, m_down[key->detail]};
             m_down[key->detail] = false;
-            break;
+            const xcb_window_t pressedIn = std::exchange(m_pressedIn[key->detail], XCB_NONE);
+            return pressedIn != XCB_NONE && pressedIn != key->event && !shownWindow(pressedIn);
+        }
         case XCB_KEY_PRESS:
             if (!m_lastUp.repeatedBy(*key) || m_lastUp.wasDown)
                 m_down[key->detail] = true;
+            m_pressedIn[key->detail] = key->event;
             break;
         default:
             break;
@@ -161,6 +188,7 @@ private:
     };
 
     KeyCodes m_down;
+    std::array<xcb_window_t, 256> m_pressedIn{};
     LastUp m_lastUp;
 };
 
@@ -375,15 +403,6 @@ private:
         xcb_button_press_event_t core;
         std::memcpy(&core, event.data(), sizeof core);
         return core.event;
-    }
-
-    static QWindow *windowWithId(xcb_window_t window)
-    {
-        const QWindowList windows = QGuiApplication::allWindows();
-        const auto found = std::find_if(windows.begin(), windows.end(), [window](QWindow *w) {
-            return w->handle() && xcb_window_t(w->winId()) == window;
-        });
-        return found == windows.end() ? nullptr : *found;
     }
 
     // A click gives its window the focus and activates it: the program asks the window system

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -66,7 +67,7 @@ public:
         button(true);
         button(false);
     }
-    // Characters of the Latin-1 range, and "\r" for Enter.
+    // Characters of the Latin-1 range, "\r" for Enter and "\x1b" for Escape.
     void type(const char *text)
     {
         for (const char *c = text; *c; ++c) {
@@ -77,7 +78,8 @@ public:
     void key(char c, bool down)
     {
         constexpr xcb_keysym_t kReturn = 0xff0d;
-        const xcb_keysym_t symbol = c == '\r' ? kReturn : std::uint8_t(c);
+        constexpr xcb_keysym_t kEscape = 0xff1b;
+        const xcb_keysym_t symbol = c == '\r' ? kReturn : c == '\x1b' ? kEscape : std::uint8_t(c);
         xcb_test_fake_input(m_x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(symbol),
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
@@ -176,6 +178,28 @@ public:
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
     void showModal(QDialog &) override {}
+};
+
+// Counts the events that reach a widget and match.
+class EventCount : public QObject
+{
+public:
+    EventCount(QWidget *widget, std::function<bool(QEvent *)> match)
+        : QObject(widget), m_match(std::move(match))
+    {
+        widget->installEventFilter(this);
+    }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        count += m_match(event) ? 1 : 0;
+        return false;
+    }
+
+private:
+    std::function<bool(QEvent *)> m_match;
 };
 
 class BoxUnderX : public ::testing::Test
@@ -595,6 +619,48 @@ TEST_F(BoxUnderX, TheWaitBeforeABoxIsShortAndForThePressesTheProgramSaw)
             actionWithBox(false);
         EXPECT_EQ(shownWhileDown, c.boxes) << "a box waited until the key came up";
         runUntil([&] { return up; });
+    }
+}
+
+// A key that answers the box as it goes down (Escape) comes up for the box too, once it has
+// closed: it reaches no control of the window under it, where a key coming up may act.
+TEST_F(BoxUnderX, TheKeyThatAnswersTheBoxComesUpForTheBox)
+{
+    Hands hands;
+    EventCount escapeUp(edit, [](QEvent *event) {
+        return event->type() == QEvent::KeyRelease &&
+               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    });
+    struct Case
+    {
+        const char *what;
+        bool box;
+        int upInTheWindow;
+    };
+    for (const Case &c : {Case{"Escape answering the box, up once it has closed", true, 0},
+                          Case{"a control: Escape in the window, no box", false, 1}}) {
+        SCOPED_TRACE(c.what);
+        ready();
+        // The pointer rests on the window: once the box has closed, the server reports the keys
+        // for the window under it.
+        hands.moveTo(edit->mapToGlobal(edit->rect().center()));
+        escapeUp.count = 0;
+        if (c.box) {
+            box.whileUp = [&] {
+                hands.key('\x1b', true);
+                hands.done();
+            };
+            actionWithBox(false);
+            EXPECT_EQ(box.shown, 1);
+        } else {
+            hands.key('\x1b', true);
+            hands.done();
+        }
+        runUntil([] { return false; }, 200);
+        hands.key('\x1b', false);
+        hands.done();
+        runUntil([] { return false; }, 200);
+        EXPECT_EQ(escapeUp.count, c.upInTheWindow);
     }
 }
 
