@@ -11,8 +11,8 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -180,26 +180,25 @@ public:
     void showModal(QDialog &) override {}
 };
 
-// Counts the events that reach a widget and match.
-class EventCount : public QObject
+// Sees the events that reach a widget, and lets them through.
+class EventWatch : public QObject
 {
 public:
-    EventCount(QWidget *widget, std::function<bool(QEvent *)> match)
-        : QObject(widget), m_match(std::move(match))
+    EventWatch(QWidget *widget, std::function<void(QEvent *)> see)
+        : QObject(widget), m_see(std::move(see))
     {
         widget->installEventFilter(this);
     }
-    int count = 0;
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
     {
-        count += m_match(event) ? 1 : 0;
+        m_see(event);
         return false;
     }
 
 private:
-    std::function<bool(QEvent *)> m_match;
+    std::function<void(QEvent *)> m_see;
 };
 
 class BoxUnderX : public ::testing::Test
@@ -622,45 +621,74 @@ TEST_F(BoxUnderX, TheWaitBeforeABoxIsShortAndForThePressesTheProgramSaw)
     }
 }
 
-// A key that answers the box as it goes down (Escape) comes up for the box too, once it has
-// closed: it reaches no control of the window under it, where a key coming up may act.
-TEST_F(BoxUnderX, TheKeyThatAnswersTheBoxComesUpForTheBox)
+// A key that answers a box or a menu as it goes down (Escape on a box, Enter on a menu entry)
+// comes up for it too, once it has closed: it reaches no control of the window under it, where
+// a key coming up may act (a channel's check box writes its module's channels).
+TEST_F(BoxUnderX, TheKeyThatAnswersABoxOrAMenuComesUpForIt)
 {
     Hands hands;
-    EventCount escapeUp(edit, [](QEvent *event) {
-        return event->type() == QEvent::KeyRelease &&
-               static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape;
+    int upInTheLine = 0;
+    const EventWatch keysUp(edit, [&upInTheLine](QEvent *event) {
+        upInTheLine += event->type() == QEvent::KeyRelease ? 1 : 0;
     });
+    QMenu menu;
+    QAction *entry = menu.addAction(QStringLiteral("Entry"));
+    int chosen = 0;
+    QObject::connect(entry, &QAction::triggered, [&chosen] { ++chosen; });
     struct Case
     {
         const char *what;
-        bool box;
-        int upInTheWindow;
+        std::function<void()> down;
+        char key;
+        int upInTheLine;
+        int chosenFromMenu;
     };
-    for (const Case &c : {Case{"Escape answering the box, up once it has closed", true, 0},
-                          Case{"a control: Escape in the window, no box", false, 1}}) {
+    const std::vector<Case> cases{
+        {"Escape answering the box, up once it has closed",
+         [&] {
+             box.whileUp = [&] {
+                 hands.key('\x1b', true);
+                 hands.done();
+             };
+             actionWithBox(false);
+         },
+         '\x1b', 0, 0},
+        {"Enter choosing a menu entry, up once the menu has closed",
+         [&] {
+             menu.popup(edit->mapToGlobal(edit->rect().bottomLeft()));
+             ASSERT_TRUE(runUntil([&] {
+                 return menu.windowHandle() && menu.windowHandle()->isExposed() &&
+                        QApplication::activePopupWidget() == &menu;
+             }));
+             menu.setActiveAction(entry);
+             hands.key('\r', true);
+             hands.done();
+             EXPECT_TRUE(runUntil([&] { return !menu.isVisible(); }));
+         },
+         '\r', 0, 1},
+        {"a control: Escape in the line",
+         [&] {
+             hands.key('\x1b', true);
+             hands.done();
+         },
+         '\x1b', 1, 0},
+    };
+    for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ready();
-        // The pointer rests on the window: once the box has closed, the server reports the keys
+        // The pointer rests on the window: once a box has closed, the server reports the keys
         // for the window under it.
         hands.moveTo(edit->mapToGlobal(edit->rect().center()));
-        escapeUp.count = 0;
-        if (c.box) {
-            box.whileUp = [&] {
-                hands.key('\x1b', true);
-                hands.done();
-            };
-            actionWithBox(false);
-            EXPECT_EQ(box.shown, 1);
-        } else {
-            hands.key('\x1b', true);
-            hands.done();
-        }
+        upInTheLine = 0;
+        chosen = 0;
+        c.down();
+        menu.hide();
         runUntil([] { return false; }, 200);
-        hands.key('\x1b', false);
+        hands.key(c.key, false);
         hands.done();
         runUntil([] { return false; }, 200);
-        EXPECT_EQ(escapeUp.count, c.upInTheWindow);
+        EXPECT_EQ(upInTheLine, c.upInTheLine);
+        EXPECT_EQ(chosen, c.chosenFromMenu);
     }
 }
 
