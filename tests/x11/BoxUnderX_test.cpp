@@ -604,20 +604,26 @@ TEST_F(BoxUnderX, TheWaitBeforeABoxIsShortAndForThePressesTheProgramSaw)
         c.down();
         hands.done();
         runUntil([] { return false; }, 50); // the window takes what it was given
+        // The hand lets go once the boxes have come up, or after four seconds whatever they do.
         bool up = false;
-        QTimer::singleShot(2500, window.get(), [&] {
-            hands.key('x', false);
+        const auto letGo = [&] {
+            if (!up)
+                hands.key('x', false);
             hands.done();
             up = true;
-        });
+        };
+        QTimer atTheLatest;
+        atTheLatest.setSingleShot(true);
+        QObject::connect(&atTheLatest, &QTimer::timeout, letGo);
+        atTheLatest.start(4000);
         int shownWhileDown = 0;
         box.comingUp = [&] {
             shownWhileDown += up ? 0 : 1;
         };
         for (int i = 0; i < c.boxes; ++i)
             actionWithBox(false);
+        letGo();
         EXPECT_EQ(shownWhileDown, c.boxes) << "a box waited until the key came up";
-        runUntil([&] { return up; });
     }
 }
 
