@@ -127,6 +127,15 @@ bool InputBeforeBox::keep(std::span<const std::uint8_t> event, std::uint32_t box
             m_phase = Phase::Up;
         return false;
     }
+    if (type == XCB_FOCUS_IN) {
+        // The box has the keyboard. A FocusIn only because the pointer is in the box gives it
+        // none.
+        const auto focus = as<xcb_focus_in_event_t>(event);
+        if (m_phase == Phase::Up && focus->event == box &&
+            focus->detail < XCB_NOTIFY_DETAIL_POINTER)
+            m_boxHasKeyboard = true;
+        return false;
+    }
     if (isMark(event)) {
         m_roundDone = true;
         return true;
@@ -134,8 +143,24 @@ bool InputBeforeBox::keep(std::span<const std::uint8_t> event, std::uint32_t box
     const std::optional<CoreInputEvent> input = coreInputEvent(event, m_xinputOpcode);
     if (!input)
         return false;
+    // What is sent again passes; the user's own input waits behind it.
+    if (m_phase == Phase::Closed && (event[0] & kSentByAClient))
+        return false;
     xcb_button_press_event_t core;
     std::memcpy(&core, input->data(), sizeof core);
+    const Press press = pressOf(*input);
+    const bool down = typeOf(*input) == XCB_KEY_PRESS || typeOf(*input) == XCB_BUTTON_PRESS;
+    if (!down) {
+        // A press and its release are one input: the release goes with its press, to the window
+        // the press went to (or, for a press the box took, to the box; once it has closed,
+        // nowhere).
+        if (ends(m_down, press)) {
+            keepInput(*input);
+            return true;
+        }
+        if (note(m_boxDown, *input))
+            return m_phase == Phase::Closed;
+    }
     switch (m_phase) {
     case Phase::ComingUp:
         // Until a box is shown its window blocks nothing: the input goes to its window now.
@@ -143,23 +168,38 @@ bool InputBeforeBox::keep(std::span<const std::uint8_t> event, std::uint32_t box
             return false;
         break;
     case Phase::Up:
-        if (core.event == box || !endsKeptPress(*input))
+        // A click is made on the box on the screen now, or thrown away in a window it blocks; a
+        // key is made on the box once the box has the keyboard. A key the server reports for the
+        // box says so as well.
+        if (press.key && core.event == box)
+            m_boxHasKeyboard = true;
+        if (!down || !press.key || m_boxHasKeyboard || core.event == box) {
+            if (down)
+                note(m_boxDown, *input);
             return false;
+        }
         break;
     case Phase::Closed:
-        // What is sent again passes; the user's own input waits behind it.
-        if (event[0] & kSentByAClient)
-            return false;
         break;
     }
-    note(*input);
-    m_kept.push_back(*input);
+    keepInput(*input);
     return true;
 }
 
 std::vector<CoreInputEvent> InputBeforeBox::takeKept()
 {
     return std::exchange(m_kept, {});
+}
+
+std::vector<CoreInputEvent> InputBeforeBox::takeRound()
+{
+    const auto click = std::find_if(m_kept.begin(), m_kept.end(), [](const CoreInputEvent &e) {
+        return typeOf(e) == XCB_BUTTON_PRESS;
+    });
+    const auto end = click == m_kept.end() ? click : click + 1;
+    std::vector<CoreInputEvent> round(m_kept.begin(), end);
+    m_kept.erase(m_kept.begin(), end);
+    return round;
 }
 
 std::uint32_t InputBeforeBox::startRound(std::uint32_t markType)
@@ -186,23 +226,36 @@ InputBeforeBox::Press InputBeforeBox::pressOf(const CoreInputEvent &event)
     return {type == XCB_KEY_PRESS || type == XCB_KEY_RELEASE, core.detail, core.event};
 }
 
-void InputBeforeBox::note(const CoreInputEvent &event)
+bool InputBeforeBox::note(std::vector<Press> &presses, const CoreInputEvent &event)
 {
     const Press press = pressOf(event);
-    std::erase_if(m_down, [&press](const Press &down) { return down.endedBy(press); });
+    const bool ended =
+        std::erase_if(presses, [&press](const Press &p) { return p.endedBy(press); });
     const std::uint8_t type = typeOf(event);
     if (type == XCB_KEY_PRESS || type == XCB_BUTTON_PRESS)
-        m_down.push_back(press);
+        presses.push_back(press);
+    return ended;
 }
 
-bool InputBeforeBox::endsKeptPress(const CoreInputEvent &event) const
+bool InputBeforeBox::ends(const std::vector<Press> &presses, const Press &up)
 {
-    const std::uint8_t type = typeOf(event);
-    if (type != XCB_KEY_RELEASE && type != XCB_BUTTON_RELEASE)
-        return false;
-    const Press up = pressOf(event);
-    return std::any_of(m_down.begin(), m_down.end(),
+    return std::any_of(presses.begin(), presses.end(),
                        [&up](const Press &down) { return down.endedBy(up); });
+}
+
+void InputBeforeBox::keepInput(CoreInputEvent event)
+{
+    const Press up = pressOf(event);
+    const auto press = std::find_if(m_down.begin(), m_down.end(),
+                                    [&up](const Press &down) { return down.endedBy(up); });
+    if (press != m_down.end() && press->key) {
+        xcb_button_press_event_t core;
+        std::memcpy(&core, event.data(), sizeof core);
+        core.event = press->window;
+        std::memcpy(event.data(), &core, sizeof core);
+    }
+    note(m_down, event);
+    m_kept.push_back(event);
 }
 
 } // namespace platform

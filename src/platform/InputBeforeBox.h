@@ -14,12 +14,19 @@
 //
 // The server sends each client its events in the order it made them, so in the program's event
 // stream every click and key before the box's MapNotify was made before the box was on the
-// screen. This sorts that stream while one box is up: the input made before the box was mapped
-// is kept (not handed on), and so is the button's or key's coming up that ends a press kept so
-// (its window holds the pointer until then, and a press without its release would leave the
-// button down). Once the box has closed, the kept input is sent to the program again, in order;
-// what the user does meanwhile is kept as well and goes after it, round by round, so that
-// nothing overtakes input made before it.
+// screen. The keyboard comes to the box later still: only once the program has handled that
+// MapNotify does it give the box the focus, and until the box's FocusIn the server reports the
+// keys for the window that had the keyboard, blocked now. Such keys were made before the box
+// could take them. This sorts that stream while one box is up: the clicks made before the box
+// was mapped and the keys made before it had the keyboard are kept (not handed on), and so is the
+// button's or key's coming up that ends a press kept so, wherever it comes (a button comes up in
+// the window that holds the pointer; a key in whichever has the keyboard then, the box
+// included): a press and its release are one input. A press the box took is the box's, its
+// release with it, even once the box has closed. Once the box has closed, the kept input is sent
+// to the program again, in order, round by round: a round ends with a click, which takes the
+// focus and activates its window before the input after it is sent, as it would have with no
+// box. What the user does meanwhile is kept as well and goes after it, so that nothing overtakes
+// input made before it.
 //
 // Events are the bytes that the xcb library hands the program: 32 of them, or for an event of an
 // extension (the X input extension's buttons, which Qt takes instead of the core ones) 36 and
@@ -43,7 +50,8 @@ public:
     explicit InputBeforeBox(std::uint8_t xinputOpcode) : m_xinputOpcode(xinputOpcode) {}
 
     // The next event of the stream. `box` is the window of the box that has been shown, 0 while
-    // none has. True: the event is kept, and the program must not handle it now.
+    // none has. True: the program must not handle the event now (it is kept, or it is the
+    // release of a press that the closed box took).
     bool keep(std::span<const std::uint8_t> event, std::uint32_t box);
 
     // The box has closed: the kept input goes back to the program. From now on the sent events
@@ -51,6 +59,9 @@ public:
     void boxClosed() { m_phase = Phase::Closed; }
     // The input kept so far, in order, taken out.
     std::vector<CoreInputEvent> takeKept();
+    // The next round of the input kept so far, taken out: up to the first button going down,
+    // which ends it. The rest waits until the click has taken effect.
+    std::vector<CoreInputEvent> takeRound();
     // One round of sending begins: its last event is a client message of type `markType` whose
     // first word is the number returned. The mark itself is kept from the program.
     std::uint32_t startRound(std::uint32_t markType);
@@ -74,15 +85,19 @@ private:
     static Press pressOf(const CoreInputEvent &event);
 
     bool isMark(std::span<const std::uint8_t> event) const;
-    // Kept: notes the press, or that the press it ends is over.
-    void note(const CoreInputEvent &event);
-    // A button or key coming up that ends a press that was kept.
-    bool endsKeptPress(const CoreInputEvent &event) const;
+    // Notes a press in `presses`, or that the press the event ends is over; true when it ended
+    // one.
+    static bool note(std::vector<Press> &presses, const CoreInputEvent &event);
+    static bool ends(const std::vector<Press> &presses, const Press &up);
+    // Keeps the event: a release goes where its press went.
+    void keepInput(CoreInputEvent event);
 
     std::uint8_t m_xinputOpcode;
     Phase m_phase = Phase::ComingUp;
+    bool m_boxHasKeyboard = false;
     std::vector<CoreInputEvent> m_kept;
-    std::vector<Press> m_down; // kept presses not yet over
+    std::vector<Press> m_down;    // kept presses not yet over
+    std::vector<Press> m_boxDown; // presses the box took, not yet over
     std::uint32_t m_markType = 0;
     std::uint32_t m_round = 0;
     bool m_roundDone = false;

@@ -20,15 +20,18 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <array>
+#include <bitset>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
+#include <utility>
 #include <vector>
 #endif
 
@@ -63,6 +66,22 @@ void catchUpWithWindowSystem()
 }
 
 #if defined(ZOLT_ASK_X_SERVER)
+// Lets window messages run, each handled as it comes, until `done` holds or `boundMs` have
+// passed; what `done` says then.
+bool waitForEvents(qint64 boundMs, const std::function<bool()> &done)
+{
+    if (done() || boundMs <= 0)
+        return done();
+    const NestedMessages nested(NestedMessages::Pump);
+    QTimer bound;
+    bound.setSingleShot(true);
+    bound.setTimerType(Qt::PreciseTimer);
+    bound.start(int(boundMs));
+    while (bound.isActive() && !done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
+}
+
 // Whether the server has a mouse button down now.
 bool serverHoldsAButton(xcb_connection_t *connection)
 {
@@ -76,34 +95,116 @@ bool serverHoldsAButton(xcb_connection_t *connection)
     return held;
 }
 
-// The keys that only modify others (Shift, Control and the like): held, they are no key press
-// under way.
-std::vector<xcb_keycode_t> modifierKeys(xcb_connection_t *connection)
+using KeyCodes = std::bitset<256>;
+
+// The keys the server has down now, but for those that only modify others (Shift, Control and
+// the like): held, they are no key press under way.
+KeyCodes serverHeldKeys(xcb_connection_t *connection)
 {
-    std::vector<xcb_keycode_t> keys;
+    KeyCodes held;
+    xcb_query_keymap_reply_t *keymap =
+        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
+    for (int code = 0; keymap && code < 256; ++code)
+        held[size_t(code)] = keymap->keys[code / 8] & (1u << (code % 8));
+    std::free(keymap);
     xcb_get_modifier_mapping_reply_t *mapping =
         xcb_get_modifier_mapping_reply(connection, xcb_get_modifier_mapping(connection), nullptr);
     if (mapping) {
         const xcb_keycode_t *codes = xcb_get_modifier_mapping_keycodes(mapping);
-        keys.assign(codes, codes + xcb_get_modifier_mapping_keycodes_length(mapping));
+        for (int i = 0; i < xcb_get_modifier_mapping_keycodes_length(mapping); ++i)
+            held[codes[i]] = false;
     }
     std::free(mapping);
+    return held;
+}
+
+// The program's window of that X window, if it has one.
+QWindow *windowWithId(xcb_window_t window)
+{
+    const QWindowList windows = QGuiApplication::allWindows();
+    const auto found = std::find_if(windows.begin(), windows.end(), [window](QWindow *w) {
+        return w->handle() && xcb_window_t(w->winId()) == window;
+    });
+    return found == windows.end() ? nullptr : *found;
+}
+
+// Whether the window is one of the program's on the screen.
+bool shownWindow(xcb_window_t window)
+{
+    const QWindow *shown = windowWithId(window);
+    return shown && shown->isVisible();
+}
+
+// The keys the program has seen go down and not yet seen come up, from its own X event stream
+// (Qt takes its keys as core events): what the program itself was given, not what the server
+// holds, since a key pressed while another program had the keyboard was never this program's.
+// A key held down repeats as its coming up and a new press at the same moment; such a press is
+// no key going down, but it keeps down a key that was.
+//
+// A key's coming up is one input with its press: once the window the key went down in has
+// closed (a box answered by the key going down), it goes nowhere, as the box took the press.
+// Without this it would reach the control that has the keyboard after the box, where a key
+// coming up may act (a channel's check box writes its module's channels).
+class KeysSeenDown : public QAbstractNativeEventFilter
+{
+public:
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (eventType != "xcb_generic_event_t" || !message)
+            return false;
+        const auto *key = static_cast<const xcb_key_press_event_t *>(message);
+        switch (key->response_type & 0x7f) {
+        case XCB_KEY_RELEASE: {
+            m_lastUp = {key->detail, key->time, m_down[key->detail]};
+            m_down[key->detail] = false;
+            const xcb_window_t pressedIn = std::exchange(m_pressedIn[key->detail], XCB_NONE);
+            return pressedIn != XCB_NONE && pressedIn != key->event && !shownWindow(pressedIn);
+        }
+        case XCB_KEY_PRESS:
+            if (!m_lastUp.repeatedBy(*key) || m_lastUp.wasDown)
+                m_down[key->detail] = true;
+            m_pressedIn[key->detail] = key->event;
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+
+    const KeyCodes &down() const { return m_down; }
+    // No longer waited for: their release went elsewhere, or will not come.
+    void forget(const KeyCodes &keys) { m_down &= ~keys; }
+
+private:
+    struct LastUp
+    {
+        xcb_keycode_t code = 0;
+        xcb_timestamp_t time = 0;
+        bool wasDown = false;
+        bool repeatedBy(const xcb_key_press_event_t &press) const
+        {
+            return press.detail == code && press.time == time;
+        }
+    };
+
+    KeyCodes m_down;
+    std::array<xcb_window_t, 256> m_pressedIn{};
+    LastUp m_lastUp;
+};
+
+KeysSeenDown &keysSeenDown()
+{
+    static KeysSeenDown keys;
     return keys;
 }
 
-// Whether the server has a key down now, other than a modifier.
-bool serverHoldsAKey(xcb_connection_t *connection, const std::vector<xcb_keycode_t> &modifiers)
+// The program watches its keys from its start: a key that went down before the first box is
+// as much under way as one that went down since.
+void watchKeysSeenDown()
 {
-    xcb_query_keymap_reply_t *keymap =
-        xcb_query_keymap_reply(connection, xcb_query_keymap(connection), nullptr);
-    bool held = false;
-    for (int code = 0; keymap && code < 256 && !held; ++code) {
-        const bool down = keymap->keys[code / 8] & (1u << (code % 8));
-        held = down && std::find(modifiers.begin(), modifiers.end(), code) == modifiers.end();
-    }
-    std::free(keymap);
-    return held;
+    QCoreApplication::instance()->installNativeEventFilter(&keysSeenDown());
 }
+Q_COREAPP_STARTUP_FUNCTION(watchKeysSeenDown)
 
 // A box blocks its windows from the moment it is shown: a press that a window has taken by then
 // loses what it pressed (a button is pressed no longer once the box has the focus, and the window
@@ -113,42 +214,41 @@ bool serverHoldsAKey(xcb_connection_t *connection, const std::vector<xcb_keycode
 // made in; a hand is seldom longer than a click. Until then the windows take what comes, as in
 // any wait (the box counts as up already: the click that ends is held like any other).
 //
-// The server's word decides: a mouse button that the program has taken and the server holds, or
-// a key (not a modifier) that the server holds while the program has the keyboard. Once nothing
-// is held any more, what the server made until then, the releases included, is taken in. A
-// button that the program still counts as down once that has come in went up elsewhere: nothing
-// more will end it.
+// A press under way is one the program itself saw go down (Qt's mouse button, a key in
+// KeysSeenDown) that the server still holds; the wait ends as its release comes in, and after
+// half a second whatever the hand does: a key held on, or one whose release the server lost,
+// holds up no box, and no later box waits for it again. Once it is over, what the server made
+// until then is taken in.
 void finishPressUnderWay(const std::function<bool()> &stop)
 {
     xcb_connection_t *connection = xConnection();
     if (!connection)
         return;
-    constexpr int kLookEveryMs = 5;
-    std::optional<std::vector<xcb_keycode_t>> modifiers;
-    bool waited = false;
-    bool caughtUp = false;
-    for (;;) {
-        if (programEnding() || (stop && stop()))
-            return;
-        const bool buttonTaken = QGuiApplication::mouseButtons() != Qt::NoButton;
-        bool held = buttonTaken && serverHoldsAButton(connection);
-        if (!held && QGuiApplication::focusWindow()) {
-            if (!modifiers)
-                modifiers = modifierKeys(connection);
-            held = serverHoldsAKey(connection, *modifiers);
-        }
-        if (held) {
-            waited = true;
-            caughtUp = false;
-            clock().waitForMessages(kLookEveryMs);
-            continue;
-        }
-        if (caughtUp || !(buttonTaken || waited))
-            return;
-        roundTrip(connection);
-        clock().pumpMessages();
-        caughtUp = true;
+    constexpr int kPressUnderWayMs = 500;
+    const bool button =
+        QGuiApplication::mouseButtons() != Qt::NoButton && serverHoldsAButton(connection);
+    KeyCodes keys = keysSeenDown().down();
+    if (keys.any()) {
+        // A key the server has up came up elsewhere; its release is no longer coming here.
+        const KeyCodes held = serverHeldKeys(connection);
+        keysSeenDown().forget(keys & ~held);
+        keys &= held;
     }
+    if (!button && keys.none())
+        return;
+    const auto over = [&] {
+        return (!button || QGuiApplication::mouseButtons() == Qt::NoButton) &&
+               (keysSeenDown().down() & keys).none();
+    };
+    const auto given = [&] {
+        return programEnding() || (stop && stop());
+    };
+    waitForEvents(kPressUnderWayMs, [&] { return over() || given(); });
+    keysSeenDown().forget(keys);
+    if (given())
+        return;
+    roundTrip(connection);
+    clock().pumpMessages();
 }
 #endif
 
@@ -211,25 +311,33 @@ public:
     void deliverAfterTheBox()
     {
         m_order.boxClosed();
+        // A second bounds the rounds, whatever the server does; what is left then is sent at once,
+        // still in order.
+        constexpr qint64 kRoundsMs = 1000;
         QElapsedTimer waited;
         waited.start();
-        // Each round sends what is kept and waits until it has all come in; what the user did
-        // meanwhile is kept for the next round. A second bounds it, whatever the server does.
-        while (!programEnding() && waited.elapsed() < 1000) {
+        const auto left = [&waited] {
+            return std::max<qint64>(0, kRoundsMs - waited.elapsed());
+        };
+        // Each round sends what is kept, up to a click, waits until it has all come in, and lets
+        // the click take effect; what the user did meanwhile is kept for a later round.
+        while (!programEnding()) {
+            const std::vector<CoreInputEvent> round = m_order.takeRound();
+            if (round.empty())
+                break;
             xcb_window_t last = 0;
-            for (const CoreInputEvent &event : m_order.takeKept()) {
-                xcb_button_press_event_t core;
-                std::memcpy(&core, event.data(), sizeof core);
+            for (const CoreInputEvent &event : round) {
+                const xcb_window_t window = windowOf(event);
                 // A window closed meanwhile takes nothing more.
-                if (!isOurs(core.event))
+                if (!windowWithId(window))
                     continue;
                 // No event mask: to the client that made the window, which is this program.
-                xcb_send_event(m_connection, 0, core.event, XCB_EVENT_MASK_NO_EVENT,
+                xcb_send_event(m_connection, 0, window, XCB_EVENT_MASK_NO_EVENT,
                                reinterpret_cast<const char *>(event.data()));
-                last = core.event;
+                last = window;
             }
-            if (last == 0)
-                break;
+            if (last == 0 || left() == 0)
+                continue;
             xcb_client_message_event_t mark{};
             mark.response_type = XCB_CLIENT_MESSAGE;
             mark.format = 32;
@@ -239,11 +347,12 @@ public:
             xcb_send_event(m_connection, 0, last, XCB_EVENT_MASK_NO_EVENT,
                            reinterpret_cast<const char *>(&mark));
             xcb_flush(m_connection);
-            while (!m_order.roundDone() && !programEnding() && waited.elapsed() < 1000)
-                clock().waitForMessages(5);
+            waitForEvents(left(), [this] { return m_order.roundDone() || programEnding(); });
             // What Qt made of the events goes to the windows.
             clock().pumpMessages();
+            letClickTakeEffect(round.back(), left());
         }
+        xcb_flush(m_connection);
     }
 
 private:
@@ -289,11 +398,34 @@ private:
         return xcb_window_t(modal->winId());
     }
 
-    static bool isOurs(xcb_window_t window)
+    static xcb_window_t windowOf(const CoreInputEvent &event)
     {
-        const QWindowList windows = QGuiApplication::allWindows();
-        return std::any_of(windows.begin(), windows.end(), [window](QWindow *w) {
-            return w->handle() && xcb_window_t(w->winId()) == window;
+        xcb_button_press_event_t core;
+        std::memcpy(&core, event.data(), sizeof core);
+        return core.event;
+    }
+
+    // A click gives its window the focus and activates it: the program asks the window system
+    // for that as it takes the click, and the window system answers with the focus (at once
+    // without a window manager, in its own time with one). The keys after the click go where
+    // the focus is then, so the rounds after it wait for it, a quarter of a second at most: a
+    // window that takes no focus, or one a box blocks, gets none.
+    void letClickTakeEffect(const CoreInputEvent &event, qint64 boundMs)
+    {
+        const std::uint8_t type = event[0];
+        if (type != XCB_BUTTON_PRESS)
+            return;
+        const QPointer<QWindow> window = windowWithId(windowOf(event));
+        if (!window || !window->isVisible() || window == QGuiApplication::focusWindow())
+            return;
+        const QWindow *modal = QGuiApplication::modalWindow();
+        if ((modal && modal != window) ||
+            (window->flags() & (Qt::WindowDoesNotAcceptFocus | Qt::BypassWindowManagerHint)) ||
+            window->type() == Qt::ToolTip || window->type() == Qt::Popup)
+            return;
+        constexpr qint64 kFocusMs = 250;
+        waitForEvents(std::min(boundMs, kFocusMs), [&window] {
+            return !window || window == QGuiApplication::focusWindow() || programEnding();
         });
     }
 

@@ -109,6 +109,16 @@ Bytes mapped(std::uint32_t window)
     return bytesOf(event);
 }
 
+Bytes focusIn(std::uint32_t window, std::uint8_t detail)
+{
+    xcb_focus_in_event_t event{};
+    event.response_type = XCB_FOCUS_IN;
+    event.detail = detail;
+    event.event = window;
+    event.mode = XCB_NOTIFY_MODE_NORMAL;
+    return bytesOf(event);
+}
+
 Bytes mark(std::uint32_t window, std::uint32_t type, std::uint32_t round)
 {
     xcb_client_message_event_t event{};
@@ -259,8 +269,18 @@ TEST(InputBeforeBox, InputTakenBeforeTheBoxWasMappedIsKept)
         {"", coreInput(XCB_KEY_PRESS, kMain, 12), kBox, true},
         {"", coreInput(XCB_KEY_PRESS, kMain, 14), kBox, true},
         {"the box mapped", mapped(kBox), kBox, false},
-        {"input made while the box is up", click(XCB_INPUT_BUTTON_PRESS, kMain, 3), kBox, false},
-        {"", coreInput(XCB_KEY_PRESS, kMain, 13), kBox, false},
+        {"a click made while the box is on the screen", click(XCB_INPUT_BUTTON_PRESS, kMain, 3),
+         kBox, false},
+        {"a key made before the box has the keyboard", coreInput(XCB_KEY_PRESS, kMain, 13), kBox,
+         true},
+        {"the pointer in the box gives it no keyboard", focusIn(kBox, XCB_NOTIFY_DETAIL_POINTER),
+         kBox, false},
+        {"", coreInput(XCB_KEY_PRESS, kMain, 15), kBox, true},
+        {"another window's focus", focusIn(kMain + 1, XCB_NOTIFY_DETAIL_NONLINEAR), kBox, false},
+        {"", coreInput(XCB_KEY_PRESS, kMain, 18), kBox, true},
+        {"the box takes the keyboard", focusIn(kBox, XCB_NOTIFY_DETAIL_NONLINEAR), kBox, false},
+        {"keys made since", coreInput(XCB_KEY_PRESS, kBox, 17), kBox, false},
+        {"", coreInput(XCB_KEY_PRESS, kMain, 16), kBox, false},
         {"", click(XCB_INPUT_BUTTON_PRESS, kBox, 2), kBox, false},
         {"", click(XCB_INPUT_BUTTON_RELEASE, kBox, 2), kBox, false},
         {"a button up in another window", click(XCB_INPUT_BUTTON_RELEASE, kMain + 1, 1), kBox,
@@ -269,10 +289,15 @@ TEST(InputBeforeBox, InputTakenBeforeTheBoxWasMappedIsKept)
          true},
         {"and no second time", click(XCB_INPUT_BUTTON_RELEASE, kMain, 1), kBox, false},
         {"a key up whose key went down before", coreInput(XCB_KEY_RELEASE, kMain, 12), kBox, true},
-        {"", coreInput(XCB_KEY_RELEASE, kMain, 13), kBox, false},
+        {"", coreInput(XCB_KEY_RELEASE, kMain, 13), kBox, true},
         {"", coreInput(XCB_KEY_RELEASE, kMain, 11), kBox, true},
-        {"a key up in the box, which has the keyboard now", coreInput(XCB_KEY_RELEASE, kBox, 14),
-         kBox, false},
+        {"a key up in the box whose key went down before it had the keyboard: one input with its "
+         "press, for the press's window",
+         coreInput(XCB_KEY_RELEASE, kBox, 14), kBox, true},
+        {"", coreInput(XCB_KEY_RELEASE, kBox, 15), kBox, true},
+        {"", coreInput(XCB_KEY_RELEASE, kBox, 18), kBox, true},
+        {"the box's own keys coming up", coreInput(XCB_KEY_RELEASE, kBox, 17), kBox, false},
+        {"", coreInput(XCB_KEY_RELEASE, kBox, 16), kBox, false},
     };
     InputBeforeBox order(kOpcode);
     std::string before;
@@ -283,9 +308,11 @@ TEST(InputBeforeBox, InputTakenBeforeTheBoxWasMappedIsKept)
         EXPECT_EQ(order.keep(step.event, step.box), step.kept);
     }
     EXPECT_EQ(describe(order.takeKept()),
-              (std::vector<std::string>{"key 10 @main", "key up 10 @main", "press 1 @main",
-                                        "key 11 @main", "key 12 @main", "key 14 @main",
-                                        "release 1 @main", "key up 12 @main", "key up 11 @main"}));
+              (std::vector<std::string>{
+                  "key 10 @main", "key up 10 @main", "press 1 @main", "key 11 @main",
+                  "key 12 @main", "key 14 @main", "key 13 @main", "key 15 @main", "key 18 @main",
+                  "release 1 @main", "key up 12 @main", "key up 13 @main", "key up 11 @main",
+                  "key up 14 @main", "key up 15 @main", "key up 18 @main"}));
     EXPECT_TRUE(order.takeKept().empty());
 }
 
@@ -314,6 +341,47 @@ TEST(InputBeforeBox, TheUsersInputWaitsBehindWhatIsSentAgain)
     EXPECT_EQ(describe(order.takeKept()), std::vector<std::string>{"press 2 @main"});
     order.startRound(kMarkType);
     EXPECT_FALSE(order.roundDone());
+}
+
+// A press and its release are one input. A key the box took comes up for the box, even once the
+// box has closed: its coming up then goes nowhere, neither now nor after what is sent again.
+TEST(InputBeforeBox, TheBoxsPressesComeUpForTheBox)
+{
+    InputBeforeBox order(kOpcode);
+    ASSERT_FALSE(order.keep(mapped(kBox), kBox));
+    ASSERT_FALSE(order.keep(focusIn(kBox, XCB_NOTIFY_DETAIL_NONLINEAR), kBox));
+    EXPECT_FALSE(order.keep(coreInput(XCB_KEY_PRESS, kBox, 36), kBox)) << "Enter on the box";
+    EXPECT_FALSE(order.keep(click(XCB_INPUT_BUTTON_PRESS, kMain, 1), kBox))
+        << "a click in a window the box blocks";
+    order.boxClosed();
+    EXPECT_TRUE(order.keep(coreInput(XCB_KEY_RELEASE, kMain, 36), 0)) << "the Enter comes up";
+    EXPECT_TRUE(order.keep(click(XCB_INPUT_BUTTON_RELEASE, kMain, 1), 0));
+    EXPECT_TRUE(order.keep(coreInput(XCB_KEY_PRESS, kMain, 36), 0)) << "a new press is the user's";
+    EXPECT_TRUE(order.keep(coreInput(XCB_KEY_RELEASE, kMain, 36), 0));
+    EXPECT_EQ(describe(order.takeKept()),
+              (std::vector<std::string>{"key 36 @main", "key up 36 @main"}));
+}
+
+// Sent again, a click takes effect (the focus, its window activated) before the input after it
+// goes: each round of sending ends with a button going down.
+TEST(InputBeforeBox, AClickEndsItsRound)
+{
+    InputBeforeBox order(kOpcode);
+    for (const Bytes &event :
+         {coreInput(XCB_KEY_PRESS, kMain, 10), coreInput(XCB_KEY_RELEASE, kMain, 10),
+          click(XCB_INPUT_BUTTON_PRESS, kMain + 1, 1),
+          click(XCB_INPUT_BUTTON_RELEASE, kMain + 1, 1), coreInput(XCB_KEY_PRESS, kMain, 11),
+          click(XCB_INPUT_BUTTON_PRESS, kMain, 1), coreInput(XCB_KEY_RELEASE, kMain, 11)})
+        ASSERT_TRUE(order.keep(event, kBox));
+    order.boxClosed();
+    EXPECT_EQ(describe(order.takeRound()),
+              (std::vector<std::string>{"key 10 @main", "key up 10 @main", "press 1 @other"}));
+    EXPECT_TRUE(order.keep(coreInput(XCB_KEY_PRESS, kMain, 12), 0)) << "made meanwhile";
+    EXPECT_EQ(describe(order.takeRound()),
+              (std::vector<std::string>{"release 1 @other", "key 11 @main", "press 1 @main"}));
+    EXPECT_EQ(describe(order.takeRound()),
+              (std::vector<std::string>{"key up 11 @main", "key 12 @main"}));
+    EXPECT_TRUE(order.takeRound().empty());
 }
 
 } // namespace

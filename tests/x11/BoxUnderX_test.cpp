@@ -12,6 +12,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -66,6 +67,7 @@ public:
         button(true);
         button(false);
     }
+    // Characters of the Latin-1 range, "\r" for Enter and "\x1b" for Escape.
     void type(const char *text)
     {
         for (const char *c = text; *c; ++c) {
@@ -75,15 +77,34 @@ public:
     }
     void key(char c, bool down)
     {
-        xcb_test_fake_input(m_x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(std::uint8_t(c)),
+        constexpr xcb_keysym_t kReturn = 0xff0d;
+        constexpr xcb_keysym_t kEscape = 0xff1b;
+        const xcb_keysym_t symbol = c == '\r' ? kReturn : c == '\x1b' ? kEscape : std::uint8_t(c);
+        xcb_test_fake_input(m_x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(symbol),
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
     // The server has taken all of it.
     void done() { std::free(xcb_get_input_focus_reply(m_x, xcb_get_input_focus(m_x), nullptr)); }
+    // The space bar going down on a control, which has the keyboard's focus then, and coming up.
+    std::function<void()> spaceDownOn(QWidget *control)
+    {
+        return [this, control] {
+            control->setFocus();
+            key(' ', true);
+            done();
+        };
+    }
+    std::function<void()> spaceUp()
+    {
+        return [this] {
+            key(' ', false);
+            done();
+        };
+    }
 
 private:
-    // The key that types a character of the Latin-1 range unshifted (its keysym is its code).
-    xcb_keycode_t keycodeOf(std::uint8_t character)
+    // The key whose unshifted symbol is `symbol` (a character of the Latin-1 range is its own).
+    xcb_keycode_t keycodeOf(xcb_keysym_t symbol)
     {
         const xcb_setup_t *setup = xcb_get_setup(m_x);
         const int count = setup->max_keycode - setup->min_keycode + 1;
@@ -93,12 +114,12 @@ private:
         if (map) {
             const xcb_keysym_t *syms = xcb_get_keyboard_mapping_keysyms(map);
             for (int i = 0; i < count && !found; ++i) {
-                if (syms[i * map->keysyms_per_keycode] == character)
+                if (syms[i * map->keysyms_per_keycode] == symbol)
                     found = xcb_keycode_t(setup->min_keycode + i);
             }
         }
         std::free(map);
-        EXPECT_NE(found, 0) << "no key types " << character;
+        EXPECT_NE(found, 0) << "no key for the symbol " << symbol;
         return found;
     }
 
@@ -108,11 +129,14 @@ private:
 
 // A box as the desktop shows one: a modal dialog, built and shown by its own loop. `comingUp`
 // runs as it is shown (what the user does then reaches the server while Qt puts the box on the
-// screen); `whileUp` once it is on the screen, shortly before the user closes it.
+// screen); `mapped` once the server has been asked to map it, before the program has handled
+// that (the keyboard is not the box's yet); `whileUp` once it is on the screen with the
+// keyboard, shortly before the user closes it.
 class BoxOnTheScreen : public platform::Dialogs
 {
 public:
     std::function<void()> comingUp;
+    std::function<void()> mapped;
     std::function<void()> whileUp;
     int shown = 0;
 
@@ -125,7 +149,8 @@ public:
         box.setGeometry(600, 500, 200, 80);
         QTimer look;
         QObject::connect(&look, &QTimer::timeout, &box, [&] {
-            if (!box.windowHandle() || !box.windowHandle()->isExposed())
+            if (!box.windowHandle() || !box.windowHandle()->isExposed() ||
+                QGuiApplication::focusWindow() != box.windowHandle())
                 return;
             look.stop();
             if (whileUp)
@@ -136,13 +161,44 @@ public:
         ++shown;
         if (comingUp)
             comingUp();
-        box.exec();
+        if (!mapped) {
+            box.exec();
+            return platform::MsgResult::Ok;
+        }
+        // exec() as it shows the box and runs its loop, with the user's hands between the two.
+        box.setModal(true);
+        box.show();
+        mapped();
+        QEventLoop loop;
+        QObject::connect(&box, &QDialog::finished, &loop, &QEventLoop::quit);
+        loop.exec(QEventLoop::DialogExec);
         return platform::MsgResult::Ok;
     }
     QString inputBox(const QString &, const QString &, const QString &) override { return {}; }
     QString openFileName(const QString &, const QString &, const QString &) override { return {}; }
     QString saveFileName(const QString &, const QString &, const QString &) override { return {}; }
     void showModal(QDialog &) override {}
+};
+
+// Sees the events that reach a widget, and lets them through.
+class EventWatch : public QObject
+{
+public:
+    EventWatch(QWidget *widget, std::function<void(QEvent *)> see)
+        : QObject(widget), m_see(std::move(see))
+    {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        m_see(event);
+        return false;
+    }
+
+private:
+    std::function<void(QEvent *)> m_see;
 };
 
 class BoxUnderX : public ::testing::Test
@@ -180,7 +236,14 @@ protected:
         };
         QObject::connect(update, &QPushButton::clicked, window.get(), press);
         QObject::connect(lamp, &DIO::Click, window.get(), press);
+        QObject::connect(edit, &QLineEdit::returnPressed, window.get(), press);
         window->show();
+        // Another window of the program beside it, as a module's window or the terminal.
+        second = std::make_unique<QWidget>();
+        secondEdit = new QLineEdit(second.get());
+        (new QVBoxLayout(second.get()))->addWidget(secondEdit);
+        second->setGeometry(400, 40, 300, 100);
+        second->show();
         platform::setDialogs(&box);
     }
 
@@ -199,19 +262,24 @@ protected:
         return done();
     }
 
-    // The window on the screen, with the keyboard's focus in its line.
-    void ready()
+    // The windows on the screen, with the keyboard's focus in a line (the window's own unless
+    // said otherwise), and the lines empty.
+    void ready(QLineEdit *focused = nullptr)
     {
-        window->activateWindow();
-        edit->setFocus();
-        ASSERT_TRUE(runUntil([this] {
-            return window->windowHandle()->isExposed() &&
-                   QGuiApplication::focusWindow() == window->windowHandle();
+        QLineEdit *line = focused ? focused : edit;
+        QWindow *top = line->window()->windowHandle();
+        line->window()->activateWindow();
+        line->setFocus();
+        ASSERT_TRUE(runUntil([&] {
+            return second->windowHandle()->isExposed() && window->windowHandle()->isExposed() &&
+                   QGuiApplication::focusWindow() == top;
         }));
         edit->clear();
+        secondEdit->clear();
         carriedOut.clear();
         boxReturned = false;
         box.comingUp = {};
+        box.mapped = {};
         box.whileUp = {};
         box.shown = 0;
     }
@@ -243,6 +311,8 @@ protected:
     QLineEdit *edit = nullptr;
     QPushButton *update = nullptr;
     DIO *lamp = nullptr; // an output lamp: it switches when the space bar comes up
+    std::unique_ptr<QWidget> second;
+    QLineEdit *secondEdit = nullptr;
     std::unique_ptr<commlink::HeldPresses> presses;
     BoxOnTheScreen box;
     std::vector<CarriedOut> carriedOut;
@@ -261,6 +331,7 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
         bool portFault;
         int carriedOut;
         const char *typed;
+        std::function<void()> mapped = {};
     };
     const std::vector<Case> cases{
         {"-12 typed and Update clicked as the box comes up",
@@ -300,6 +371,20 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
          ""},
         {"Update clicked as the box comes up, the program ending while it is up",
          [&] { hands.click(update); }, [] { platform::setProgramEnding(true); }, false, 0, ""},
+        {"12 and Enter typed once the box is mapped, before it has the keyboard",
+         {},
+         {},
+         false,
+         1,
+         "12",
+         [&] {
+             hands.type("12\r");
+             hands.done();
+         }},
+        {"Space pressed on Update as the box comes up, up once the box has the keyboard",
+         hands.spaceDownOn(update), hands.spaceUp(), false, 1, ""},
+        {"Space pressed on a lamp as the box comes up, up once the box has the keyboard",
+         hands.spaceDownOn(lamp), hands.spaceUp(), false, 1, ""},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -309,6 +394,7 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
                 c.comingUp();
             hands.done();
         };
+        box.mapped = c.mapped;
         box.whileUp = c.whileUp;
         actionWithBox(c.portFault);
         platform::setProgramEnding(false);
@@ -320,7 +406,100 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
             EXPECT_EQ(press.boxesUp, 0) << "run inside a box";
             EXPECT_EQ(press.typed, QLatin1String(c.typed)) << "the keys came after the click";
         }
+        EXPECT_FALSE(update->isDown()) << "a press left without its release";
     }
+}
+
+// Keys typed into another window of the program just after a click there, as the box comes up:
+// without a window manager the keyboard moves only once the program has taken the click, so the
+// server reports the keys for the window that had it before. Carried out after the box, the click
+// takes the focus first, as it would have with no box, and the keys go to the line it put it in.
+TEST_F(BoxUnderX, KeysAfterAClickGoWhereTheClickPutTheFocus)
+{
+    Hands hands;
+    struct Case
+    {
+        const char *what;
+        QLineEdit *focusedBefore; // where the keyboard is as the action begins
+        std::function<void()> comingUp;
+        const char *first;  // typed into the window's line
+        const char *second; // into the other window's
+    };
+    const std::vector<Case> cases{
+        {"a click into the other window's line and 12 typed", edit,
+         [&] {
+             hands.click(secondEdit);
+             hands.type("12");
+         },
+         "", "12"},
+        {"3 typed, a click into the other window's line and 45 typed", edit,
+         [&] {
+             hands.type("3");
+             hands.click(secondEdit);
+             hands.type("45");
+         },
+         "3", "45"},
+        {"clicks into each window's line, a key after each", edit,
+         [&] {
+             hands.click(secondEdit);
+             hands.type("7");
+             hands.click(edit);
+             hands.type("8");
+         },
+         "8", "7"},
+        {"a box of the other window, a click into the window's line and 6 typed", secondEdit,
+         [&] {
+             hands.click(edit);
+             hands.type("6");
+         },
+         "6", ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready(c.focusedBefore);
+        box.comingUp = [&] {
+            c.comingUp();
+            hands.done();
+        };
+        actionWithBox(false);
+        EXPECT_EQ(box.shown, 1);
+        EXPECT_EQ(edit->text(), QLatin1String(c.first));
+        EXPECT_EQ(secondEdit->text(), QLatin1String(c.second));
+    }
+
+    // A control: a box of a modal window over the main window (a module's window). A click into
+    // the main window, which the modal window blocks, gives the keyboard back to the modal window,
+    // and the keys after it go there (the server reports them for it, click or no click).
+    {
+        SCOPED_TRACE("a box of a modal window, a click into the window it blocks and 5 typed");
+        second->hide();
+        second->setWindowModality(Qt::ApplicationModal);
+        second->show();
+        ready(secondEdit);
+        box.comingUp = [&] {
+            hands.click(edit);
+            hands.type("5");
+            hands.done();
+        };
+        actionWithBox(false);
+        EXPECT_EQ(edit->text(), QString());
+        EXPECT_EQ(secondEdit->text(), QLatin1String("5"));
+        second->hide();
+        second->setWindowModality(Qt::NonModal);
+        second->show();
+    }
+
+    // The control: with no box, the same click, the keys a little later.
+    SCOPED_TRACE("no box");
+    ready();
+    hands.click(secondEdit);
+    hands.done();
+    runUntil([] { return false; }, 120);
+    hands.type("12");
+    hands.done();
+    runUntil([&] { return secondEdit->text() == QLatin1String("12"); }, 1000);
+    EXPECT_EQ(edit->text(), QString());
+    EXPECT_EQ(secondEdit->text(), QLatin1String("12"));
 }
 
 // A click or a key whose press the window took during the action, but whose release had not come
@@ -335,16 +514,6 @@ TEST_F(BoxUnderX, AClickUnderWayWhenTheBoxIsAskedForEndsFirst)
         hands.button(true);
         hands.done();
     };
-    const auto spaceDownOn = [&](QWidget *control) {
-        return [&hands, control] {
-            control->setFocus();
-            hands.key(' ', true);
-            hands.done();
-        };
-    };
-    const auto spaceUp = [&] {
-        hands.key(' ', false);
-    };
     struct Case
     {
         const char *what;
@@ -355,10 +524,10 @@ TEST_F(BoxUnderX, AClickUnderWayWhenTheBoxIsAskedForEndsFirst)
     const std::vector<Case> cases{
         {"Update clicked, up 30 ms after the box was asked for", updateDown,
          [&] { hands.button(false); }, 1},
-        {"Space pressed on Update, up 30 ms after the box was asked for", spaceDownOn(update),
-         spaceUp, 1},
-        {"Space pressed on a lamp, up 30 ms after the box was asked for", spaceDownOn(lamp),
-         spaceUp, 1},
+        {"Space pressed on Update, up 30 ms after the box was asked for", hands.spaceDownOn(update),
+         hands.spaceUp(), 1},
+        {"Space pressed on a lamp, up 30 ms after the box was asked for", hands.spaceDownOn(lamp),
+         hands.spaceUp(), 1},
         {"Update clicked, the program ending before it is up", updateDown, {}, 0},
     };
     for (const Case &c : cases) {
@@ -400,6 +569,132 @@ TEST_F(BoxUnderX, AClickUnderWayWhenTheBoxIsAskedForEndsFirst)
             EXPECT_TRUE(press.afterTheBox) << "run before the box closed";
             EXPECT_EQ(press.boxesUp, 0) << "run inside a box";
         }
+    }
+}
+
+// The wait before a box is for a press under way that the program itself saw go down, and it is
+// short: a key held on, stuck at the server, or pressed while the program did not have the
+// keyboard holds up no box (nor every press made meanwhile behind it).
+TEST_F(BoxUnderX, TheWaitBeforeABoxIsShortAndForThePressesTheProgramSaw)
+{
+    Hands hands;
+    xcb_connection_t *x = xConnection();
+    struct Case
+    {
+        const char *what;
+        std::function<void()> down;
+        int boxes; // asked one after the other while the key is held
+    };
+    const std::vector<Case> cases{
+        {"x held down since before the program had the keyboard",
+         [&] {
+             xcb_set_input_focus(x, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME);
+             hands.key('x', true);
+             // Another program (a window manager) gives the window the keyboard.
+             xcb_set_input_focus(x, XCB_INPUT_FOCUS_PARENT, xcb_window_t(window->winId()),
+                                 XCB_CURRENT_TIME);
+             hands.done();
+         },
+         1},
+        {"x pressed in the window and held on", [&] { hands.key('x', true); }, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready();
+        c.down();
+        hands.done();
+        runUntil([] { return false; }, 50); // the window takes what it was given
+        // The hand lets go once the boxes have come up, or after four seconds whatever they do.
+        bool up = false;
+        const auto letGo = [&] {
+            if (!up)
+                hands.key('x', false);
+            hands.done();
+            up = true;
+        };
+        QTimer atTheLatest;
+        atTheLatest.setSingleShot(true);
+        QObject::connect(&atTheLatest, &QTimer::timeout, letGo);
+        atTheLatest.start(4000);
+        int shownWhileDown = 0;
+        box.comingUp = [&] {
+            shownWhileDown += up ? 0 : 1;
+        };
+        for (int i = 0; i < c.boxes; ++i)
+            actionWithBox(false);
+        letGo();
+        EXPECT_EQ(shownWhileDown, c.boxes) << "a box waited until the key came up";
+    }
+}
+
+// A key that answers a box or a menu as it goes down (Escape on a box, Enter on a menu entry)
+// comes up for it too, once it has closed: it reaches no control of the window under it, where
+// a key coming up may act (a channel's check box writes its module's channels).
+TEST_F(BoxUnderX, TheKeyThatAnswersABoxOrAMenuComesUpForIt)
+{
+    Hands hands;
+    int upInTheLine = 0;
+    const EventWatch keysUp(edit, [&upInTheLine](QEvent *event) {
+        upInTheLine += event->type() == QEvent::KeyRelease ? 1 : 0;
+    });
+    QMenu menu;
+    QAction *entry = menu.addAction(QStringLiteral("Entry"));
+    int chosen = 0;
+    QObject::connect(entry, &QAction::triggered, [&chosen] { ++chosen; });
+    struct Case
+    {
+        const char *what;
+        std::function<void()> down;
+        char key;
+        int upInTheLine;
+        int chosenFromMenu;
+    };
+    const std::vector<Case> cases{
+        {"Escape answering the box, up once it has closed",
+         [&] {
+             box.whileUp = [&] {
+                 hands.key('\x1b', true);
+                 hands.done();
+             };
+             actionWithBox(false);
+         },
+         '\x1b', 0, 0},
+        {"Enter choosing a menu entry, up once the menu has closed",
+         [&] {
+             menu.popup(edit->mapToGlobal(edit->rect().bottomLeft()));
+             ASSERT_TRUE(runUntil([&] {
+                 return menu.windowHandle() && menu.windowHandle()->isExposed() &&
+                        QApplication::activePopupWidget() == &menu;
+             }));
+             menu.setActiveAction(entry);
+             hands.key('\r', true);
+             hands.done();
+             EXPECT_TRUE(runUntil([&] { return !menu.isVisible(); }));
+         },
+         '\r', 0, 1},
+        {"a control: Escape in the line",
+         [&] {
+             hands.key('\x1b', true);
+             hands.done();
+         },
+         '\x1b', 1, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready();
+        // The pointer rests on the window: once a box has closed, the server reports the keys
+        // for the window under it.
+        hands.moveTo(edit->mapToGlobal(edit->rect().center()));
+        upInTheLine = 0;
+        chosen = 0;
+        c.down();
+        menu.hide();
+        runUntil([] { return false; }, 200);
+        hands.key(c.key, false);
+        hands.done();
+        runUntil([] { return false; }, 200);
+        EXPECT_EQ(upInTheLine, c.upInTheLine);
+        EXPECT_EQ(chosen, c.chosenFromMenu);
     }
 }
 
