@@ -54,6 +54,17 @@ public:
     // release of a press that the closed box took).
     bool keep(std::span<const std::uint8_t> event, std::uint32_t box);
 
+    // The box is on the screen and the keyboard is not the box's yet: a key the server reports
+    // for a blocked window now was made before the box could take it.
+    bool waitsForTheKeyboard() const { return m_phase == Phase::Up && !m_boxHasKeyboard; }
+    // The keyboard has not come to the box in the time it takes a program or a window manager to
+    // give it (a window manager that never gives it): from now on the box counts as having it,
+    // and a key made in a window it blocks is thrown away there, as with any box on the screen.
+    void keyboardNotComing()
+    {
+        if (m_phase == Phase::Up)
+            m_boxHasKeyboard = true;
+    }
     // The box has closed: the kept input goes back to the program. From now on the sent events
     // pass, and the user's new input is kept to go after them.
     void boxClosed() { m_phase = Phase::Closed; }

@@ -305,7 +305,16 @@ public:
         // The box, once Qt has shown it, stays this watch's box.
         if (m_box == 0)
             m_box = boxWindow();
-        return m_order.keep({static_cast<const std::uint8_t *>(message), size}, m_box);
+        // The keys made before the box has the keyboard are kept only for as long as it takes
+        // to give it: the program gives it as it handles the box's map, a window manager soon
+        // after.
+        constexpr qint64 kKeyboardComesWithinMs = 500;
+        if (m_keyboardAwaited.isValid() && m_keyboardAwaited.elapsed() > kKeyboardComesWithinMs)
+            m_order.keyboardNotComing();
+        const bool kept = m_order.keep({static_cast<const std::uint8_t *>(message), size}, m_box);
+        if (m_order.waitsForTheKeyboard() && !m_keyboardAwaited.isValid())
+            m_keyboardAwaited.start();
+        return kept;
     }
 
     void deliverAfterTheBox()
@@ -433,6 +442,7 @@ private:
     InputBeforeBox m_order;
     QPointer<QWindow> m_modalBefore;
     xcb_window_t m_box = 0;
+    QElapsedTimer m_keyboardAwaited; // since the box was on the screen without the keyboard
 };
 
 InputWhileBoxComesUp::InputWhileBoxComesUp() : m_watch(Watch::start()) {}

@@ -362,6 +362,27 @@ TEST(InputBeforeBox, TheBoxsPressesComeUpForTheBox)
               (std::vector<std::string>{"key 36 @main", "key up 36 @main"}));
 }
 
+// A box the keyboard does not come to (a window manager that never gives it): once the program
+// has waited for it long enough, a key made in a window the box blocks was made with the box on
+// the screen, and is thrown away there as under any box; a key made before stays kept.
+TEST(InputBeforeBox, AKeyboardThatDoesNotComeToTheBoxEndsTheKeysKept)
+{
+    InputBeforeBox order(kOpcode);
+    order.keyboardNotComing();
+    EXPECT_TRUE(order.keep(coreInput(XCB_KEY_PRESS, kMain, 10), kBox)) << "not on the screen yet";
+    ASSERT_FALSE(order.keep(mapped(kBox), kBox));
+    EXPECT_TRUE(order.waitsForTheKeyboard());
+    EXPECT_TRUE(order.keep(coreInput(XCB_KEY_PRESS, kMain, 11), kBox));
+    order.keyboardNotComing();
+    EXPECT_FALSE(order.waitsForTheKeyboard());
+    EXPECT_FALSE(order.keep(coreInput(XCB_KEY_PRESS, kMain, 12), kBox));
+    EXPECT_TRUE(order.keep(coreInput(XCB_KEY_RELEASE, kMain, 11), kBox))
+        << "one input with its press";
+    EXPECT_FALSE(order.keep(coreInput(XCB_KEY_RELEASE, kMain, 12), kBox));
+    EXPECT_EQ(describe(order.takeKept()),
+              (std::vector<std::string>{"key 10 @main", "key 11 @main", "key up 11 @main"}));
+}
+
 // Sent again, a click takes effect (the focus, its window activated) before the input after it
 // goes: each round of sending ends with a button going down.
 TEST(InputBeforeBox, AClickEndsItsRound)
