@@ -76,12 +76,15 @@ public:
     bool PollingPaused = false;
     // What the page has read of its own module's outputs since it was built, which a press
     // builds on (pages/LivePolling.h): the analog output's slider position as the module holds
-    // it (read, or set by a command it accepted), and whether the output lamps that go out
-    // together in one byte show the module's states.
+    // it (read, or set by a command it accepted), whether the output lamps that go out
+    // together in one byte show the module's states, and whether the output type that the
+    // values are sent in (AOtype, the output card's channel types on its slot page) is the
+    // module's as the page read it.
     struct PageOutputs
     {
         std::optional<int> position;
         bool lampsRead = false;
+        bool typeRead = false;
     };
     PageOutputs pageOutputs;
     std::array<int, 8> AlarmChanged{};
@@ -123,10 +126,11 @@ public:
     }
     // Set while the exchange under way is one of the page reads of a device
     // (pages::DeviceReads), which change nothing of the module. Any other exchange on the page's
-    // port may change it (a press that sends, the terminal, a tool window): the page forgets
-    // what it knew of the module without showing it (pageOutputs, SlotFormatByte), and reads it
-    // again before a press builds on it; a press that sets an output records it again once the
-    // module took it.
+    // port may change it (a press that sends, the terminal, a tool window, a configuration
+    // load): the page forgets what it knew of the module without showing it (pageOutputs, the
+    // output type among them, and SlotFormatByte), and reads it again before a press builds on
+    // it; a press that sets an output records it again once the module took it, and keeps the
+    // output type it was sent in.
     bool deviceReadUnderWay = false;
     // An output lamp of the page connected to its handler: its click counts from the moment it
     // reaches the lamp (commlink::connectLampClick); a lamp captioned as an input or an alarm is
@@ -345,6 +349,15 @@ public:
     // The analog output moved `by` slider positions from where the presses before left it, or
     // from the module's output (read first when the page has not read it yet).
     void sendOutputStep(int by);
+    // The output type that the page's output values are sent in (AOtype; on the output card's
+    // slot page its channels' types, LabCHunit's tags), as the module holds it: read again where
+    // the page has forgotten it (pageOutputs.typeRead). Where the module holds another type than
+    // the page was built for, the page is built again from the module, as after its own Update:
+    // a press made in the old units finds the new type. False when no type could be read, and
+    // nothing is to be sent.
+    bool knowOutputType();
+    // The K337's output value runs from 0 to this many volts.
+    static constexpr double kExcitationTopVolts = 10.0;
     // The calibration buttons hand the window its mode; the LED button opens its window.
     void openCalibration(const QString &mode);
     void CmdLED_Click();

@@ -98,9 +98,12 @@ void readHighSpeedUnits(FormMain &main, DeviceReads &device, const QString &slot
     }
 }
 
-// M547: each output's range gives its unit and the output type that its values are sent in.
+} // namespace
+
+namespace pages {
+
 // A channel's type goes only once its own read is over (a press made meanwhile takes the type
-// the page showed), and a channel whose range cannot be read has none.
+// the page showed).
 void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, int channels)
 {
     for (int j = 0; j < kUnitLabels; ++j) {
@@ -115,7 +118,12 @@ void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, i
             main.LabCHunit[size_t(j)]->setText(output->unit);
         setControlTag(main.LabCHunit[size_t(j)], output ? output->outputType : QString());
     }
+    main.pageOutputs.typeRead = !device.portFailed();
 }
+
+} // namespace pages
+
+namespace {
 
 // M562: every channel is an input or an output as the card is set up; a lamp can be switched
 // from the page exactly when its caption makes it an output.
@@ -158,7 +166,7 @@ void FormMain::SLOTSETUP(QString &key)
     if (info && info->family == ModelFamily::HighSpeedCard)
         readHighSpeedUnits(*this, device, slot);
     else if (info && info->family == ModelFamily::OutputCard)
-        readOutputTypes(*this, device, slot, info->channels);
+        pages::readOutputTypes(*this, device, slot, info->channels);
     else if (info && info->lamps && info->lamps->directionsFromDevice)
         readDirections(*this, device, slot);
 

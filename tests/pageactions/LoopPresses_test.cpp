@@ -300,14 +300,15 @@ TEST_F(LoopPresses, HeldStepsGoOnFromThePressesBeforeThem)
     });
     EXPECT_EQ(startingWith(lines, q("#54")), wire({"#5405.100", "#5405.100"}));
 
-    // Calibrating drives the output: the next step goes on from what the module holds after it.
+    // Calibrating drives the output: the next step goes on from what the module holds after it,
+    // in the range it holds.
     showOutputPage(0x55);
     main->Comchang[3]->click();
     dialogs.answerModal([this](QDialog &) { bus.module(0x55)->setRead(q("$6"), q("04.000")); });
     main->CmdAO4mA->click();
     const qsizetype from = mark();
     main->Comchang[3]->click();
-    EXPECT_EQ(linesSince(from), wire({"$556", "#5504.100"}));
+    EXPECT_EQ(linesSince(from), wire({"$552", "$556", "#5504.100"}));
 }
 
 // What the user types, pastes or cuts in an output box while the loop reads that output stays
