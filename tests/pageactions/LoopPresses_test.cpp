@@ -7,10 +7,12 @@
 #include "tools/terminal/FormFull_Screen.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -622,6 +624,146 @@ TEST_F(LoopPresses, AChannelValueSentBehindARangeChangeGoesOutOnlyInItsOwnUnits)
         EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
             << qPrintable(lines.join(u' '));
         EXPECT_TRUE(controlTag(main->TextCH[0]).isEmpty());
+    }
+}
+
+// The terminal's Send or a configuration file loaded into the module changes its output range
+// under the page: the page reads it again before a press builds on it, and shows the module as
+// it is (its range, its scale, its output) instead of sending a value in units the module no
+// longer holds. A step goes on from the module's output by a step of the range it holds.
+TEST_F(LoopPresses, AnOutputRangeChangedByAnotherExchangeIsReadAgainBeforeAPress)
+{
+    QTemporaryDir files;
+    // A K361 file saved at 0 to 10 V.
+    const QString file = files.filePath(q("K361.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(q("Module Name").leftJustified(24).toLatin1() +
+                  QByteArray("K361").leftJustified(26) + "\r\n" +
+                  q("Configuration Status").leftJustified(24).toLatin1() +
+                  QByteArray("320600").leftJustified(26) + "\r\n");
+    }
+    const std::function<void(FormMain &)> slider = [](FormMain &m) {
+        m.Slider1->setValue(1400); // 7 mA
+        release(m.Slider1);
+    };
+    const std::function<void(FormMain &)> enter = [](FormMain &m) {
+        m.TextAnalogOut->selectAll();
+        type(m.TextAnalogOut, q("7\r"));
+    };
+    const std::function<void(FormMain &)> step = [](FormMain &m) {
+        m.Comchang[3]->click();
+    };
+    enum class By { Terminal, Load };
+    const struct
+    {
+        const char *name;
+        By by;
+        const char *command; // the terminal's ("AA" the address)
+        std::function<void(FormMain &)> press;
+        QStringList wanted; // the output values sent ("AA" the address)
+        const char *type;   // the output type the page has afterwards
+    } rows[] = {
+        {"terminal to 0 to 10 V, slider let go at 7 mA",
+         By::Terminal,
+         "%AAAA320600",
+         slider,
+         {},
+         "02"},
+        {"terminal to 0 to 10 V, 7 entered", By::Terminal, "%AAAA320600", enter, {}, "02"},
+        {"terminal to 0 to 10 V, a large step up", By::Terminal, "%AAAA320600", step,
+         wire({"#AA10.000"}), "02"},
+        {"terminal to percent, 7 entered", By::Terminal, "%AAAA300601", enter, {}, "10"},
+        {"load at 0 to 10 V, slider let go at 7 mA", By::Load, nullptr, slider, {}, "02"},
+        {"load at 0 to 10 V, 7 entered", By::Load, nullptr, enter, {}, "02"},
+        {"load at 0 to 10 V, a large step up", By::Load, nullptr, step, wire({"#AA10.000"}), "02"},
+        // A control: the range stays, and the value goes out.
+        {"terminal sets the output, 7 entered", By::Terminal, "#AA08.000", enter,
+         wire({"#AA07.000"}), "00"},
+    };
+    int address = 0x41;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        sim::Module &module = bus.addModule(q("K361"), address);
+        module.setTypeCode(q("30"));
+        const QString key = addDeviceNode(q("K361"), address++);
+        click(key);
+        ASSERT_EQ(main->AOtype, q("00"));
+        // The module's output near the top of 0 to 10 V: a step of the old range would pass it.
+        module.setRead(q("$6"), q("09.990"));
+        dialogs.clear();
+        if (row.by == By::Terminal) {
+            openTerminal();
+            terminalSends(qPrintable(QString(q(row.command)).replace(q("AA"), aa)));
+            FormFull_Screen::unloadIfLoaded();
+        } else {
+            dialogs.answerFile(file);
+            dialogs.answerMsgBox();
+            main->ZOLTLoadSet_Click();
+            ASSERT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+        }
+        settle();
+        const qsizetype from = mark();
+        row.press(*main);
+        settle();
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(main->AOtype, q(row.type));
+        if (q(row.type) == q("02")) {
+            EXPECT_EQ(main->Slider1->maximum(), 5000);
+            EXPECT_EQ(main->LabAOS[0]->text(), q(" V"));
+        }
+    }
+}
+
+// The same on the output card's pages: a channel range changed by the terminal is read again
+// before a value goes out, on the channel's page (Enter) and on the slot page (Send).
+TEST_F(LoopPresses, AChannelRangeChangedByTheTerminalIsReadAgainBeforeAValueGoesOut)
+{
+    const struct
+    {
+        const char *name;
+        bool channelPage;
+        const char *range; // the channel's range code the terminal sets
+        const char *typed;
+        QStringList wanted; // ("AA" the address)
+    } rows[] = {
+        {"channel page, 0 to 10 V, 7 entered", true, "32", "7", {}},
+        {"slot page, 0 to 10 V, 7 sent", false, "32", "7", {}},
+        {"slot page, 4 to 20 mA, 2 sent", false, "31", "2", {}},
+        // Controls: the same milliamperes in the other current range go out.
+        {"slot page, 4 to 20 mA, 12 sent", false, "31", "12", wire({"#AAS0C012.000"})},
+        {"channel page, 4 to 20 mA, 12 entered", true, "31", "12", wire({"#AAS0C012.000"})},
+    };
+    int address = 0x81;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        const QString slot = slotKey(addMainUnit({q("M547")}, address++), 0, q("M547"));
+        const QString page = row.channelPage ? addChannel(slot, 0) : slot;
+        click(page);
+        if (row.channelPage)
+            ASSERT_EQ(main->AOtype, q("00"));
+        else
+            ASSERT_EQ(controlTag(main->LabCHunit[0]), q("00"));
+        QLineEdit *box = row.channelPage ? main->TextAnalogOut : main->TextCH[0];
+        box->selectAll();
+        type(box, q(row.typed));
+        openTerminal();
+        terminalSends(qPrintable(u'$' + aa + q("S0C0A") + q(row.range) + q("00")));
+        FormFull_Screen::unloadIfLoaded();
+        const qsizetype from = mark();
+        if (row.channelPage)
+            type(box, q("\r"));
+        else
+            main->CmdSlotSendAO->click();
+        settle();
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
     }
 }
 
