@@ -46,6 +46,12 @@ std::optional<QString> channelOutputType(const protocol::Reply &config,
 // the range could not be read). The page then knows its channels' types.
 void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, int channels);
 
+// The output lamps of a counter module in counter mode by the first data character of its
+// "@AADI" reply: on the K394 a set bit gives the lamp to its counter's alarm; on the models
+// with a display the lamps show the alarm's two stages when an alarm is set up, and the latch
+// of a latching alarm can be cleared.
+void showCounterOutputRoles(FormMain &main, const protocol::ModelInfo &model, QChar state);
+
 // The counter modules' own settings, read after their configuration was accepted; `format` is
 // the configuration's format byte when it could be read.
 void readCounterPage(FormMain &main, DeviceReads &device, const protocol::ModelInfo &model,

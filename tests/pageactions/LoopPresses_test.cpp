@@ -5,6 +5,7 @@
 #include "PageActionsFixture.h"
 #include "support/WindowSystemInput.h"
 #include "tools/terminal/FormFull_Screen.h"
+#include "widgets/DIO.h"
 
 #include <QComboBox>
 #include <QFile>
@@ -764,6 +765,58 @@ TEST_F(LoopPresses, AChannelRangeChangedByTheTerminalIsReadAgainBeforeAValueGoes
         const QStringList lines = linesSince(from);
         EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
             << qPrintable(lines.join(u' '));
+    }
+}
+
+// Which lamps are outputs of the user's is the module's too: the terminal may give a lamp to an
+// alarm (an alarm mode, a counter's preset) under the page. The lamp reads the module's state
+// again before it builds on it, and one that is no output any more sends nothing and shows the
+// module's state and role.
+TEST_F(LoopPresses, ALampThatTheTerminalGaveToAnAlarmSendsNothing)
+{
+    const struct
+    {
+        const char *name;
+        const char *model;
+        const char *type;     // the module's type code
+        const char *terminal; // ("AA" the address)
+        std::function<DIO *(FormMain &)> lamp;
+        QStringList wanted; // ("AA" the address)
+        const char *caption;
+    } rows[] = {
+        {"K302, a momentary alarm set, DO0 clicked", "K302", nullptr, "@AAEAM",
+         [](FormMain &m) { return m.ADIO[0]; }, wire({"@AADI"}), "Lo - Alarm"},
+        {"K337, a latching alarm set, DO1 clicked", "K337", nullptr, "@AAEAL",
+         [](FormMain &m) { return m.ADIO[1]; }, wire({"@AADI"}), "Hi - Alarm"},
+        {"K394, counter 0's preset set, DO0 clicked", "K394", "50", "@AAEA0",
+         [](FormMain &m) { return m.CounterDO[0]; }, wire({"@AADI"}), "CH 0"},
+        {"K394D, a latching alarm set, DO1 clicked", "K394D", "50", "@AAEAL",
+         [](FormMain &m) { return m.CounterDO[1]; }, wire({"@AADI"}), "HIHI"},
+        // A control: the alarm stays off, and the output goes.
+        {"K302, the alarm disabled again, DO0 clicked", "K302", nullptr, "@AADA",
+         [](FormMain &m) { return m.ADIO[0]; }, wire({"@AADI", "@AADO01"}), "DO &0 "},
+    };
+    int address = 0x91;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        sim::Module &module = bus.addModule(q(row.model), address);
+        if (row.type)
+            module.setTypeCode(q(row.type));
+        click(addDeviceNode(q(row.model), address++));
+        DIO *lamp = row.lamp(*main);
+        ASSERT_TRUE(lamp->Caption().startsWith(q("DO")));
+        openTerminal();
+        terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
+        FormFull_Screen::unloadIfLoaded();
+        const qsizetype from = mark();
+        clickWidget(lamp);
+        settle();
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'@' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(lamp->Caption(), q(row.caption));
+        EXPECT_EQ(lamp->value(), row.wanted.size() > 1); // the module's output, or the click's
     }
 }
 
