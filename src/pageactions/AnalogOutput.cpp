@@ -141,7 +141,7 @@ void FormMain::Comchang_Click(int Index)
     // presses before it left it, held or not.
     const commlink::Action action = beginPress([this, Index] { Comchang_Click(Index); });
     // The step is one of the range that the module holds.
-    if (!action || !knowOutputType())
+    if (!action || !knowsReadSettings())
         return;
     int by = 0;
     if (const std::optional<int> step = pageactions::largeStep(AOtype)) {

@@ -170,7 +170,7 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
         // stay behind from another page, whose values would go out in another range's form.
         main.AOtype.clear();
     }
-    main.pageOutputs.typeRead = range.has_value();
+    main.pageOutputs.settingsRead = range.has_value();
 }
 
 } // namespace

@@ -76,7 +76,10 @@ void showRange(FormMain &main, const Reply &config, const QString &model, const 
     const std::optional<QString> tt = config.mid(4, 2);
     if (!tt)
         return;
-    selectEntry(main.CmbRange, protocol::decodeModuleRange(*tt, model));
+    const std::optional<int> range = pages::moduleRange(config, model);
+    selectEntry(main.CmbRange, range);
+    // The limits of the alarm and of the linear mapping are typed in the range's units.
+    main.pageOutputs.settingsRead = range == main.CmbRange->currentIndex();
     if (const auto unit = protocol::moduleRangeUnit(*tt)) {
         switch (unit->labels) {
         case protocol::RangeUnitLabels::ReadingAndAlarms:
@@ -141,7 +144,7 @@ void setUpAnalogOutput(FormMain &main, const std::optional<QString> &bits)
     // type: none may stay behind from the page shown before, whose values would go out in
     // another module's units.
     main.AOtype = outputType(format, range).value_or(QString());
-    main.pageOutputs.typeRead = !main.AOtype.isEmpty();
+    main.pageOutputs.settingsRead = !main.AOtype.isEmpty();
 
     const bool voltage = range == protocol::kVoltageOutputRangeIndex;
     main.CmdAO4mA->setVisible(!voltage);
@@ -246,16 +249,21 @@ void showCardSettingsAsText(FormMain &main, const QString &card)
 
 namespace pages {
 
-std::optional<QString> moduleOutputType(const Reply &config, const QString &model)
+std::optional<int> moduleRange(const Reply &config, const QString &model)
 {
     const std::optional<QString> tt = config.mid(4, 2);
+    return tt ? protocol::decodeModuleRange(*tt, model) : std::nullopt;
+}
+
+std::optional<QString> moduleOutputType(const Reply &config, const QString &model)
+{
     const std::optional<QString> ff = config.mid(8, 2);
     const std::optional<protocol::FormatByte> format =
         ff ? protocol::FormatByte::fromHex(*ff) : std::nullopt;
-    if (!tt || !format)
+    if (!format)
         return std::nullopt;
     return outputType(protocol::decodeModuleDataFormat(format->bitText().mid(6, 2), model),
-                      protocol::decodeModuleRange(*tt, model));
+                      moduleRange(config, model));
 }
 
 } // namespace pages

@@ -34,6 +34,9 @@ void setOutputSliderScale(QSlider *slider, int formatIndex, int rangeIndex);
 // Refills a slew-rate list with the rates of an output range, nothing selected.
 void fillSlewRates(QComboBox *list, int rangeIndex);
 
+// The range (CmbRange's entry) of a module from its configuration reply ("!" AA TT CC FF); none
+// for a code of no entry.
+std::optional<int> moduleRange(const protocol::Reply &config, const QString &model);
 // The output type of the analog output module (AOtype's two digits: data format, output range)
 // from its configuration reply ("!" AA TT CC FF); none where either is of no entry.
 std::optional<QString> moduleOutputType(const protocol::Reply &config, const QString &model);

@@ -118,7 +118,7 @@ void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, i
             main.LabCHunit[size_t(j)]->setText(output->unit);
         setControlTag(main.LabCHunit[size_t(j)], output ? output->outputType : QString());
     }
-    main.pageOutputs.typeRead = !device.portFailed();
+    main.pageOutputs.settingsRead = !device.portFailed();
 }
 
 } // namespace pages

@@ -5,11 +5,9 @@
 #include "app/FormMain.h"
 #include "pages/LivePolling.h"
 #include "pages/PollDisplay.h"
-#include "pages/ReadBack.h"
 #include "platform/Form.h"
 #include "protocol/Conversions.h"
 #include "protocol/ModelInfo.h"
-#include "protocol/NodeKey.h"
 #include "protocol/Rounding.h"
 #include "protocol/SettingsCommands.h"
 #include "settings/SettingsRun.h"
@@ -162,9 +160,9 @@ std::optional<QString> rangeEndOf(const QString &text, const QString &type)
 // knowing the type it knew (every other exchange makes it forget).
 protocol::Reply sendOutputValue(FormMain &main, settings::Run &run, const QString &command)
 {
-    const bool typeRead = main.pageOutputs.typeRead;
+    const bool settingsRead = main.pageOutputs.settingsRead;
     const protocol::Reply reply = run.send(command);
-    main.pageOutputs.typeRead = typeRead;
+    main.pageOutputs.settingsRead = settingsRead;
     return reply;
 }
 
@@ -296,7 +294,7 @@ void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
     const auto &[text, type] = typed;
     // An empty box, a text that is no value, a page that knew no output type: nothing to send.
     const std::optional<qint64> position = typedPosition(text, type);
-    if (!position || !knowOutputType())
+    if (!position || !knowsReadSettings())
         return;
     if (type == AOtype) {
         // A value beyond the range is sent as the end of the range.
@@ -321,7 +319,7 @@ void FormMain::Slider1_Click()
             return std::pair{m.Slider1->value(), m.AOtype};
         },
         [this] { Slider1_Click(); });
-    if (!action || !knowOutputType())
+    if (!action || !knowsReadSettings())
         return;
     // Carried out on a page whose range changed since (an Update held it, or the page found the
     // module's range changed by another exchange), the position means the value it showed at
@@ -353,42 +351,6 @@ void FormMain::sendOutputPosition(int position)
     settings::Run run(*this, target);
     if (sendOutputValue(*this, run, command + *output).isData())
         pageOutputs.position = position;
-}
-
-bool FormMain::knowOutputType()
-{
-    if (pageOutputs.typeRead)
-        return true;
-    const protocol::NodeKey node(PageKey());
-    const protocol::ModelInfo *model = protocol::modelInfo(node.model());
-    if (!model)
-        return false;
-    pages::DeviceReads device(*this, node);
-    const bool card = model->family == protocol::ModelFamily::OutputCard;
-    if (card && !node.hasChannel()) {
-        // The slot page sends each channel's value in that channel's type.
-        pages::readOutputTypes(*this, device, node.slot(), model->channels);
-        return pageOutputs.typeRead;
-    }
-    std::optional<QString> type;
-    if (card) {
-        const QString body =
-            pages::channelCommand(node.slot(), node.channel(), QStringLiteral("B"));
-        if (const auto config = device.read(QLatin1Char('$'), body))
-            type = pages::channelOutputType(*config, *model);
-    } else if (model->family == protocol::ModelFamily::AnalogOutput) {
-        if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("2")))
-            type = pages::moduleOutputType(*config, node.model());
-    }
-    if (!type)
-        return false;
-    if (*type != AOtype) {
-        // The page shows the module as it is now, range and scale, as after its own Update.
-        settings::rebuildPage(*this);
-        return pageOutputs.typeRead;
-    }
-    pageOutputs.typeRead = true;
-    return true;
 }
 
 void FormMain::sendOutputStep(int by)
@@ -438,7 +400,7 @@ void FormMain::CmdSlotSendAO_Click()
         return;
     // The channels' types as the card holds them, read again where the page has forgotten them.
     if (std::any_of(marked.begin(), marked.end(), [](const auto &m) { return m.has_value(); }) &&
-        !knowOutputType())
+        !knowsReadSettings())
         return;
     settings::Run run(*this, settings::Target::ofPage(*this));
     const settings::Target &target = run.target();

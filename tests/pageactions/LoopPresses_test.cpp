@@ -820,6 +820,84 @@ TEST_F(LoopPresses, ALampThatTheTerminalGaveToAnAlarmSendsNothing)
     }
 }
 
+// The alarm's and the linear mapping's limits are typed in the units of the input range the
+// page shows. The terminal changes the module's range under the page: the Update reads it
+// again, sends no limit typed in the units of a range the module no longer holds (each with its
+// box), and the page shows the module's range.
+TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
+{
+    const struct
+    {
+        const char *name;
+        const char *model;
+        const char *terminal; // ("AA" the address)
+        std::function<void(FormMain &)> update;
+        QStringList wanted; // the limits sent ("AA" the address)
+        QStringList boxes;
+        int range; // the range the page shows afterwards
+    } rows[] = {
+        {"alarm limits of +/-10 V, the module set to +/-150 mV",
+         "K306",
+         "%AAAA0C0600",
+         [](FormMain &m) {
+             m.TextHighValue->setText(q("9"));
+             m.TextLowValue->setText(q("-9"));
+             m.CmdAlarmUpdata->click();
+         },
+         {},
+         {q("High Alarm Limit setting error !"), q("Low Alarm Limit setting error !"),
+          q("Alarm setting is complete !")},
+         4},
+        {"linear mapping input of +/-10 V, the module set to +/-150 mV",
+         "K325D",
+         "%AAAA0C0600",
+         [](FormMain &m) {
+             m.TextMLowLimit->setText(q("0"));
+             m.TextMHighLimit->setText(q("5"));
+             m.CmdLinearUpdata->click();
+         },
+         {},
+         {q("Input Setting failure !")},
+         4},
+        // A control: the range stays, and the limits go.
+        {"alarm limits of +/-10 V, the module's events cleared",
+         "K306",
+         "@AACE",
+         [](FormMain &m) {
+             m.TextHighValue->setText(q("9"));
+             m.TextLowValue->setText(q("-9"));
+             m.CmdAlarmUpdata->click();
+         },
+         wire({"@AAHI+09.000", "@AALO-09.000"}),
+         {q("Alarm setting is complete !")},
+         0},
+    };
+    int address = 0xA1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        bus.addModule(q(row.model), address).setTypeCode(q("08")); // +/-10 V
+        click(addDeviceNode(q(row.model), address++));
+        ASSERT_EQ(main->CmbRange->currentIndex(), 0);
+        main->CmdAlarmsetting->setCurrentIndex(0);
+        openTerminal();
+        terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
+        FormFull_Screen::unloadIfLoaded();
+        dialogs.clear();
+        expectBoxes(int(row.boxes.size()));
+        const qsizetype from = mark();
+        row.update(*main);
+        settle();
+        const QStringList lines = linesSince(from);
+        const QString lead = QRegularExpression::escape(u'$' + aa) + u'6' + u'|' +
+                             QRegularExpression::escape(u'@' + aa) + q("(HI|LO)");
+        EXPECT_EQ(lines.filter(QRegularExpression(u'^' + lead)), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(dialogs.prompts(), row.boxes);
+        EXPECT_EQ(main->CmbRange->currentIndex(), row.range);
+    }
+}
+
 // A page that does not know its output type (a range or data format it cannot decode, a
 // configuration it could not read) sends no output value, whatever page came before it.
 TEST_F(LoopPresses, APageThatKnowsNoOutputTypeSendsNoOutputValue)
