@@ -115,13 +115,6 @@ void readChannelEnable(FormMain &main, DeviceReads &device, const Channel &ch)
                                          : QStringLiteral("&Channel Disable"));
 }
 
-// The range (list index) of a channel of the card from its configuration reply ("!" AA rr ...).
-std::optional<int> channelRange(const Reply &config, const ModelInfo &card)
-{
-    const std::optional<QString> rr = config.mid(4, 2);
-    return rr ? protocol::decodeChannelRange(*rr, protocol::toQString(card.name)) : std::nullopt;
-}
-
 // An output card channel's output type (AOtype's two digits) for its range: its values are
 // always in engineering units.
 QString outputTypeOfRange(int range)
@@ -155,7 +148,7 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
     const auto config = device.read(QLatin1Char('$'), ch.command(QStringLiteral("B")));
     if (config) {
         if (const auto rr = config->mid(4, 2)) {
-            range = channelRange(*config, card);
+            range = pages::channelRange(*config, card);
             selectEntry(main.CmbSRange, range);
             if (const auto unit = protocol::channelRangeOutputUnit(*rr))
                 pages::setTexts({main.LabAOS[0], main.LabAOS[1]}, *unit);
@@ -176,6 +169,12 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
 } // namespace
 
 namespace pages {
+
+std::optional<int> channelRange(const Reply &config, const ModelInfo &card)
+{
+    const std::optional<QString> rr = config.mid(4, 2);
+    return rr ? protocol::decodeChannelRange(*rr, protocol::toQString(card.name)) : std::nullopt;
+}
 
 std::optional<QString> channelOutputType(const Reply &config, const ModelInfo &card)
 {

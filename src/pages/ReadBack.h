@@ -40,6 +40,9 @@ std::optional<int> moduleRange(const protocol::Reply &config, const QString &mod
 // The output type of the analog output module (AOtype's two digits: data format, output range)
 // from its configuration reply ("!" AA TT CC FF); none where either is of no entry.
 std::optional<QString> moduleOutputType(const protocol::Reply &config, const QString &model);
+// The range (CmbSRange's entry) of a channel of a card with a range per channel from the
+// channel's configuration reply ("!" AA rr ff); none for a code of no entry.
+std::optional<int> channelRange(const protocol::Reply &config, const protocol::ModelInfo &card);
 // The output type of an output card's channel from the channel's configuration reply
 // ("!" AA rr ff); none for a range of no entry.
 std::optional<QString> channelOutputType(const protocol::Reply &config,

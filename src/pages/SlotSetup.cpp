@@ -42,7 +42,10 @@ void showSlotConfiguration(FormMain &main, const Reply &config, const QString &c
     const std::optional<QString> rr = config.mid(4, 2);
     if (!rr)
         return;
-    selectEntry(main.CmbSRange, protocol::decodeSlotRange(*rr, card));
+    const std::optional<int> range = protocol::decodeSlotRange(*rr, card);
+    selectEntry(main.CmbSRange, range);
+    // A channel's alarm limits are typed in the range's units.
+    main.pageOutputs.settingsRead = range == main.CmbSRange->currentIndex();
 
     const bool counterCard = info && info->family == ModelFamily::CounterCard;
     if (!counterCard) {

@@ -7,6 +7,7 @@
 #include "pages/ReadBack.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "protocol/CodeTables.h"
 #include "protocol/ModelInfo.h"
 #include "widgets/DIO.h"
 
@@ -48,11 +49,28 @@ FormMain::ReadSettings FormMain::knowReadSettings()
             held = pages::moduleOutputType(*config, node.model());
         }
     } else {
-        shown = QString::number(CmbRange->currentIndex());
-        if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("2"))) {
-            if (const std::optional<int> range = pages::moduleRange(*config, node.model()))
-                held = QString::number(*range);
+        // An input range: a module's, a card's, or a channel's of a card with a range per
+        // channel.
+        std::optional<int> range;
+        if (!model->isCard()) {
+            shown = QString::number(CmbRange->currentIndex());
+            if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("2")))
+                range = pages::moduleRange(*config, node.model());
+        } else {
+            shown = QString::number(CmbSRange->currentIndex());
+            const bool ofChannel = model->rangePerChannel && node.hasChannel();
+            const QString body =
+                ofChannel ? pages::channelCommand(node.slot(), node.channel(), QStringLiteral("B"))
+                          : QLatin1Char('S') + node.slot() + QLatin1Char('B');
+            if (const auto config = device.read(QLatin1Char('$'), body)) {
+                const std::optional<QString> rr = config->mid(4, 2);
+                range = ofChannel ? pages::channelRange(*config, *model)
+                        : rr      ? protocol::decodeSlotRange(*rr, node.model())
+                                  : std::nullopt;
+            }
         }
+        if (range)
+            held = QString::number(*range);
     }
     if (!held)
         return known();

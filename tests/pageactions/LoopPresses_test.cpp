@@ -859,6 +859,18 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
          {},
          {q("Input Setting failure !")},
          4},
+        {"card channel's alarm limits of +/-10 V, the card set to +/-150 mV",
+         "M536",
+         "$AAS0A0C00",
+         [](FormMain &m) {
+             m.HAlarmLimit->setText(q("9"));
+             m.LAlarmLimit->setText(q("-9"));
+             m.CmdChAlarmUpdate->click();
+         },
+         {},
+         {q("Alarm Limit setting error !"), q("Alarm Limit setting error !"),
+          q("Alarm setting is complete !")},
+         4},
         // A control: the range stays, and the limits go.
         {"alarm limits of +/-10 V, the module's events cleared",
          "K306",
@@ -876,10 +888,17 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
     for (const auto &row : rows) {
         SCOPED_TRACE(row.name);
         const QString aa = q("%1").arg(address, 2, 16).toUpper();
-        bus.addModule(q(row.model), address).setTypeCode(q("08")); // +/-10 V
-        click(addDeviceNode(q(row.model), address++));
-        ASSERT_EQ(main->CmbRange->currentIndex(), 0);
-        main->CmdAlarmsetting->setCurrentIndex(0);
+        const bool card = q(row.model).startsWith(u'M');
+        if (card) {
+            // The card's range is +/-10 V as it starts.
+            click(addChannel(slotKey(addMainUnit({q(row.model)}, address++), 0, q(row.model)), 0));
+        } else {
+            bus.addModule(q(row.model), address).setTypeCode(q("08")); // +/-10 V
+            click(addDeviceNode(q(row.model), address++));
+            main->CmdAlarmsetting->setCurrentIndex(0);
+        }
+        QComboBox *range = card ? main->CmbSRange : main->CmbRange;
+        ASSERT_EQ(range->currentIndex(), 0);
         openTerminal();
         terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
         FormFull_Screen::unloadIfLoaded();
@@ -889,12 +908,12 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
         row.update(*main);
         settle();
         const QStringList lines = linesSince(from);
-        const QString lead = QRegularExpression::escape(u'$' + aa) + u'6' + u'|' +
+        const QString lead = QRegularExpression::escape(u'$' + aa) + q("(6|S0C0A[HL]U)|") +
                              QRegularExpression::escape(u'@' + aa) + q("(HI|LO)");
         EXPECT_EQ(lines.filter(QRegularExpression(u'^' + lead)), atAddress(row.wanted, aa))
             << qPrintable(lines.join(u' '));
         EXPECT_EQ(dialogs.prompts(), row.boxes);
-        EXPECT_EQ(main->CmbRange->currentIndex(), row.range);
+        EXPECT_EQ(range->currentIndex(), row.range);
     }
 }
 
