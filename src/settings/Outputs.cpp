@@ -454,6 +454,15 @@ void FormMain::openCalibration(const QString &mode)
     const commlink::Action action = beginPress([this, mode] { openCalibration(mode); });
     if (!action)
         return;
+    // An output's calibration drives and trims the output in the type the page knows (its
+    // range, its data format): read again where another exchange may have changed it. Where
+    // the module holds another, the page shows it now, its calibration buttons with it, and
+    // nothing is opened.
+    const protocol::ModelInfo *model = protocol::modelInfo(settings::Target::ofPage(*this).model);
+    const bool output = model && (model->family == protocol::ModelFamily::AnalogOutput ||
+                                  model->family == protocol::ModelFamily::OutputCard);
+    if (output && knowReadSettings() != ReadSettings::AsRead)
+        return;
     // The window reads its mode when it is shown: it is loaded first, so that loading does
     // not clear it.
     FormCalibration *window = FormCalibration::instance();

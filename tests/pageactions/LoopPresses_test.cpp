@@ -720,6 +720,65 @@ TEST_F(LoopPresses, AnOutputRangeChangedByAnotherExchangeIsReadAgainBeforeAPress
     }
 }
 
+// An output's calibration drives the output in the range the page knows: after the terminal
+// changed the range, the page reads it first, and shows the module (the 4 and 20 mA buttons
+// go with a voltage range) instead of opening a calibration of a range the module no longer
+// holds.
+TEST_F(LoopPresses, AnOutputCalibrationOpensOnlyOnTheRangeTheModuleHolds)
+{
+    const struct
+    {
+        const char *name;
+        bool card;
+        const char *terminal; // ("AA" the address)
+        std::function<QPushButton *(FormMain &)> button;
+        QStringList wanted; // the output values sent ("AA" the address)
+    } rows[] = {
+        {"K361 set to 0 to 10 V, 4 mA calibration",
+         false,
+         "%AAAA320600",
+         [](FormMain &m) { return m.CmdAO4mA; },
+         {}},
+        {"output card channel set to 0 to 10 V, 20 mA calibration",
+         true,
+         "$AAS0C0A3200",
+         [](FormMain &m) { return m.CmdAO20mA; },
+         {}},
+        // A control: the range stays, and the calibration drives the output to 4 mA.
+        {"K361 whose output the terminal set, 4 mA calibration", false, "#AA08.000",
+         [](FormMain &m) { return m.CmdAO4mA; }, wire({"#AA04.000"})},
+    };
+    int address = 0xD1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        if (row.card) {
+            click(addChannel(slotKey(addMainUnit({q("M547")}, address++), 0, q("M547")), 0));
+        } else {
+            bus.addModule(q("K361"), address).setTypeCode(q("30"));
+            click(addDeviceNode(q("K361"), address++));
+        }
+        ASSERT_EQ(main->AOtype, q("00"));
+        openTerminal();
+        terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
+        FormFull_Screen::unloadIfLoaded();
+        bool opened = false;
+        if (!row.wanted.isEmpty())
+            dialogs.answerModal([&opened](QDialog &) { opened = true; });
+        const qsizetype from = mark();
+        row.button(*main)->click();
+        settle();
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(opened, !row.wanted.isEmpty());
+        if (row.wanted.isEmpty()) {
+            EXPECT_EQ(main->AOtype, q("02"));
+            EXPECT_FALSE(row.button(*main)->isVisibleTo(main->FrameAOut));
+        }
+    }
+}
+
 // The same on the output card's pages: a channel range changed by the terminal is read again
 // before a value goes out, on the channel's page (Enter) and on the slot page (Send).
 TEST_F(LoopPresses, AChannelRangeChangedByTheTerminalIsReadAgainBeforeAValueGoesOut)
