@@ -885,12 +885,14 @@ TEST_F(LoopPresses, ALampThatTheTerminalGaveToAnAlarmSendsNothing)
 // box), and the page shows the module's range.
 TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
 {
+    using Box = QLineEdit *PageControls::*;
     const struct
     {
         const char *name;
         const char *model;
         const char *terminal; // ("AA" the address)
-        std::function<void(FormMain &)> update;
+        Box high, low;        // the limits' boxes: 9 and -9, or 5 and 0, are typed
+        QPushButton *PageControls::*update;
         QStringList wanted; // the limits sent ("AA" the address)
         QStringList boxes;
         int range; // the range the page shows afterwards
@@ -898,11 +900,9 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
         {"alarm limits of +/-10 V, the module set to +/-150 mV",
          "K306",
          "%AAAA0C0600",
-         [](FormMain &m) {
-             m.TextHighValue->setText(q("9"));
-             m.TextLowValue->setText(q("-9"));
-             m.CmdAlarmUpdata->click();
-         },
+         &PageControls::TextHighValue,
+         &PageControls::TextLowValue,
+         &PageControls::CmdAlarmUpdata,
          {},
          {q("High Alarm Limit setting error !"), q("Low Alarm Limit setting error !"),
           q("Alarm setting is complete !")},
@@ -910,22 +910,18 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
         {"linear mapping input of +/-10 V, the module set to +/-150 mV",
          "K325D",
          "%AAAA0C0600",
-         [](FormMain &m) {
-             m.TextMLowLimit->setText(q("0"));
-             m.TextMHighLimit->setText(q("5"));
-             m.CmdLinearUpdata->click();
-         },
+         &PageControls::TextMHighLimit,
+         &PageControls::TextMLowLimit,
+         &PageControls::CmdLinearUpdata,
          {},
          {q("Input Setting failure !")},
          4},
         {"card channel's alarm limits of +/-10 V, the card set to +/-150 mV",
          "M536",
          "$AAS0A0C00",
-         [](FormMain &m) {
-             m.HAlarmLimit->setText(q("9"));
-             m.LAlarmLimit->setText(q("-9"));
-             m.CmdChAlarmUpdate->click();
-         },
+         &PageControls::HAlarmLimit,
+         &PageControls::LAlarmLimit,
+         &PageControls::CmdChAlarmUpdate,
          {},
          {q("Alarm Limit setting error !"), q("Alarm Limit setting error !"),
           q("Alarm setting is complete !")},
@@ -934,11 +930,9 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
         {"alarm limits of +/-10 V, the module's events cleared",
          "K306",
          "@AACE",
-         [](FormMain &m) {
-             m.TextHighValue->setText(q("9"));
-             m.TextLowValue->setText(q("-9"));
-             m.CmdAlarmUpdata->click();
-         },
+         &PageControls::TextHighValue,
+         &PageControls::TextLowValue,
+         &PageControls::CmdAlarmUpdata,
          wire({"@AAHI+09.000", "@AALO-09.000"}),
          {q("Alarm setting is complete !")},
          0},
@@ -963,8 +957,12 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
         FormFull_Screen::unloadIfLoaded();
         dialogs.clear();
         expectBoxes(int(row.boxes.size()));
+        // The linear mapping's input runs from 0 to 5; the alarms' from -9 to 9.
+        const bool mapping = row.update == &PageControls::CmdLinearUpdata;
+        ((*main).*row.high)->setText(mapping ? q("5") : q("9"));
+        ((*main).*row.low)->setText(mapping ? q("0") : q("-9"));
         const qsizetype from = mark();
-        row.update(*main);
+        ((*main).*row.update)->click();
         settle();
         const QStringList lines = linesSince(from);
         const QString lead = QRegularExpression::escape(u'$' + aa) + q("(6|S0C0A[HL]U)|") +
