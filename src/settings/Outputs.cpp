@@ -156,8 +156,9 @@ std::optional<QString> rangeEndOf(const QString &text, const QString &type)
     return outputValueText(int(end), type);
 }
 
-// An output value that the page sends changes the output, nothing of its type: the page keeps
-// knowing the type it knew (every other exchange makes it forget).
+// An output value that the page sends (an analog value, an output byte) changes the output,
+// nothing of its type or range: the page keeps knowing what it knew of them (every other
+// exchange makes it forget).
 protocol::Reply sendOutputValue(FormMain &main, settings::Run &run, const QString &command)
 {
     const bool settingsRead = main.pageOutputs.settingsRead;
@@ -239,9 +240,10 @@ void FormMain::ADIO_Click(int Index)
     if (const auto byte = protocol::moduleOutputByte(strainGauge, Index, on)) {
         // Taken, the byte is what the lamps show: the module's outputs. Otherwise the next lamp
         // reads them again before it builds on them.
+        settings::Run run(*this, target);
         pageOutputs.lampsRead =
-            settings::Run(*this, target)
-                .send(QLatin1Char('@') + target.address + QStringLiteral("DO") + *byte)
+            sendOutputValue(*this, run,
+                            QLatin1Char('@') + target.address + QStringLiteral("DO") + *byte)
                 .isAccepted();
     }
 }
@@ -273,7 +275,8 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
     const double value = std::clamp(leadingValue(text), 0.0, kExcitationTopVolts);
     const QString field = FormatSignedValue(2, float(value));
     const settings::Target target = settings::Target::ofPage(*this);
-    settings::Run(*this, target).send(QLatin1Char('$') + target.address + QLatin1Char('7') + field);
+    settings::Run run(*this, target);
+    sendOutputValue(*this, run, QLatin1Char('$') + target.address + QLatin1Char('7') + field);
     // Sent: the live-data loop shows the module's value again, unless the user has typed
     // since the press.
     if (mayFill(TextAAOv))
