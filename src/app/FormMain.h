@@ -76,12 +76,16 @@ public:
     bool PollingPaused = false;
     // What the page has read of its own module's outputs since it was built, which a press
     // builds on (pages/LivePolling.h): the analog output's slider position as the module holds
-    // it (read, or set by a command it accepted), and whether the output lamps that go out
-    // together in one byte show the module's states.
+    // it (read, or set by a command it accepted), whether the output lamps that go out
+    // together in one byte show the module's states (and which lamps are outputs), and whether
+    // the settings its presses build on (the output type that the values are sent in, AOtype or
+    // the output card's channel types on its slot page; the input range whose units the limits
+    // are typed in) are the module's as the page read them (knowReadSettings).
     struct PageOutputs
     {
         std::optional<int> position;
         bool lampsRead = false;
+        bool settingsRead = false;
     };
     PageOutputs pageOutputs;
     std::array<int, 8> AlarmChanged{};
@@ -123,10 +127,11 @@ public:
     }
     // Set while the exchange under way is one of the page reads of a device
     // (pages::DeviceReads), which change nothing of the module. Any other exchange on the page's
-    // port may change it (a press that sends, the terminal, a tool window): the page forgets
-    // what it knew of the module without showing it (pageOutputs, SlotFormatByte), and reads it
-    // again before a press builds on it; a press that sets an output records it again once the
-    // module took it.
+    // port may change it (a press that sends, the terminal, a tool window, a configuration
+    // load): the page forgets what it knew of the module without showing it (pageOutputs, the
+    // settings read among them, and SlotFormatByte), and reads it again before a press builds on
+    // it; a press that sets an output records it again once the module took it, and keeps the
+    // settings it was sent in.
     bool deviceReadUnderWay = false;
     // An output lamp of the page connected to its handler: its click counts from the moment it
     // reaches the lamp (commlink::connectLampClick); a lamp captioned as an input or an alarm is
@@ -354,6 +359,28 @@ public:
     // The analog output moved `by` slider positions from where the presses before left it, or
     // from the module's output (read first when the page has not read it yet).
     void sendOutputStep(int by);
+    // What the page's presses build on that the page knows from a read of the module's
+    // configuration: the output type its output values are sent in (AOtype; on the output
+    // card's slot page its channels' types, LabCHunit's tags) and the input range whose units
+    // the alarm's and the linear mapping's limits are typed in (CmbRange). Read again where the
+    // page has forgotten it (pageOutputs.settingsRead); where the module holds another type or
+    // range than the page shows, the page is built again from the module, as after its own
+    // Update, and a press made in the old units finds the new ones.
+    enum class ReadSettings {
+        AsRead,     // the module holds them as the page shows them
+        Changed,    // the module holds others: the page shows them now
+        Unknown,    // they could not be read: nothing that builds on them is to be sent
+        PortFailed, // the port failed in the read (its box has been shown)
+    };
+    ReadSettings knowReadSettings();
+    // Known, as read or read again: a press may build on them.
+    bool knowsReadSettings()
+    {
+        const ReadSettings known = knowReadSettings();
+        return known == ReadSettings::AsRead || known == ReadSettings::Changed;
+    }
+    // The K337's output value runs from 0 to this many volts.
+    static constexpr double kExcitationTopVolts = 10.0;
     // The calibration buttons hand the window its mode; the LED button opens its window.
     void openCalibration(const QString &mode);
     void CmdLED_Click();

@@ -117,7 +117,7 @@ void wireAnalogOutput(FormMain &main)
             return BoxRule{.characters = kDigits + QStringLiteral("."),
                            .enter = true,
                            .maxLength = 9,
-                           .ceiling = 10.0};
+                           .ceiling = FormMain::kExcitationTopVolts};
         },
         [&main](int KeyAscii) {
             main.TextAAOv_KeyPress(KeyAscii);
@@ -140,7 +140,8 @@ void FormMain::Comchang_Click(int Index)
     // A step carries its step, not a position: carried out, it goes on from the output as the
     // presses before it left it, held or not.
     const commlink::Action action = beginPress([this, Index] { Comchang_Click(Index); });
-    if (!action)
+    // The step is one of the range that the module holds.
+    if (!action || !knowsReadSettings())
         return;
     int by = 0;
     if (const std::optional<int> step = pageactions::largeStep(AOtype)) {

@@ -115,6 +115,13 @@ void readChannelEnable(FormMain &main, DeviceReads &device, const Channel &ch)
                                          : QStringLiteral("&Channel Disable"));
 }
 
+// An output card channel's output type (AOtype's two digits) for its range: its values are
+// always in engineering units.
+QString outputTypeOfRange(int range)
+{
+    return QLatin1Char('0') + QString::number(range);
+}
+
 // The output frame of an output card's channel, for output range `range`: its values are sent
 // in engineering units of that range.
 void setUpOutputFrame(FormMain &main, int range, const Reply &config)
@@ -122,7 +129,7 @@ void setUpOutputFrame(FormMain &main, int range, const Reply &config)
     const bool voltage = range == protocol::kVoltageOutputRangeIndex;
     main.CmdAO4mA->setVisible(!voltage);
     main.CmdAO20mA->setVisible(!voltage);
-    main.AOtype = QLatin1Char('0') + QString::number(range);
+    main.AOtype = outputTypeOfRange(range);
     pages::setOutputSliderScale(main.Slider1, 0, range);
     pages::fillSlewRates(main.CmbSTimeSlewRate, range);
     main.FrameAOut->show();
@@ -141,7 +148,7 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
     const auto config = device.read(QLatin1Char('$'), ch.command(QStringLiteral("B")));
     if (config) {
         if (const auto rr = config->mid(4, 2)) {
-            range = protocol::decodeChannelRange(*rr, protocol::toQString(card.name));
+            range = pages::channelRange(*config, card);
             selectEntry(main.CmbSRange, range);
             if (const auto unit = protocol::channelRangeOutputUnit(*rr))
                 pages::setTexts({main.LabAOS[0], main.LabAOS[1]}, *unit);
@@ -156,9 +163,26 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
         // stay behind from another page, whose values would go out in another range's form.
         main.AOtype.clear();
     }
+    main.pageOutputs.settingsRead = range.has_value();
 }
 
 } // namespace
+
+namespace pages {
+
+std::optional<int> channelRange(const Reply &config, const ModelInfo &card)
+{
+    const std::optional<QString> rr = config.mid(4, 2);
+    return rr ? protocol::decodeChannelRange(*rr, protocol::toQString(card.name)) : std::nullopt;
+}
+
+std::optional<QString> channelOutputType(const Reply &config, const ModelInfo &card)
+{
+    const std::optional<int> range = channelRange(config, card);
+    return range ? std::optional<QString>(outputTypeOfRange(*range)) : std::nullopt;
+}
+
+} // namespace pages
 
 void FormMain::CHANNELSETUP(QString &key)
 {

@@ -54,15 +54,19 @@ void showFilterState(QCheckBox *box, QChar state)
     }
 }
 
-// The output lamps of counter mode. On the K394 a set bit gives the lamp to its counter's
-// alarm; on the models with a display the lamps show the alarm's two stages when an alarm is
-// set up, and the latch of a latching alarm can be cleared.
 void readCounterOutputs(FormMain &main, DeviceReads &device, const protocol::ModelInfo &model)
 {
-    const std::optional<QChar> state = device.readFirstData(QLatin1Char('@'), QStringLiteral("DI"));
-    if (!state)
-        return;
-    const QChar c = *state;
+    if (const std::optional<QChar> state =
+            device.readFirstData(QLatin1Char('@'), QStringLiteral("DI")))
+        pages::showCounterOutputRoles(main, model, *state);
+}
+
+} // namespace
+
+namespace pages {
+
+void showCounterOutputRoles(FormMain &main, const protocol::ModelInfo &model, QChar c)
+{
     if (!model.led) {
         const std::optional<quint32> bits = protocol::parseHexText(QStringView(&c, 1));
         if (!bits)
@@ -89,7 +93,7 @@ void readCounterOutputs(FormMain &main, DeviceReads &device, const protocol::Mod
     main.CmdCClearLatch->setVisible(c == QLatin1Char('2'));
 }
 
-} // namespace
+} // namespace pages
 
 void FormMain::CmbRange_Click()
 {

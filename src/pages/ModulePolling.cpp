@@ -5,6 +5,7 @@
 #include "app/FormMain.h"
 #include "pages/LivePolling.h"
 #include "pages/PollDisplay.h"
+#include "pages/ReadBack.h"
 #include "protocol/CodeTables.h"
 #include "protocol/Conversions.h"
 #include "protocol/LiveValues.h"
@@ -155,6 +156,24 @@ void showOutputLamps(FormMain &m, const ModelInfo &model, const protocol::Reply 
     m.pageOutputs.lampsRead = true;
 }
 
+namespace {
+
+// Which of the page's lamps are outputs, from the module's "@AADI" reply: the alarm mode of
+// the alarm modules (the mode list captions the lamps; not where the user has changed the list
+// since the press), a counter module's alarm or presets.
+void showOutputRoles(FormMain &m, const ModelInfo &model, const protocol::Reply &state)
+{
+    const QString data = state.data(false);
+    if (data.isEmpty())
+        return;
+    if (model.family == ModelFamily::Counter)
+        showCounterOutputRoles(m, model, data.front());
+    else if (model.alarm && m.mayFill(m.CmdAlarmsetting))
+        selectEntry(m.CmdAlarmsetting, protocol::decodeModuleAlarmMode(data.left(1)));
+}
+
+} // namespace
+
 bool readOutputLampsFirst(FormMain &m, DIO *clicked)
 {
     if (m.pageOutputs.lampsRead)
@@ -167,9 +186,16 @@ bool readOutputLampsFirst(FormMain &m, DIO *clicked)
     const auto state = device.read(QLatin1Char('@'), QStringLiteral("DI"));
     if (!state)
         return false;
-    // The clicked lamp keeps the state it was clicked to; the module gives the others.
+    // Which lamps are outputs is the module's too (its alarm mode, a counter's preset), and
+    // another exchange may have changed it since the page read it: the lamps take it from the
+    // same reply. A lamp that the module no longer has as an output sends nothing, and shows
+    // the module's state.
     const bool wanted = clicked->value();
+    showOutputRoles(m, *model, *state);
     showOutputLamps(m, *model, *state);
+    if (!clicked->Caption().startsWith(QLatin1String("DO")))
+        return false;
+    // The clicked lamp keeps the state it was clicked to; the module gives the others.
     clicked->setValue(wanted);
     return m.pageOutputs.lampsRead;
 }

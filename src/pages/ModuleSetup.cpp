@@ -76,7 +76,10 @@ void showRange(FormMain &main, const Reply &config, const QString &model, const 
     const std::optional<QString> tt = config.mid(4, 2);
     if (!tt)
         return;
-    selectEntry(main.CmbRange, protocol::decodeModuleRange(*tt, model));
+    const std::optional<int> range = pages::moduleRange(config, model);
+    selectEntry(main.CmbRange, range);
+    // The limits of the alarm and of the linear mapping are typed in the range's units.
+    main.pageOutputs.settingsRead = range == main.CmbRange->currentIndex();
     if (const auto unit = protocol::moduleRangeUnit(*tt)) {
         switch (unit->labels) {
         case protocol::RangeUnitLabels::ReadingAndAlarms:
@@ -120,20 +123,28 @@ void showFormatBits(FormMain &main, const QString &bits, const QString &model,
         selectEntry(main.CmbDataFormat, protocol::decodeIntegrationTime(bits.left(1)));
 }
 
+// The K361's output type (AOtype's two digits) by its data format and output range (list
+// indexes): the output commands format their values by it. None for a format or range of no
+// entry.
+std::optional<QString> outputType(std::optional<int> format, std::optional<int> range)
+{
+    constexpr int kFormats = 3; // engineering units, percent, hexadecimal
+    constexpr int kRanges = 3;  // 0 to 20 mA, 4 to 20 mA, 0 to 10 V
+    if (!format || !range || *format < 0 || *format >= kFormats || *range < 0 || *range >= kRanges)
+        return std::nullopt;
+    return QString::number(*format) + QString::number(*range);
+}
+
 // K361: the output area follows the data format and the output range.
 void setUpAnalogOutput(FormMain &main, const std::optional<QString> &bits)
 {
     const int format = main.CmbDataFormat->currentIndex();
     const int range = main.CmbRange->currentIndex();
-    // The output commands format their values by these two digits. Without a data format and
-    // an output range the page could decode, it knows no output type: none may stay behind from
-    // the page shown before, whose values would go out in another module's units.
-    constexpr int kFormats = 3; // engineering units, percent, hexadecimal
-    constexpr int kRanges = 3;  // 0 to 20 mA, 4 to 20 mA, 0 to 10 V
-    if (format >= 0 && format < kFormats && range >= 0 && range < kRanges)
-        main.AOtype = QString::number(format) + QString::number(range);
-    else
-        main.AOtype.clear();
+    // Without a data format and an output range the page could decode, it knows no output
+    // type: none may stay behind from the page shown before, whose values would go out in
+    // another module's units.
+    main.AOtype = outputType(format, range).value_or(QString());
+    main.pageOutputs.settingsRead = !main.AOtype.isEmpty();
 
     const bool voltage = range == protocol::kVoltageOutputRangeIndex;
     main.CmdAO4mA->setVisible(!voltage);
@@ -235,6 +246,27 @@ void showCardSettingsAsText(FormMain &main, const QString &card)
 }
 
 } // namespace
+
+namespace pages {
+
+std::optional<int> moduleRange(const Reply &config, const QString &model)
+{
+    const std::optional<QString> tt = config.mid(4, 2);
+    return tt ? protocol::decodeModuleRange(*tt, model) : std::nullopt;
+}
+
+std::optional<QString> moduleOutputType(const Reply &config, const QString &model)
+{
+    const std::optional<QString> ff = config.mid(8, 2);
+    const std::optional<protocol::FormatByte> format =
+        ff ? protocol::FormatByte::fromHex(*ff) : std::nullopt;
+    if (!format)
+        return std::nullopt;
+    return outputType(protocol::decodeModuleDataFormat(format->bitText().mid(6, 2), model),
+                      moduleRange(config, model));
+}
+
+} // namespace pages
 
 void FormMain::MODULESETUP(QString &key)
 {

@@ -42,7 +42,10 @@ void showSlotConfiguration(FormMain &main, const Reply &config, const QString &c
     const std::optional<QString> rr = config.mid(4, 2);
     if (!rr)
         return;
-    selectEntry(main.CmbSRange, protocol::decodeSlotRange(*rr, card));
+    const std::optional<int> range = protocol::decodeSlotRange(*rr, card);
+    selectEntry(main.CmbSRange, range);
+    // A channel's alarm limits are typed in the range's units.
+    main.pageOutputs.settingsRead = range == main.CmbSRange->currentIndex();
 
     const bool counterCard = info && info->family == ModelFamily::CounterCard;
     if (!counterCard) {
@@ -98,9 +101,12 @@ void readHighSpeedUnits(FormMain &main, DeviceReads &device, const QString &slot
     }
 }
 
-// M547: each output's range gives its unit and the output type that its values are sent in.
+} // namespace
+
+namespace pages {
+
 // A channel's type goes only once its own read is over (a press made meanwhile takes the type
-// the page showed), and a channel whose range cannot be read has none.
+// the page showed).
 void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, int channels)
 {
     for (int j = 0; j < kUnitLabels; ++j) {
@@ -115,7 +121,12 @@ void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, i
             main.LabCHunit[size_t(j)]->setText(output->unit);
         setControlTag(main.LabCHunit[size_t(j)], output ? output->outputType : QString());
     }
+    main.pageOutputs.settingsRead = !device.portFailed();
 }
+
+} // namespace pages
+
+namespace {
 
 // M562: every channel is an input or an output as the card is set up; a lamp can be switched
 // from the page exactly when its caption makes it an output.
@@ -158,7 +169,7 @@ void FormMain::SLOTSETUP(QString &key)
     if (info && info->family == ModelFamily::HighSpeedCard)
         readHighSpeedUnits(*this, device, slot);
     else if (info && info->family == ModelFamily::OutputCard)
-        readOutputTypes(*this, device, slot, info->channels);
+        pages::readOutputTypes(*this, device, slot, info->channels);
     else if (info && info->lamps && info->lamps->directionsFromDevice)
         readDirections(*this, device, slot);
 

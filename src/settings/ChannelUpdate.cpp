@@ -46,9 +46,10 @@ AlarmSettings alarmSettings(QChar which, const QString &title, const QComboBox *
 }
 
 // The four commands of one alarm (rows 2 to 5, or 6 to 9): mode, enable, limit, output. A row
-// whose fields are not complete is not sent; its box says so and the next row goes on.
+// whose fields are not complete is not sent; its box says so and the next row goes on. So is a
+// limit typed in the units of a range the card no longer holds (`limitUnitsKnown` false).
 void sendAlarm(settings::Run &run, const QString &channelPrefix, const AlarmSettings &alarm,
-               bool counterCard)
+               bool counterCard, bool limitUnitsKnown)
 {
     const QString alarmPrefix = channelPrefix + QLatin1Char('A') + alarm.which;
     const bool typeChosen = alarm.type >= 0 && alarm.type < alarm.typeCount;
@@ -71,7 +72,8 @@ void sendAlarm(settings::Run &run, const QString &channelPrefix, const AlarmSett
         run.withheld(enablePrompt, alarm.title);
 
     const QString limitPrompt = QStringLiteral("Alarm Limit setting error !");
-    if (const auto limit = protocol::cardAlarmLimitField(alarm.limit, counterCard))
+    if (const auto limit = limitUnitsKnown ? protocol::cardAlarmLimitField(alarm.limit, counterCard)
+                                           : std::nullopt)
         run.step(alarmPrefix + QLatin1Char('U') + *limit, limitPrompt, alarm.title);
     else
         run.withheld(limitPrompt, alarm.title);
@@ -134,6 +136,11 @@ void FormMain::CmdChAlarmUpdate_Click()
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Alarm setting is processing , Please wait moment...."));
+    // The limits of an input card are typed in the units of the range the page shows: another
+    // exchange may have changed the card's range since the page read it. A count has no units.
+    const ReadSettings range = counterCard ? ReadSettings::AsRead : knowReadSettings();
+    if (range == ReadSettings::PortFailed)
+        return;
     settings::Run run(*this, target);
     setCursor(Qt::WaitCursor);
     const auto pointerBack = qScopeGuard([this] { unsetCursor(); });
@@ -163,7 +170,7 @@ void FormMain::CmdChAlarmUpdate_Click()
     }
 
     for (const AlarmSettings &alarm : alarms)
-        sendAlarm(run, channelPrefix, alarm, counterCard);
+        sendAlarm(run, channelPrefix, alarm, counterCard, range == ReadSettings::AsRead);
 
     if (counterFrame) {
         const QString scalePrompt = QStringLiteral("Digital filter Scale setting error !");

@@ -149,6 +149,11 @@ void FormMain::CmdLinearUpdata_Click()
     settings::beginUpdate(
         *this,
         QStringLiteral("Now Linear Mapping Configuration is processing , Please wait moment...."));
+    // The input limits are typed in the units of the input range the page shows: another
+    // exchange may have changed the module's range since the page read it.
+    const ReadSettings range = knowReadSettings();
+    if (range == ReadSettings::PortFailed)
+        return;
     settings::Run run(*this, target);
     const auto rebuild = qScopeGuard([&] {
         if (!run.portFailed())
@@ -173,8 +178,12 @@ void FormMain::CmdLinearUpdata_Click()
         return fail(
             QStringLiteral("Low limit input value must be lower then high limit input value !"),
             inputFailure);
-    // Input limits beyond the input range's full scale do not fit its field.
-    const auto input = protocol::inputLimitFields(rangeIndex, inputLow, inputHigh);
+    // Input limits beyond the input range's full scale do not fit its field; limits typed in
+    // the units of a range the module no longer holds, or of one it could not tell, are not
+    // sent.
+    const auto input = range == ReadSettings::AsRead
+                           ? protocol::inputLimitFields(rangeIndex, inputLow, inputHigh)
+                           : std::nullopt;
     if (!input || !run.send(prefix + QLatin1Char('6') + input->low + input->high).isAccepted())
         return fail(inputFailure + QStringLiteral(" !"), inputFailure);
     run.waitForDevice();

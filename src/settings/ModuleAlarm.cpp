@@ -46,6 +46,11 @@ void FormMain::CmdAlarmUpdata_Click()
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Alarm setting is processing , Please wait moment...."));
+    // The limits are typed in the units of the input range the page shows: another exchange
+    // may have changed the module's range since the page read it.
+    const ReadSettings range = knowReadSettings();
+    if (range == ReadSettings::PortFailed)
+        return;
     settings::Run run(*this, target);
     const auto pointerBack = qScopeGuard([this] { unsetCursor(); });
     const QString prefix = QLatin1Char('@') + target.address;
@@ -73,7 +78,9 @@ void FormMain::CmdAlarmUpdata_Click()
               QStringLiteral("Low Alarm Limit setting error")}}};
         for (size_t i = 0; i < limits.size(); ++i) {
             const QString &field = *limits[i].second;
-            if (protocol::isSevenCharacterLimit(field))
+            // Typed in the units of a range the module no longer holds, or of one it could not
+            // tell: not sent.
+            if (range == ReadSettings::AsRead && protocol::isSevenCharacterLimit(field))
                 run.step(prefix + QLatin1String(limits[i].first) + field, boxes[i].first,
                          boxes[i].second);
             else

@@ -41,24 +41,26 @@ QString decimalText(qint64 units, int decimals)
     return text;
 }
 
-// The analog output's scale by AOtype: slider positions per unit of the value, and the value
-// of position 0. nullopt for the hexadecimal format and an unknown type.
+// The analog output's scale by AOtype: slider positions per unit of the value, the value of
+// position 0, and the last position, the top of the range. nullopt for the hexadecimal format
+// and an unknown type.
 struct OutputScale
 {
     int perUnit;  // positions per unit (mA, V or %)
     int offset;   // the value at position 0, in units
     int decimals; // of the value text
+    int top;      // the position of the range's highest value
 };
 std::optional<OutputScale> outputScale(const QString &type)
 {
     if (type == QLatin1String("00"))
-        return OutputScale{200, 0, 3};
+        return OutputScale{200, 0, 3, 4000};
     if (type == QLatin1String("01"))
-        return OutputScale{200, 4, 3};
+        return OutputScale{200, 4, 3, 3200};
     if (type == QLatin1String("02"))
-        return OutputScale{500, 0, 3};
+        return OutputScale{500, 0, 3, 5000};
     if (type.startsWith(QLatin1Char('1')))
-        return OutputScale{100, 0, 2};
+        return OutputScale{100, 0, 2, 10000};
     return std::nullopt;
 }
 
@@ -133,11 +135,36 @@ std::optional<qint64> positionIn(qint64 position, const QString &from, const QSt
         return std::nullopt;
     // Both current ranges count the same positions per milliampere up to 20 mA: only the current
     // of position 0 differs.
-    constexpr int kTopMilliamperes = 20;
     const qint64 at = position + qint64(then->offset - now->offset) * now->perUnit;
-    if (at < 0 || at > qint64(kTopMilliamperes - now->offset) * now->perUnit)
+    if (at < 0 || at > now->top)
         return std::nullopt;
     return at;
+}
+
+// A value typed beyond the range of output type `type`, below it or above it: the text of the
+// range's end that it goes out as, on every output page. None for a value inside the range, a
+// text that is no value, and a type of no scale.
+std::optional<QString> rangeEndOf(const QString &text, const QString &type)
+{
+    const auto scale = outputScale(type);
+    const std::optional<qint64> position = typedPosition(text, type);
+    if (!scale || !position)
+        return std::nullopt;
+    const qint64 end = std::clamp(*position, qint64(0), qint64(scale->top));
+    if (end == *position)
+        return std::nullopt;
+    return outputValueText(int(end), type);
+}
+
+// An output value that the page sends (an analog value, an output byte) changes the output,
+// nothing of its type or range: the page keeps knowing what it knew of them (every other
+// exchange makes it forget).
+protocol::Reply sendOutputValue(FormMain &main, settings::Run &run, const QString &command)
+{
+    const bool settingsRead = main.pageOutputs.settingsRead;
+    const protocol::Reply reply = run.send(command);
+    main.pageOutputs.settingsRead = settingsRead;
+    return reply;
 }
 
 // A value that a press carried has no place on the page as it stands (its range changed since
@@ -213,9 +240,10 @@ void FormMain::ADIO_Click(int Index)
     if (const auto byte = protocol::moduleOutputByte(strainGauge, Index, on)) {
         // Taken, the byte is what the lamps show: the module's outputs. Otherwise the next lamp
         // reads them again before it builds on them.
+        settings::Run run(*this, target);
         pageOutputs.lampsRead =
-            settings::Run(*this, target)
-                .send(QLatin1Char('@') + target.address + QStringLiteral("DO") + *byte)
+            sendOutputValue(*this, run,
+                            QLatin1Char('@') + target.address + QStringLiteral("DO") + *byte)
                 .isAccepted();
     }
 }
@@ -241,12 +269,14 @@ void FormMain::TextAAOv_KeyPress(int &KeyAscii)
     // as the user left it.
     if (!action || !protocol::isDecimalNumber(text))
         return;
-    // Two integer digits: a value of 100 or more has no field.
-    const QString field = FormatSignedValue(2, float(leadingValue(text)));
-    if (field.front() != QLatin1Char('+') && field.front() != QLatin1Char('-'))
-        return;
+    // The box's rule keeps what is typed inside the output's range; a value the box was given
+    // beyond it (the module's own, shown by the loop) goes out as the range's end, below it as
+    // above it.
+    const double value = std::clamp(leadingValue(text), 0.0, kExcitationTopVolts);
+    const QString field = FormatSignedValue(2, float(value));
     const settings::Target target = settings::Target::ofPage(*this);
-    settings::Run(*this, target).send(QLatin1Char('$') + target.address + QLatin1Char('7') + field);
+    settings::Run run(*this, target);
+    sendOutputValue(*this, run, QLatin1Char('$') + target.address + QLatin1Char('7') + field);
     // Sent: the live-data loop shows the module's value again, unless the user has typed
     // since the press.
     if (mayFill(TextAAOv))
@@ -267,7 +297,7 @@ void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
     const auto &[text, type] = typed;
     // An empty box, a text that is no value, a page that knew no output type: nothing to send.
     const std::optional<qint64> position = typedPosition(text, type);
-    if (!position)
+    if (!position || !knowsReadSettings())
         return;
     if (type == AOtype) {
         // A value beyond the range is sent as the end of the range.
@@ -275,8 +305,9 @@ void FormMain::TextAnalogOut_KeyPress(int &KeyAscii)
             int(std::clamp(*position, qint64(Slider1->minimum()), qint64(Slider1->maximum()))));
         return;
     }
-    // The page's range changed since the press: the value goes out only where the new range
-    // holds it in the same units.
+    // The module's range changed since the press (the page's own Update, the terminal, a
+    // configuration load): the value goes out only where the new range holds it in the same
+    // units.
     if (const std::optional<qint64> now = positionIn(*position, type, AOtype))
         sendOutputPosition(int(*now));
     else
@@ -291,11 +322,11 @@ void FormMain::Slider1_Click()
             return std::pair{m.Slider1->value(), m.AOtype};
         },
         [this] { Slider1_Click(); });
-    if (!action)
+    if (!action || !knowsReadSettings())
         return;
-    // Carried out on a page whose range changed since (an Update held it), the position means
-    // the value it showed at the press: sent only where the new range holds it in the same
-    // units.
+    // Carried out on a page whose range changed since (an Update held it, or the page found the
+    // module's range changed by another exchange), the position means the value it showed at
+    // the press: sent only where the new range holds it in the same units.
     if (const std::optional<qint64> now = positionIn(letGo.first, letGo.second, AOtype))
         sendOutputPosition(int(*now));
     else
@@ -320,7 +351,8 @@ void FormMain::sendOutputPosition(int position)
     if (target.slot != QLatin1String("!"))
         command += pages::channelCommand(target.slot, target.channel);
     // The next step goes on from a value the module took; after a refusal, from its own.
-    if (settings::Run(*this, target).send(command + *output).isData())
+    settings::Run run(*this, target);
+    if (sendOutputValue(*this, run, command + *output).isData())
         pageOutputs.position = position;
 }
 
@@ -369,6 +401,10 @@ void FormMain::CmdSlotSendAO_Click()
         beginPressTaking(markedOutputs, [this] { CmdSlotSendAO_Click(); });
     if (!action)
         return;
+    // The channels' types as the card holds them, read again where the page has forgotten them.
+    if (std::any_of(marked.begin(), marked.end(), [](const auto &m) { return m.has_value(); }) &&
+        !knowsReadSettings())
+        return;
     settings::Run run(*this, settings::Target::ofPage(*this));
     const settings::Target &target = run.target();
     for (int j = 0; j < int(marked.size()) && !run.portFailed(); ++j) {
@@ -392,13 +428,19 @@ void FormMain::CmdSlotSendAO_Click()
                 setControlTag(box, QString());
             continue;
         }
+        // A value beyond the channel's range goes out as the range's end, below it as above
+        // it, as on the output page.
+        if (const std::optional<QString> end = number ? rangeEndOf(text, type) : std::nullopt)
+            text = *end;
         AOtype = type;
         const QString value = FormatAOValue(text, AOtype);
         if (!number || !isCardOutputField(value))
             continue;
-        const bool accepted = run.send(QLatin1Char('#') + target.address + QLatin1Char('S') +
-                                       target.slot + QLatin1Char('C') + QString::number(j) + value)
-                                  .isData();
+        const bool accepted =
+            sendOutputValue(*this, run,
+                            QLatin1Char('#') + target.address + QLatin1Char('S') + target.slot +
+                                QLatin1Char('C') + QString::number(j) + value)
+                .isData();
         // The mark goes only with a value the card took; a refused or unanswered one stays
         // marked (and the live-data loop leaves it), also where a page built again since the
         // press has cleared the marks. A key typed into the box since the press is the user's:
@@ -414,6 +456,15 @@ void FormMain::openCalibration(const QString &mode)
     // is open: it is an action of this window, opened on the page the button went down on.
     const commlink::Action action = beginPress([this, mode] { openCalibration(mode); });
     if (!action)
+        return;
+    // An output's calibration drives and trims the output in the type the page knows (its
+    // range, its data format): read again where another exchange may have changed it. Where
+    // the module holds another, the page shows it now, its calibration buttons with it, and
+    // nothing is opened.
+    const protocol::ModelInfo *model = protocol::modelInfo(settings::Target::ofPage(*this).model);
+    const bool output = model && (model->family == protocol::ModelFamily::AnalogOutput ||
+                                  model->family == protocol::ModelFamily::OutputCard);
+    if (output && knowReadSettings() != ReadSettings::AsRead)
         return;
     // The window reads its mode when it is shown: it is loaded first, so that loading does
     // not clear it.

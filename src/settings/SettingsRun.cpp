@@ -3,12 +3,85 @@
 
 #include "app/FormMain.h"
 #include "link/Module1.h"
+#include "pages/DeviceReads.h"
+#include "pages/ReadBack.h"
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
+#include "protocol/CodeTables.h"
+#include "protocol/ModelInfo.h"
 #include "widgets/DIO.h"
 
+#include <QComboBox>
 #include <QCursor>
 #include <QScopeGuard>
+
+FormMain::ReadSettings FormMain::knowReadSettings()
+{
+    if (pageOutputs.settingsRead)
+        return ReadSettings::AsRead;
+    const protocol::NodeKey node(PageKey());
+    const protocol::ModelInfo *model = protocol::modelInfo(node.model());
+    if (!model)
+        return ReadSettings::Unknown;
+    pages::DeviceReads device(*this, node);
+    const auto known = [this, &device] {
+        if (device.portFailed())
+            return ReadSettings::PortFailed;
+        return pageOutputs.settingsRead ? ReadSettings::AsRead : ReadSettings::Unknown;
+    };
+    const bool card = model->family == protocol::ModelFamily::OutputCard;
+    if (card && !node.hasChannel()) {
+        // The slot page sends each channel's value in that channel's type.
+        pages::readOutputTypes(*this, device, node.slot(), model->channels);
+        return known();
+    }
+    // What the page shows, and what the module holds now.
+    QString shown;
+    std::optional<QString> held;
+    if (card || model->family == protocol::ModelFamily::AnalogOutput) {
+        shown = AOtype;
+        if (card) {
+            const QString body =
+                pages::channelCommand(node.slot(), node.channel(), QStringLiteral("B"));
+            if (const auto config = device.read(QLatin1Char('$'), body))
+                held = pages::channelOutputType(*config, *model);
+        } else if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("2"))) {
+            held = pages::moduleOutputType(*config, node.model());
+        }
+    } else {
+        // An input range: a module's, a card's, or a channel's of a card with a range per
+        // channel.
+        std::optional<int> range;
+        if (!model->isCard()) {
+            shown = QString::number(CmbRange->currentIndex());
+            if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("2")))
+                range = pages::moduleRange(*config, node.model());
+        } else {
+            shown = QString::number(CmbSRange->currentIndex());
+            const bool ofChannel = model->rangePerChannel && node.hasChannel();
+            const QString body =
+                ofChannel ? pages::channelCommand(node.slot(), node.channel(), QStringLiteral("B"))
+                          : QLatin1Char('S') + node.slot() + QLatin1Char('B');
+            if (const auto config = device.read(QLatin1Char('$'), body)) {
+                const std::optional<QString> rr = config->mid(4, 2);
+                range = ofChannel ? pages::channelRange(*config, *model)
+                        : rr      ? protocol::decodeSlotRange(*rr, node.model())
+                                  : std::nullopt;
+            }
+        }
+        if (range)
+            held = QString::number(*range);
+    }
+    if (!held)
+        return known();
+    if (*held != shown) {
+        // The page shows the module as it is now, as after its own Update.
+        settings::rebuildPage(*this);
+        return pageOutputs.settingsRead ? ReadSettings::Changed : ReadSettings::Unknown;
+    }
+    pageOutputs.settingsRead = true;
+    return ReadSettings::AsRead;
+}
 
 namespace settings {
 

@@ -155,6 +155,80 @@ TEST_F(AnalogOutput, CardChannelPageAndK337Box)
     EXPECT_EQ(bus.module(2)->readData(q("$6")), q("+05.000"));
 }
 
+// Every output value sent lies inside the range its output holds, below it as above it, on
+// every output page: a value beyond it goes out as the range's end. The boxes' rules keep most
+// of it from being typed; a value the page wrote (the module's own, as the loop shows it) and
+// the user edited or sent as it stood is held to the same rule.
+TEST_F(AnalogOutput, EveryValueSentLiesInsideItsOutputsRange)
+{
+    enum class Page { K361, Channel, Slot, K337 };
+    const struct
+    {
+        const char *name;
+        Page page;
+        const char *range; // the module's or channel's range code
+        const char *typed; // typed into the box, or
+        const char *shown; // written by the page, then edited by the user (marked) or sent
+        const char *sent;  // ("AA" the address)
+    } rows[] = {
+        // Controls: the output page already keeps its values inside the range.
+        {"K361 at 0 to 20 mA, 25 entered", Page::K361, "30", "25", nullptr, "#AA20.000"},
+        {"K361 at 4 to 20 mA, 2 entered", Page::K361, "31", "2", nullptr, "#AA04.000"},
+        {"channel page at 4 to 20 mA, 2 entered", Page::Channel, "3100", "2", nullptr,
+         "#AAS0C004.000"},
+        {"slot page at 4 to 20 mA, 2 sent", Page::Slot, "3100", "2", nullptr, "#AAS0C004.000"},
+        {"slot page at 4 to 20 mA, 0 sent", Page::Slot, "3100", "0", nullptr, "#AAS0C004.000"},
+        {"slot page at 0 to 20 mA, 25 shown and edited", Page::Slot, "3000", nullptr, "25.00",
+         "#AAS0C020.000"},
+        {"slot page at 0 to 10 V, 12.5 shown and edited", Page::Slot, "3200", nullptr, "12.50",
+         "#AAS0C010.000"},
+        {"K337, -1 shown and sent", Page::K337, nullptr, nullptr, "-01.000", "$AA7+00.000"},
+        {"K337, 12 shown and sent", Page::K337, nullptr, nullptr, "+12.000", "$AA7+10.000"},
+    };
+    int address = 0x20;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = QString::number(address, 16).toUpper();
+        QLineEdit *box = main->TextAnalogOut;
+        switch (row.page) {
+        case Page::K361:
+            bus.addModule(q("K361"), address).setTypeCode(q(row.range));
+            click(addDeviceNode(q("K361"), address));
+            break;
+        case Page::Channel:
+        case Page::Slot: {
+            const QString slot = slotKey(addMainUnit({q("M547")}, address), 0, q("M547"));
+            bus.module(address)->setRead(q("$S0C0B"), q(row.range));
+            click(row.page == Page::Channel ? addChannel(slot, 0) : slot);
+            if (row.page == Page::Slot)
+                box = main->TextCH[0];
+            break;
+        }
+        case Page::K337:
+            click(addModule(q("K337"), address));
+            box = main->TextAAOv;
+            break;
+        }
+        ++address;
+        if (row.typed) {
+            box->selectAll();
+            type(box, q(row.typed));
+        } else {
+            box->setText(q(row.shown));
+            if (row.page == Page::Slot)
+                setControlTag(box, kChangedMark); // the user's edit of it
+        }
+        const qsizetype from = mark();
+        if (row.page == Page::Slot)
+            main->CmdSlotSendAO->click();
+        else if (row.page == Page::K337)
+            main->CmdAOsend->click();
+        else
+            type(box, q("\r"));
+        EXPECT_EQ(linesSince(from), QStringList{QString(q(row.sent)).replace(q("AA"), aa)});
+    }
+}
+
 TEST_F(AnalogOutput, SlotPageBoxesHaveTheCeilingOfTheirChannelAndAMarkUntilSent)
 {
     const QString slot = slotKey(addMainUnit({q("M547")}), 0, q("M547"));

@@ -5,12 +5,15 @@
 #include "PageActionsFixture.h"
 #include "support/WindowSystemInput.h"
 #include "tools/terminal/FormFull_Screen.h"
+#include "widgets/DIO.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QSlider>
+#include <QTemporaryDir>
 
 namespace {
 
@@ -300,14 +303,15 @@ TEST_F(LoopPresses, HeldStepsGoOnFromThePressesBeforeThem)
     });
     EXPECT_EQ(startingWith(lines, q("#54")), wire({"#5405.100", "#5405.100"}));
 
-    // Calibrating drives the output: the next step goes on from what the module holds after it.
+    // Calibrating drives the output: the next step goes on from what the module holds after it,
+    // in the range it holds.
     showOutputPage(0x55);
     main->Comchang[3]->click();
     dialogs.answerModal([this](QDialog &) { bus.module(0x55)->setRead(q("$6"), q("04.000")); });
     main->CmdAO4mA->click();
     const qsizetype from = mark();
     main->Comchang[3]->click();
-    EXPECT_EQ(linesSince(from), wire({"$556", "#5504.100"}));
+    EXPECT_EQ(linesSince(from), wire({"$552", "$556", "#5504.100"}));
 }
 
 // What the user types, pastes or cuts in an output box while the loop reads that output stays
@@ -621,6 +625,352 @@ TEST_F(LoopPresses, AChannelValueSentBehindARangeChangeGoesOutOnlyInItsOwnUnits)
         EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
             << qPrintable(lines.join(u' '));
         EXPECT_TRUE(controlTag(main->TextCH[0]).isEmpty());
+    }
+}
+
+// The terminal's Send or a configuration file loaded into the module changes its output range
+// under the page: the page reads it again before a press builds on it, and shows the module as
+// it is (its range, its scale, its output) instead of sending a value in units the module no
+// longer holds. A step goes on from the module's output by a step of the range it holds.
+TEST_F(LoopPresses, AnOutputRangeChangedByAnotherExchangeIsReadAgainBeforeAPress)
+{
+    QTemporaryDir files;
+    // A K361 file saved at 0 to 10 V.
+    const QString file = files.filePath(q("K361.txt"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(q("Module Name").leftJustified(24).toLatin1() +
+                  QByteArray("K361").leftJustified(26) + "\r\n" +
+                  q("Configuration Status").leftJustified(24).toLatin1() +
+                  QByteArray("320600").leftJustified(26) + "\r\n");
+    }
+    const std::function<void(FormMain &)> slider = [](FormMain &m) {
+        m.Slider1->setValue(1400); // 7 mA
+        release(m.Slider1);
+    };
+    const std::function<void(FormMain &)> enter = [](FormMain &m) {
+        m.TextAnalogOut->selectAll();
+        type(m.TextAnalogOut, q("7\r"));
+    };
+    const std::function<void(FormMain &)> step = [](FormMain &m) {
+        m.Comchang[3]->click();
+    };
+    enum class By { Terminal, Load };
+    const struct
+    {
+        const char *name;
+        By by;
+        const char *command; // the terminal's ("AA" the address)
+        std::function<void(FormMain &)> press;
+        QStringList wanted; // the output values sent ("AA" the address)
+        const char *type;   // the output type the page has afterwards
+    } rows[] = {
+        {"terminal to 0 to 10 V, slider let go at 7 mA",
+         By::Terminal,
+         "%AAAA320600",
+         slider,
+         {},
+         "02"},
+        {"terminal to 0 to 10 V, 7 entered", By::Terminal, "%AAAA320600", enter, {}, "02"},
+        {"terminal to 0 to 10 V, a large step up", By::Terminal, "%AAAA320600", step,
+         wire({"#AA10.000"}), "02"},
+        {"terminal to percent, 7 entered", By::Terminal, "%AAAA300601", enter, {}, "10"},
+        {"load at 0 to 10 V, slider let go at 7 mA", By::Load, nullptr, slider, {}, "02"},
+        {"load at 0 to 10 V, 7 entered", By::Load, nullptr, enter, {}, "02"},
+        {"load at 0 to 10 V, a large step up", By::Load, nullptr, step, wire({"#AA10.000"}), "02"},
+        // A control: the range stays, and the value goes out.
+        {"terminal sets the output, 7 entered", By::Terminal, "#AA08.000", enter,
+         wire({"#AA07.000"}), "00"},
+    };
+    int address = 0x41;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        sim::Module &module = bus.addModule(q("K361"), address);
+        module.setTypeCode(q("30"));
+        const QString key = addDeviceNode(q("K361"), address++);
+        click(key);
+        ASSERT_EQ(main->AOtype, q("00"));
+        // The module's output near the top of 0 to 10 V: a step of the old range would pass it.
+        module.setRead(q("$6"), q("09.990"));
+        dialogs.clear();
+        if (row.by == By::Terminal) {
+            openTerminal();
+            terminalSends(qPrintable(QString(q(row.command)).replace(q("AA"), aa)));
+            FormFull_Screen::unloadIfLoaded();
+        } else {
+            dialogs.answerFile(file);
+            dialogs.answerMsgBox();
+            main->ZOLTLoadSet_Click();
+            ASSERT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+        }
+        settle();
+        const qsizetype from = mark();
+        row.press(*main);
+        settle();
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(main->AOtype, q(row.type));
+        if (q(row.type) == q("02")) {
+            EXPECT_EQ(main->Slider1->maximum(), 5000);
+            EXPECT_EQ(main->LabAOS[0]->text(), q(" V"));
+        }
+    }
+}
+
+// An output's calibration drives the output in the range the page knows: after the terminal
+// changed the range, the page reads it first, and shows the module (the 4 and 20 mA buttons
+// go with a voltage range) instead of opening a calibration of a range the module no longer
+// holds.
+TEST_F(LoopPresses, AnOutputCalibrationOpensOnlyOnTheRangeTheModuleHolds)
+{
+    const struct
+    {
+        const char *name;
+        bool card;
+        const char *terminal; // ("AA" the address)
+        std::function<QPushButton *(FormMain &)> button;
+        QStringList wanted; // the output values sent ("AA" the address)
+    } rows[] = {
+        {"K361 set to 0 to 10 V, 4 mA calibration",
+         false,
+         "%AAAA320600",
+         [](FormMain &m) { return m.CmdAO4mA; },
+         {}},
+        {"output card channel set to 0 to 10 V, 20 mA calibration",
+         true,
+         "$AAS0C0A3200",
+         [](FormMain &m) { return m.CmdAO20mA; },
+         {}},
+        // A control: the range stays, and the calibration drives the output to 4 mA.
+        {"K361 whose output the terminal set, 4 mA calibration", false, "#AA08.000",
+         [](FormMain &m) { return m.CmdAO4mA; }, wire({"#AA04.000"})},
+    };
+    int address = 0xD1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        if (row.card) {
+            click(addChannel(slotKey(addMainUnit({q("M547")}, address++), 0, q("M547")), 0));
+        } else {
+            bus.addModule(q("K361"), address).setTypeCode(q("30"));
+            click(addDeviceNode(q("K361"), address++));
+        }
+        ASSERT_EQ(main->AOtype, q("00"));
+        openTerminal();
+        terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
+        FormFull_Screen::unloadIfLoaded();
+        bool opened = false;
+        if (!row.wanted.isEmpty())
+            dialogs.answerModal([&opened](QDialog &) { opened = true; });
+        const qsizetype from = mark();
+        row.button(*main)->click();
+        settle();
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(opened, !row.wanted.isEmpty());
+        if (row.wanted.isEmpty()) {
+            EXPECT_EQ(main->AOtype, q("02"));
+            EXPECT_FALSE(row.button(*main)->isVisibleTo(main->FrameAOut));
+        }
+    }
+}
+
+// The same on the output card's pages: a channel range changed by the terminal is read again
+// before a value goes out, on the channel's page (Enter) and on the slot page (Send).
+TEST_F(LoopPresses, AChannelRangeChangedByTheTerminalIsReadAgainBeforeAValueGoesOut)
+{
+    const struct
+    {
+        const char *name;
+        bool channelPage;
+        const char *range; // the channel's range code the terminal sets
+        const char *typed;
+        QStringList wanted; // ("AA" the address)
+    } rows[] = {
+        {"channel page, 0 to 10 V, 7 entered", true, "32", "7", {}},
+        {"slot page, 0 to 10 V, 7 sent", false, "32", "7", {}},
+        {"slot page, 4 to 20 mA, 2 sent", false, "31", "2", {}},
+        // Controls: the same milliamperes in the other current range go out.
+        {"slot page, 4 to 20 mA, 12 sent", false, "31", "12", wire({"#AAS0C012.000"})},
+        {"channel page, 4 to 20 mA, 12 entered", true, "31", "12", wire({"#AAS0C012.000"})},
+    };
+    int address = 0x81;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        const QString slot = slotKey(addMainUnit({q("M547")}, address++), 0, q("M547"));
+        const QString page = row.channelPage ? addChannel(slot, 0) : slot;
+        click(page);
+        if (row.channelPage)
+            ASSERT_EQ(main->AOtype, q("00"));
+        else
+            ASSERT_EQ(controlTag(main->LabCHunit[0]), q("00"));
+        QLineEdit *box = row.channelPage ? main->TextAnalogOut : main->TextCH[0];
+        box->selectAll();
+        type(box, q(row.typed));
+        openTerminal();
+        terminalSends(qPrintable(u'$' + aa + q("S0C0A") + q(row.range) + q("00")));
+        FormFull_Screen::unloadIfLoaded();
+        const qsizetype from = mark();
+        if (row.channelPage)
+            type(box, q("\r"));
+        else
+            main->CmdSlotSendAO->click();
+        settle();
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'#' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
+    }
+}
+
+// Which lamps are outputs of the user's is the module's too: the terminal may give a lamp to an
+// alarm (an alarm mode, a counter's preset) under the page. The lamp reads the module's state
+// again before it builds on it, and one that is no output any more sends nothing and shows the
+// module's state and role.
+TEST_F(LoopPresses, ALampThatTheTerminalGaveToAnAlarmSendsNothing)
+{
+    const struct
+    {
+        const char *name;
+        const char *model;
+        const char *type;     // the module's type code
+        const char *terminal; // ("AA" the address)
+        std::function<DIO *(FormMain &)> lamp;
+        QStringList wanted; // ("AA" the address)
+        const char *caption;
+    } rows[] = {
+        {"K302, a momentary alarm set, DO0 clicked", "K302", nullptr, "@AAEAM",
+         [](FormMain &m) { return m.ADIO[0]; }, wire({"@AADI"}), "Lo - Alarm"},
+        {"K337, a latching alarm set, DO1 clicked", "K337", nullptr, "@AAEAL",
+         [](FormMain &m) { return m.ADIO[1]; }, wire({"@AADI"}), "Hi - Alarm"},
+        {"K394, counter 0's preset set, DO0 clicked", "K394", "50", "@AAEA0",
+         [](FormMain &m) { return m.CounterDO[0]; }, wire({"@AADI"}), "CH 0"},
+        {"K394D, a latching alarm set, DO1 clicked", "K394D", "50", "@AAEAL",
+         [](FormMain &m) { return m.CounterDO[1]; }, wire({"@AADI"}), "HIHI"},
+        // A control: the alarm stays off, and the output goes.
+        {"K302, the alarm disabled again, DO0 clicked", "K302", nullptr, "@AADA",
+         [](FormMain &m) { return m.ADIO[0]; }, wire({"@AADI", "@AADO01"}), "DO &0 "},
+    };
+    int address = 0x91;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        sim::Module &module = bus.addModule(q(row.model), address);
+        if (row.type)
+            module.setTypeCode(q(row.type));
+        click(addDeviceNode(q(row.model), address++));
+        DIO *lamp = row.lamp(*main);
+        ASSERT_TRUE(lamp->Caption().startsWith(q("DO")));
+        openTerminal();
+        terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
+        FormFull_Screen::unloadIfLoaded();
+        const qsizetype from = mark();
+        clickWidget(lamp);
+        settle();
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(startingWith(lines, u'@' + aa), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(lamp->Caption(), q(row.caption));
+        EXPECT_EQ(lamp->value(), row.wanted.size() > 1); // the module's output, or the click's
+    }
+}
+
+// The alarm's and the linear mapping's limits are typed in the units of the input range the
+// page shows. The terminal changes the module's range under the page: the Update reads it
+// again, sends no limit typed in the units of a range the module no longer holds (each with its
+// box), and the page shows the module's range.
+TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
+{
+    using Box = QLineEdit *PageControls::*;
+    const struct
+    {
+        const char *name;
+        const char *model;
+        const char *terminal; // ("AA" the address)
+        Box high, low;        // the limits' boxes: 9 and -9, or 5 and 0, are typed
+        QPushButton *PageControls::*update;
+        QStringList wanted; // the limits sent ("AA" the address)
+        QStringList boxes;
+        int range; // the range the page shows afterwards
+    } rows[] = {
+        {"alarm limits of +/-10 V, the module set to +/-150 mV",
+         "K306",
+         "%AAAA0C0600",
+         &PageControls::TextHighValue,
+         &PageControls::TextLowValue,
+         &PageControls::CmdAlarmUpdata,
+         {},
+         {q("High Alarm Limit setting error !"), q("Low Alarm Limit setting error !"),
+          q("Alarm setting is complete !")},
+         4},
+        {"linear mapping input of +/-10 V, the module set to +/-150 mV",
+         "K325D",
+         "%AAAA0C0600",
+         &PageControls::TextMHighLimit,
+         &PageControls::TextMLowLimit,
+         &PageControls::CmdLinearUpdata,
+         {},
+         {q("Input Setting failure !")},
+         4},
+        {"card channel's alarm limits of +/-10 V, the card set to +/-150 mV",
+         "M536",
+         "$AAS0A0C00",
+         &PageControls::HAlarmLimit,
+         &PageControls::LAlarmLimit,
+         &PageControls::CmdChAlarmUpdate,
+         {},
+         {q("Alarm Limit setting error !"), q("Alarm Limit setting error !"),
+          q("Alarm setting is complete !")},
+         4},
+        // A control: the range stays, and the limits go.
+        {"alarm limits of +/-10 V, the module's events cleared",
+         "K306",
+         "@AACE",
+         &PageControls::TextHighValue,
+         &PageControls::TextLowValue,
+         &PageControls::CmdAlarmUpdata,
+         wire({"@AAHI+09.000", "@AALO-09.000"}),
+         {q("Alarm setting is complete !")},
+         0},
+    };
+    int address = 0xA1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        const bool card = q(row.model).startsWith(u'M');
+        if (card) {
+            // The card's range is +/-10 V as it starts.
+            click(addChannel(slotKey(addMainUnit({q(row.model)}, address++), 0, q(row.model)), 0));
+        } else {
+            bus.addModule(q(row.model), address).setTypeCode(q("08")); // +/-10 V
+            click(addDeviceNode(q(row.model), address++));
+            main->CmdAlarmsetting->setCurrentIndex(0);
+        }
+        QComboBox *range = card ? main->CmbSRange : main->CmbRange;
+        ASSERT_EQ(range->currentIndex(), 0);
+        openTerminal();
+        terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
+        FormFull_Screen::unloadIfLoaded();
+        dialogs.clear();
+        expectBoxes(int(row.boxes.size()));
+        // The linear mapping's input runs from 0 to 5; the alarms' from -9 to 9.
+        const bool mapping = row.update == &PageControls::CmdLinearUpdata;
+        ((*main).*row.high)->setText(mapping ? q("5") : q("9"));
+        ((*main).*row.low)->setText(mapping ? q("0") : q("-9"));
+        const qsizetype from = mark();
+        ((*main).*row.update)->click();
+        settle();
+        const QStringList lines = linesSince(from);
+        const QString lead = QRegularExpression::escape(u'$' + aa) + q("(6|S0C0A[HL]U)|") +
+                             QRegularExpression::escape(u'@' + aa) + q("(HI|LO)");
+        EXPECT_EQ(lines.filter(QRegularExpression(u'^' + lead)), atAddress(row.wanted, aa))
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(dialogs.prompts(), row.boxes);
+        EXPECT_EQ(range->currentIndex(), row.range);
     }
 }
 

@@ -460,7 +460,7 @@ TEST_F(CardSettings, SendWritesEachMarkedOutputInItsOwnCommand)
          {false, false, false, false}},
         {"nothing marked", {"5", "6", "7", "8"}, {false, false, false, false}, {}, {}},
         {"no value of the output's form: kept",
-         {"-5", "abc", "123", "4"},
+         {"-", "abc", ".", "4"},
          {true, true, true, true},
          wire({"#01S3C304.000"}),
          {true, true, true, false}},
@@ -528,7 +528,8 @@ TEST_F(CardSettings, SendClearsAMarkOnlyWithAValueTheCardTook)
              for (int pass = 0; pass < 50 && !controlTag(main->TextCH[3]).isEmpty(); ++pass)
                  QApplication::processEvents();
          },
-         wire({"$012"}) + both,
+         // That exchange may have changed the outputs' ranges: the Send reads them again.
+         wire({"$012", "$01S3C0B", "$01S3C1B", "$01S3C2B", "$01S3C3B"}) + both,
          {false, false, false, false},
          {}},
         {"box 1's value refused",
