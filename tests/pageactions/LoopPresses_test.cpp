@@ -676,8 +676,9 @@ TEST_F(LoopPresses, AnOutputRangeChangedByAnotherExchangeIsReadAgainBeforeAPress
         {"terminal to 0 to 10 V, a large step up", By::Terminal, "%AAAA320600", step,
          wire({"#AA10.000"}), "02"},
         {"terminal to percent, 7 entered", By::Terminal, "%AAAA300601", enter, {}, "10"},
-        {"load at 0 to 10 V, slider let go at 7 mA", By::Load, nullptr, slider, {}, "02"},
-        {"load at 0 to 10 V, 7 entered", By::Load, nullptr, enter, {}, "02"},
+        // The load builds the page of its module again: the press is made on a page of volts.
+        {"load at 0 to 10 V, slider let go", By::Load, nullptr, slider, wire({"#AA02.800"}), "02"},
+        {"load at 0 to 10 V, 7 entered", By::Load, nullptr, enter, wire({"#AA07.000"}), "02"},
         {"load at 0 to 10 V, a large step up", By::Load, nullptr, step, wire({"#AA10.000"}), "02"},
         // A control: the range stays, and the value goes out.
         {"terminal sets the output, 7 entered", By::Terminal, "#AA08.000", enter,
