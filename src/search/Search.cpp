@@ -250,7 +250,10 @@ void BusSearch::searchAddress(int address)
             return;
     }
     const auto device = protocol::identifyNameReply(m_main.Instring, withChecksum);
-    if (!device)
+    // A module answers with the address it was asked at: a reply that names another (garbled,
+    // or another device's) is no reply of a module here, and a node keyed by it would send
+    // every command of its page to whatever module sits at that other address.
+    if (!device || device->address != aa)
         return;
     protocol::ModuleKey key;
     key.checksumDigit = withChecksum;

@@ -257,19 +257,23 @@ TEST_F(SearchTest, ASecondSearchStartsFromAnEmptyPort)
     EXPECT_EQ(main->TreeView1->count(), 5);
 }
 
-TEST_F(SearchTest, TheReplysAddressGoesIntoTheKeyAndADuplicateKeyKeepsTheFirstNode)
+TEST_F(SearchTest, AReplyThatNamesAnotherAddressThanTheOneAskedNamesNoDevice)
 {
     bus.addModule(q("K343"), 0x01);
-    // Two devices that answer with the address characters of the module at 01.
+    // Devices that answer with the address characters of the module at 01: their nodes would
+    // send their pages' commands to it.
     bus.addModule(q("K343"), 0x02).setReply(q("$M"), q("!01ZOLTK343"));
     bus.addModule(q("K306"), 0x03).setReply(q("$M"), q("!01ZOLTK306"));
     // A reply with an address that is not two hexadecimal digits names no device.
     bus.addModule(q("K306"), 0x04).setReply(q("$M"), q("!0gZOLTK306"));
+    bus.addModule(q("K306"), 0x05);
 
     search(q("1"));
 
     EXPECT_EQ(subtree(q("KeyCOM001")),
-              (QStringList{q("_0001!!01K343|(01) K343"), q("_0001!!01K306|(03) K306")}));
+              (QStringList{q("_0001!!01K343|(01) K343"), q("_0001!!05K306|(05) K306")}));
+    // Such a reply is an answer all the same: the address is not asked again with checksum.
+    EXPECT_FALSE(bus.log().contains(withChecksum(q("$02M"))));
 }
 
 TEST_F(SearchTest, AReplyThatNamesNoSupportedModelIsNotAskedAgainWithChecksum)
