@@ -35,21 +35,11 @@ public:
     }
     void waitForMessages(int ms) override
     {
-        const NestedMessages nested(NestedMessages::Pump);
         if (ms <= 0) {
-            QCoreApplication::processEvents();
+            pumpMessages();
             return;
         }
-        // The event loop sleeps until a message comes and handles it at once; a timer of the
-        // wait's own wakes it when the time is up. Each pass is a processEvents, as in a pump,
-        // and not an event loop of its own, so that what a deleteLater in a handler here
-        // deletes, and when, is what it would be in a pump.
-        QTimer wake;
-        wake.setSingleShot(true);
-        wake.setTimerType(Qt::PreciseTimer);
-        wake.start(ms);
-        while (wake.isActive())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        waitForWindowEvents(ms, [] { return false; });
     }
 
 private:
@@ -84,6 +74,24 @@ void Clock::pumpWindowEvents()
     // input, and so would hold it back with the clicks and keys. Despite its name, Qt's Unix
     // and glib event dispatchers honour X11ExcludeTimers on every window system.
     QCoreApplication::processEvents(QEventLoop::X11ExcludeTimers);
+}
+
+bool waitForWindowEvents(int ms, const std::function<bool()> &done)
+{
+    if (done() || ms <= 0)
+        return done();
+    const NestedMessages nested(NestedMessages::Pump);
+    // The event loop sleeps until a message comes and handles it at once; a timer of the
+    // wait's own wakes it when the time is up. Each pass is a processEvents, as in a pump, and
+    // not an event loop of its own, so that what a deleteLater in a handler here deletes, and
+    // when, is what it would be in a pump.
+    QTimer wake;
+    wake.setSingleShot(true);
+    wake.setTimerType(Qt::PreciseTimer);
+    wake.start(ms);
+    while (wake.isActive() && !done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    return done();
 }
 
 float secondsSince(float start, float now)

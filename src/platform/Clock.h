@@ -37,6 +37,11 @@ Clock &clock();
 // Installs a clock (not owned); nullptr restores the system clock.
 void setClock(Clock *clock);
 
+// Lets window messages run in the window system's own time, whatever clock is installed, each
+// handled as it comes, until `done` holds or ms milliseconds have passed: a wait on the window
+// system itself (a key coming up, a window taking the focus). What `done` says at the end.
+bool waitForWindowEvents(int ms, const std::function<bool()> &done);
+
 // Elapsed milliseconds between two ticks in wrapping 32-bit arithmetic.
 inline quint32 ticksSince(quint32 start, quint32 now)
 {

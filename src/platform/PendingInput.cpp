@@ -20,7 +20,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 #include <QWindow>
 #include <QtGui/qguiapplication_platform.h>
@@ -66,22 +65,6 @@ void catchUpWithWindowSystem()
 }
 
 #if defined(ZOLT_ASK_X_SERVER)
-// Lets window messages run, each handled as it comes, until `done` holds or `boundMs` have
-// passed; what `done` says then.
-bool waitForEvents(qint64 boundMs, const std::function<bool()> &done)
-{
-    if (done() || boundMs <= 0)
-        return done();
-    const NestedMessages nested(NestedMessages::Pump);
-    QTimer bound;
-    bound.setSingleShot(true);
-    bound.setTimerType(Qt::PreciseTimer);
-    bound.start(int(boundMs));
-    while (bound.isActive() && !done())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    return done();
-}
-
 // Whether the server has a mouse button down now.
 bool serverHoldsAButton(xcb_connection_t *connection)
 {
@@ -243,7 +226,7 @@ void finishPressUnderWay(const std::function<bool()> &stop)
     const auto given = [&] {
         return programEnding() || (stop && stop());
     };
-    waitForEvents(kPressUnderWayMs, [&] { return over() || given(); });
+    waitForWindowEvents(kPressUnderWayMs, [&] { return over() || given(); });
     keysSeenDown().forget(keys);
     if (given())
         return;
@@ -356,7 +339,8 @@ public:
             xcb_send_event(m_connection, 0, last, XCB_EVENT_MASK_NO_EVENT,
                            reinterpret_cast<const char *>(&mark));
             xcb_flush(m_connection);
-            waitForEvents(left(), [this] { return m_order.roundDone() || programEnding(); });
+            waitForWindowEvents(int(left()),
+                                [this] { return m_order.roundDone() || programEnding(); });
             // What Qt made of the events goes to the windows.
             clock().pumpMessages();
             letClickTakeEffect(round.back(), left());
@@ -433,7 +417,7 @@ private:
             window->type() == Qt::ToolTip || window->type() == Qt::Popup)
             return;
         constexpr qint64 kFocusMs = 250;
-        waitForEvents(std::min(boundMs, kFocusMs), [&window] {
+        waitForWindowEvents(int(std::min(boundMs, kFocusMs)), [&window] {
             return !window || window == QGuiApplication::focusWindow() || programEnding();
         });
     }
