@@ -1,7 +1,7 @@
 #include "simulator/engine/Module.h"
 
-#include "simulator/engine/Protocol.h"
 #include "simulator/engine/PageActionCommands.h"
+#include "simulator/engine/Protocol.h"
 #include "simulator/engine/SetCommands.h"
 
 namespace sim {
@@ -271,15 +271,18 @@ Module::Outcome Module::configure(const QString &body, const QString &replyAddre
         return {Outcome::Reply, refused};
 
     if (execute) {
-        m_address = newAddress.toUpper();
-        if (!m_mainUnit)
+        // A main unit's address is set on the unit itself: its command's new-address field
+        // (always 00) moves nothing, and it answers where it is.
+        if (!m_mainUnit) {
+            m_address = newAddress.toUpper();
             m_typeCode = type;
+        }
         m_baudCode = baud;
         m_formatByte = format;
         for (const auto &hook : m_configureHooks)
             hook(*this);
     }
-    return {Outcome::Reply, QLatin1Char('!') + newAddress};
+    return {Outcome::Reply, QLatin1Char('!') + (m_mainUnit ? replyAddress : newAddress)};
 }
 
 } // namespace sim

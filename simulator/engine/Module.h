@@ -19,7 +19,8 @@ namespace sim {
 // It keeps what a real device keeps: its stored address, type code TT, baud code CC and
 // format byte FF (bit 6 = checksum on), whether its INIT terminal is set, its firmware text
 // and the name it reports. It answers the configuration, firmware, name and slot listing
-// commands itself, the configuration command "%" changes it, and every other read is looked
+// commands itself, the configuration command "%" changes it (but for a main unit's address,
+// which is set on the unit), and every other read is looked
 // up in a table of read commands (filled with model defaults, changeable by tests).
 //
 // Commands are named without their address: lead character and body, for example "$2",

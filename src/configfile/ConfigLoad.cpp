@@ -4,8 +4,8 @@
 // The file is read whole and checked before anything is sent (only a main unit's card listing
 // is asked for first, to compare its cards with the file's): a short, edited, foreign or
 // garbled file never reaches the device. The device (address, model, checksum use, port) is
-// taken from the selected node when the load starts; a line that gives the device a new address
-// (a main unit's file sets 00) moves the load there, and the device's node and page with it.
+// taken from the selected node when the load starts. A module's file keeps its address, and a
+// main unit keeps the one set on it: every line goes to the address the load started at.
 
 #include "app/FormMain.h"
 #include "configfile/ConfigSession.h"
@@ -93,7 +93,7 @@ void FormMain::loadConfiguration(const QString &key)
         return;
 
     configfile::Result result = Outcome::Done;
-    QString loaded;   // the device's key at the end: a line may have moved it
+    QString loaded;   // the device's key at the end: a line may have changed its checksum use
     bool sent = false; // a set command went out
     {
         // The hourglass and the status text show from the moment the file is opened, through

@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/UserFiles.h"
+#include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
 #include "protocol/SettingsCommands.h"
 
@@ -54,11 +55,15 @@ bool Session::set(const QString &command)
     if (!send(command).startsWith(QLatin1Char('!')))
         return false;
     if (const std::optional<protocol::ConfiguredDevice> at = protocol::configuredDevice(command)) {
+        const protocol::NodeKey node(m_device.key);
+        // A main unit's address is set on the unit: the new-address field of its command
+        // (always 00) moves nothing, and the unit answers where it was found.
+        const QString address = protocol::isMainUnit(m_device.model) ? node.address() : at->address;
+        // Only a new address or checksum use gives the device another key: its node goes by it.
+        m_device.key = m_main.moduleMoved(m_device.key, address, at->checksum);
         // A device in its INIT state answers at 00 without checksum wherever it is.
-        const bool init = protocol::NodeKey(m_device.key).isInit();
-        m_device.key = m_main.moduleMoved(m_device.key, at->address, at->checksum);
-        m_device.address = init ? QStringLiteral("00") : at->address;
-        m_device.checksum = !init && at->checksum;
+        m_device.address = node.isInit() ? QStringLiteral("00") : address;
+        m_device.checksum = !node.isInit() && at->checksum;
     }
     ReadConfigUntilReply(m_device.address, m_device.checksum);
     if (m_main.lastExchangePortFailed())

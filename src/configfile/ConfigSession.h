@@ -43,9 +43,10 @@ public:
     // One exchange with the device's checksum use; the reply (empty after a port error).
     QString send(const QString &command);
     // A set command: true when the device accepts it, after waiting until it answers its
-    // configuration read again. A configuration command that gives the device a new address
-    // moves the device of the run there once it is accepted, before the wait, and its node with
-    // it (FormMain::moduleMoved): every command after it goes there.
+    // configuration read again. A configuration command that gives a module a new address or
+    // checksum use moves the device of the run there once it is accepted, before the wait, and
+    // its node with it (FormMain::moduleMoved): every command after it goes there. A main unit
+    // keeps the address set on it.
     bool set(const QString &command);
     bool portFailed() const { return m_portFailed; }
     // The device as it is now: its address and key follow a move.

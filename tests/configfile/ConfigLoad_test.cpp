@@ -78,7 +78,6 @@ protected:
 // second save gives the same file byte for byte.
 TEST_F(ConfigLoadTest, RoundTripPerModel)
 {
-    // The main unit at 00: its configuration line always sets address 00.
     const struct
     {
         const char *model;
@@ -115,8 +114,7 @@ TEST_F(ConfigLoadTest, EveryModelSavesAndLoadsFromItsOwnState)
     for (const char *model : models) {
         SCOPED_TRACE(model);
         const bool mainUnit = q(model) == q("M500");
-        // The main unit's file sets its address to 00.
-        const int address = mainUnit ? 0 : 3;
+        const int address = mainUnit ? 0x0A : 3;
         sim::Module &device = mainUnit ? bus.addMainUnit(address, {"03", "6H", "41", "47"})
                                        : bus.addModule(q(model), address);
         key = addDeviceNode(q(model), address);
@@ -487,12 +485,11 @@ TEST_F(ConfigLoadTest, AToolbarLoadPressedBeforeANewAddressGoesToTheModuleThere)
         EXPECT_EQ(command.mid(1, 2), q("03")) << qPrintable(sent().join(u' '));
 }
 
-// A main unit's file sets the unit's address to 00. Loaded into a unit found at 0A, the load
-// follows the unit there once it has taken that line: the wait and every line after it go to
-// 00, the unit takes every setting of the file, and its node and the page shown of it go by
-// address 00, the node with its cards' nodes whether it stays where it is or takes its place
-// before a module's. That page is built again from the unit, at 00.
-TEST_F(ConfigLoadTest, AMainUnitsFileFollowsTheUnitTo00)
+// A main unit keeps the address set on it: its file's configuration line (new address 00)
+// moves nothing. Loaded into a unit found at 0A, every line goes to 0A, the unit takes every
+// setting of the file, and its node, its card's node and the page shown of it stay as they
+// were. That page is built again from the unit, at 0A.
+TEST_F(ConfigLoadTest, AMainUnitKeepsTheAddressSetOnIt)
 {
     const struct
     {
@@ -504,46 +501,40 @@ TEST_F(ConfigLoadTest, AMainUnitsFileFollowsTheUnitTo00)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
         sim::Module &unit = addDevice(stateOf(q("M500"), 0), 0x0A);
+        const QString unitKey = key;
         const QString card = slotKey(key, 0, q("M536"));
-        addNode(key, card, q("(S0) M536"));
-        if (c.beside)
-            addModule(q("K302"), 5);
+        QTreeWidgetItem *cardNode = addNode(key, card, q("(S0) M536"));
+        QTreeWidgetItem *beside = c.beside ? node(addModule(q("K302"), 5)) : nullptr;
         const QByteArray file = saved(q("m500.txt"));
         apply(unit, stateOf(q("M500"), 1));
         if (c.pageSlot >= 0)
             main->setPageKey(card);
+        QTreeWidgetItem *unitNode = node(unitKey);
+        const QString unitText = unitNode->text(0);
 
         const QStringList wire = loadBytes(file);
         EXPECT_EQ(dialogs.prompts(), QStringList{kLoadSuccess}) << qPrintable(wire.join(u' '));
         ASSERT_GE(wire.size(), 3);
-        EXPECT_EQ(wire.mid(0, 2), (QStringList{q("$0AT"), q("%0A000600")}));
-        EXPECT_EQ(wire.mid(2).filter(QRegularExpression(q("^.00"))), wire.mid(2))
-            << qPrintable(wire.join(u' '));
-        EXPECT_EQ(unit.address(), q("00"));
+        EXPECT_EQ(wire.mid(0, 3), (QStringList{q("$0AT"), q("%0A000600"), q("$0A2")}));
+        EXPECT_EQ(wire.filter(QRegularExpression(q("^.0A"))), wire) << qPrintable(wire.join(u' '));
+        EXPECT_EQ(unit.address(), q("0A"));
 
-        const QString moved = q("_0001!!00M500");
-        const QString movedCard = slotKey(moved, 0, q("M536"));
-        QTreeWidgetItem *unitNode = main->TreeView1->byKey(moved);
-        QTreeWidgetItem *cardNode = main->TreeView1->byKey(movedCard);
-        EXPECT_NE(unitNode, nullptr) << "the unit's node goes by " << qPrintable(moved);
-        EXPECT_NE(cardNode, nullptr) << "its card's by " << qPrintable(movedCard);
-        if (unitNode) {
-            EXPECT_EQ(unitNode->text(0), q("(00 ) M500"));
-            EXPECT_EQ(node(q("KeyCOM001"))->child(0), unitNode);
-            EXPECT_EQ(unitNode->childCount(), 1);
-            EXPECT_EQ(unitNode->child(0), cardNode);
+        EXPECT_EQ(main->TreeView1->byKey(unitKey), unitNode);
+        EXPECT_EQ(main->TreeView1->byKey(card), cardNode);
+        EXPECT_EQ(unitNode->text(0), unitText);
+        EXPECT_EQ(node(q("KeyCOM001"))->child(0), unitNode);
+        if (beside) {
+            EXPECT_EQ(node(q("KeyCOM001"))->child(1), beside);
         }
-        EXPECT_EQ(main->PageKey(), c.pageSlot >= 0 ? movedCard : moved);
-        // The page was built again after the box, from the unit at 00.
+        EXPECT_EQ(main->PageKey(), c.pageSlot >= 0 ? card : unitKey);
+        // The page was built again after the box, from the unit at 0A.
         const QStringList rebuilt = sent().mid(wire.size());
         EXPECT_FALSE(rebuilt.isEmpty());
-        EXPECT_EQ(rebuilt.filter(QRegularExpression(q("^.00"))), rebuilt)
+        EXPECT_EQ(rebuilt.filter(QRegularExpression(q("^.0A"))), rebuilt)
             << qPrintable(rebuilt.join(u' '));
         // Every setting of the file is in the unit.
-        if (unitNode) {
-            showPage(moved);
-            EXPECT_EQ(saved(q("again.txt")), file);
-        }
+        showPage(unitKey);
+        EXPECT_EQ(saved(q("again.txt")), file);
 
         main->TreeView1->removeChildren(node(q("KeyCOM001")));
         for (sim::Module *m : bus.modules())

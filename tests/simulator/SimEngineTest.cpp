@@ -334,12 +334,17 @@ TEST(SimConfigure, InitStateStoresWhatTakesEffectAfterwards)
     EXPECT_EQ(exchange(bus, withChecksum("$122"), 38400), withChecksum("!120A0840") + '\r');
 }
 
-TEST(SimConfigure, MainUnitTakesItsOwnForm)
+// A main unit's address is set on the unit: its command's new-address field moves nothing.
+TEST(SimConfigure, MainUnitTakesItsOwnFormAndKeepsItsAddress)
 {
     Bus bus;
     bus.addMainUnit(0x00, {"36"});
     EXPECT_EQ(exchange(bus, "%00000600"), "!00\r");
     EXPECT_EQ(exchange(bus, "%0000080600"), "?00\r");
+    Module &away = bus.addMainUnit(0x0A, {"47"});
+    EXPECT_EQ(exchange(bus, "%0A000680"), "!0A\r");
+    EXPECT_EQ(away.address(), "0A");
+    EXPECT_EQ(exchange(bus, "$0A2"), "!0A0680\r");
 }
 
 // The digital modules with a window of their own: a write changes what the state read reports,
