@@ -285,8 +285,12 @@ public:
     // any of them, the module list's rows and the key an own window's module was handed over
     // by; outside the INIT state the node shows the new address and takes its place among its
     // siblings in address order. A press held with an old key finds the node by keyNow. Gives
-    // the module's key now, also where the tree holds no node of `key`.
+    // the module's key now, also where the tree holds no node of `key`; never a key that
+    // another node goes by (the module then keeps `key`).
     QString moduleMoved(const QString &key, const QString &address, bool checksum);
+    // Another node of the port of the module keyed `key` is at `address`: no command may give
+    // the module that address (two nodes would answer to one).
+    bool addressHeldByAnotherNode(const QString &key, const QString &address) const;
 
     // ---- Node pages and live polling (pages/) ----
     void TreeView1_NodeClick(QTreeWidgetItem *Node);

@@ -55,13 +55,31 @@ QTreeWidgetItem *lastOtherSibling(QTreeWidgetItem *node)
 
 } // namespace
 
+bool FormMain::addressHeldByAnotherNode(const QString &key, const QString &address) const
+{
+    // The module's siblings: the nodes of its COM port.
+    QTreeWidgetItem *node = TreeView1->byKey(key);
+    QTreeWidgetItem *port =
+        node ? node->parent()
+             : TreeView1->byKey(protocol::comNodeKey(protocol::NodeKey(key).port()));
+    for (int i = 0; port && i < port->childCount(); ++i) {
+        const QString sibling = Tree::key(port->child(i));
+        if (sibling != key && protocol::NodeKey(sibling).address() == address)
+            return true;
+    }
+    return false;
+}
+
 QString FormMain::moduleMoved(const QString &key, const QString &address, bool checksum)
 {
     const QString newKey = movedKey(key, address, checksum);
     Tree &tree = *TreeView1;
+    if (newKey == key)
+        return key;
     QTreeWidgetItem *node = tree.byKey(key);
-    if (newKey == key || !node)
-        return newKey;
+    // A key that another node goes by is that node's: the module keeps its own.
+    if (!node)
+        return tree.byKey(newKey) ? key : newKey;
 
     // The node and everything below it; a node whose new key another node holds keeps its own.
     QList<QTreeWidgetItem *> walk{node};
@@ -71,7 +89,7 @@ QString FormMain::moduleMoved(const QString &key, const QString &address, bool c
         const QString now = movedKey(old, address, checksum);
         if (!tree.setKey(n, now)) {
             if (n == node)
-                return newKey;
+                return key;
             continue;
         }
         if (PageKey() == old)

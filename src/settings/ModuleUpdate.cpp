@@ -20,8 +20,6 @@
 
 namespace {
 
-using Tree = platform::TreeView;
-
 const QString kInvalid = QStringLiteral("Configuration is invalid !");
 const QString kInvalidTitle = QStringLiteral("Configuration is invalid");
 
@@ -92,19 +90,6 @@ private:
     }
 };
 
-// A sibling of the page's node other than itself that has the new address.
-bool addressTaken(FormMain &main, const QString &pageKey, const QString &address)
-{
-    QTreeWidgetItem *node = main.TreeView1->byKey(pageKey);
-    QTreeWidgetItem *parent = node ? node->parent() : nullptr;
-    for (int i = 0; parent && i < parent->childCount(); ++i) {
-        const QString key = Tree::key(parent->child(i));
-        if (protocol::NodeKey(key).address() == address && key != pageKey)
-            return true;
-    }
-    return false;
-}
-
 // The general settings as the page shows them.
 struct GeneralFrame
 {
@@ -156,7 +141,7 @@ void FormMain::CmdMUpdate_Click()
         settings::criticalBox(kInvalid, kInvalidTitle);
         return;
     }
-    if (!mainUnit && addressTaken(*this, target.key, newAddress)) {
+    if (!mainUnit && addressHeldByAnotherNode(target.key, newAddress)) {
         settings::criticalBox(QStringLiteral("The new address ID is duplicated !"), kInvalidTitle);
         return;
     }

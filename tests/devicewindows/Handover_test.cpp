@@ -191,4 +191,71 @@ TEST_F(HandoverTest, AModuleMovedByItsWindowMovesItsNode)
     }
 }
 
+// No two nodes of a port at one address: a module window's Update refuses a new address that
+// another node of its port holds (its module unplugged since the search, or a slip of the
+// hand), with the page's box, and sends nothing. Its module, its node and the window stay as
+// they were; the node still opens the window on its module at 01.
+TEST_F(HandoverTest, AModuleWindowRefusesAnAddressAnotherNodeHolds)
+{
+    stopPollingAtItsFirstPause();
+    for (const char *model : {"K374", "K357"}) {
+        SCOPED_TRACE(model);
+        sim::Module &module = bus.addModule(q(model), 1);
+        const QString key = moduleKey(q(model), 1);
+        const QString other = moduleKey(q(model), 5); // its module is not on the bus
+        addNode(protocol::comNodeKey(1), key, QStringLiteral("(01) %1").arg(q(model)));
+        addNode(protocol::comNodeKey(1), other, QStringLiteral("(05) %1").arg(q(model)));
+        QString address;
+        QString windowKey;
+        dialogs.answerModal([&](QDialog &shown) {
+            auto *window = qobject_cast<DedicatedWindow *>(&shown);
+            ASSERT_NE(window, nullptr);
+            window->txtNewAddress->setText(q("5"));
+            bus.clearLog();
+            dialogs.answerMsgBox();
+            window->cmdGeneralUpdate->click();
+            address = window->Address;
+            windowKey = window->moduleKey();
+            shown.close();
+        });
+        click(key);
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("The new address ID is duplicated !")});
+        EXPECT_EQ(dialogs.shown().last().title, q("Configuration is invalid"));
+        EXPECT_EQ(sent().filter(QRegularExpression(q("^%"))), QStringList());
+        EXPECT_EQ(module.address(), q("01"));
+        EXPECT_EQ(address, q("01"));
+        EXPECT_EQ(windowKey, key);
+        EXPECT_EQ(node(key)->text(0), QStringLiteral("(01) %1").arg(q(model)));
+        EXPECT_EQ(main->TreeView1->byKey(other)->text(0), QStringLiteral("(05) %1").arg(q(model)));
+        dialogs.clear();
+
+        bus.clearLog();
+        dialogs.answerModal([](QDialog &shown) { shown.close(); });
+        click(key);
+        dialogs.clear();
+        EXPECT_FALSE(sent().isEmpty());
+        EXPECT_EQ(sent().filter(QRegularExpression(q("^.01"))), sent())
+            << qPrintable(sent().join(u' '));
+
+        main->TreeView1->removeChildren(node(protocol::comNodeKey(1)));
+        bus.removeModule(module);
+    }
+}
+
+// A key that another node goes by is that node's: the module keeps its own, and the node
+// keeps its key and text.
+TEST_F(HandoverTest, AMoveOntoAnotherNodesKeyGivesBackTheModulesOwn)
+{
+    const QString key = moduleKey(q("K374"), 1);
+    const QString other = moduleKey(q("K374"), 5);
+    addNode(protocol::comNodeKey(1), key, q("(01) K374"));
+    addNode(protocol::comNodeKey(1), other, q("(05) K374"));
+    EXPECT_EQ(main->moduleMoved(key, q("05"), false), key);
+    EXPECT_EQ(node(key)->text(0), q("(01) K374"));
+    EXPECT_EQ(node(other)->text(0), q("(05) K374"));
+    // Without a node of its own the module keeps its key too.
+    EXPECT_EQ(main->moduleMoved(moduleKey(q("K374"), 2), q("05"), false), moduleKey(q("K374"), 2));
+    EXPECT_EQ(main->moduleMoved(moduleKey(q("K374"), 2), q("06"), false), moduleKey(q("K374"), 6));
+}
+
 } // namespace

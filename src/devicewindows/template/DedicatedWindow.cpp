@@ -667,6 +667,14 @@ void DedicatedWindow::generalUpdate(const GeneralPress &press)
         return;
     Outcome configuration = Outcome::NotSent;
     if (m_row.update.when == UpdateWhen::Always || press.general) {
+        // No two nodes of a port at one address: a new address that another node holds is
+        // refused, as the page's Update refuses it, and nothing is sent.
+        FormMain *main = FormMain::instance();
+        if (press.fields && main &&
+            main->addressHeldByAnotherNode(WindowKey, press.fields->newAddress)) {
+            failureBox(QStringLiteral("The new address ID is duplicated !"));
+            return;
+        }
         configuration = sendConfiguration(press);
         if (configuration == Outcome::Stopped)
             return;
