@@ -86,6 +86,18 @@ public:
         std::optional<int> position;
         bool lampsRead = false;
         bool settingsRead = false;
+        // The input range (its list index) as the page last read it from the module, which the
+        // module's is compared with; none until a read has told it. The output type read is
+        // AOtype.
+        std::optional<int> rangeAsRead;
+        // Another exchange may have changed the module: what the page read of it must be read
+        // again before a press builds on it. What it read stays, to compare the module's with.
+        void forget()
+        {
+            position.reset();
+            lampsRead = false;
+            settingsRead = false;
+        }
     };
     PageOutputs pageOutputs;
     std::array<int, 8> AlarmChanged{};
@@ -366,17 +378,27 @@ public:
     // What the page's presses build on that the page knows from a read of the module's
     // configuration: the output type its output values are sent in (AOtype; on the output
     // card's slot page its channels' types, LabCHunit's tags) and the input range whose units
-    // the alarm's and the linear mapping's limits are typed in (CmbRange). Read again where the
-    // page has forgotten it (pageOutputs.settingsRead); where the module holds another type or
-    // range than the page shows, the page is built again from the module, as after its own
-    // Update, and a press made in the old units finds the new ones.
+    // the alarm's and the linear mapping's limits are typed in and whose points the calibration
+    // has (pageOutputs.rangeAsRead). Read again where the page has forgotten it
+    // (pageOutputs.settingsRead); where the module holds another type or range than the page
+    // read, the page is built again from the module, as after its own Update, and a press made
+    // in the old units finds the new ones. A range the user has picked in the list and not sent
+    // is no change of the module's.
     enum class ReadSettings {
-        AsRead,     // the module holds them as the page shows them
+        AsRead,     // the module holds them as the page read them
         Changed,    // the module holds others: the page shows them now
         Unknown,    // they could not be read: nothing that builds on them is to be sent
         PortFailed, // the port failed in the read (its box has been shown)
     };
     ReadSettings knowReadSettings();
+    // The same for a press that was made on the page knowing `pressedOn` (settingsPressedOn at
+    // the press, which a held press carries): Changed where the module's no longer are those,
+    // also where the page read them again meanwhile (an Update held before the press).
+    ReadSettings knowReadSettings(const QString &pressedOn);
+    // What the page knows of the settings that its presses build on, as a press carries it: the
+    // output type, or the input range's list index as read (as the list shows it where the
+    // page has read none).
+    QString settingsPressedOn() const;
     // Known, as read or read again: a press may build on them.
     bool knowsReadSettings()
     {
@@ -385,7 +407,9 @@ public:
     }
     // The K337's output value runs from 0 to this many volts.
     static constexpr double kExcitationTopVolts = 10.0;
-    // The calibration buttons hand the window its mode; the LED button opens its window.
+    // The calibration buttons hand the window its mode; the LED button opens its window. A
+    // calibration opens only where the module still has its point when it is carried out (the
+    // range it was pressed on is carried with it).
     void openCalibration(const QString &mode);
     void CmdLED_Click();
 

@@ -118,7 +118,7 @@ void FormMain::trans(QString &str, bool CHKsum)
         // format byte) may not hold after this exchange, unless it is one of the page's own
         // reads: a press reads it again before it builds on it.
         if (!deviceReadUnderWay && comport == protocol::NodeKey(PageKey()).port()) {
-            pageOutputs = {};
+            pageOutputs.forget();
             SlotFormatByte.clear();
         }
         result = commlink::exchange(*MSComm1, *line, options);

@@ -154,8 +154,12 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
                 pages::setTexts({main.LabAOS[0], main.LabAOS[1]}, *unit);
         }
     }
-    if (!output)
+    if (!output) {
+        // An M536H channel's alarm limits are typed in its own range's units.
+        main.pageOutputs.settingsRead = range.has_value();
+        main.pageOutputs.rangeAsRead = range;
         return;
+    }
     if (range) {
         setUpOutputFrame(main, *range, *config);
     } else {

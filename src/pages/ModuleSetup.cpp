@@ -79,7 +79,8 @@ void showRange(FormMain &main, const Reply &config, const QString &model, const 
     const std::optional<int> range = pages::moduleRange(config, model);
     selectEntry(main.CmbRange, range);
     // The limits of the alarm and of the linear mapping are typed in the range's units.
-    main.pageOutputs.settingsRead = range == main.CmbRange->currentIndex();
+    main.pageOutputs.settingsRead = range && range == main.CmbRange->currentIndex();
+    main.pageOutputs.rangeAsRead = main.pageOutputs.settingsRead ? range : std::nullopt;
     if (const auto unit = protocol::moduleRangeUnit(*tt)) {
         switch (unit->labels) {
         case protocol::RangeUnitLabels::ReadingAndAlarms:

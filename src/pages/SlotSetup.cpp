@@ -45,7 +45,8 @@ void showSlotConfiguration(FormMain &main, const Reply &config, const QString &c
     const std::optional<int> range = protocol::decodeSlotRange(*rr, card);
     selectEntry(main.CmbSRange, range);
     // A channel's alarm limits are typed in the range's units.
-    main.pageOutputs.settingsRead = range == main.CmbSRange->currentIndex();
+    main.pageOutputs.settingsRead = range && range == main.CmbSRange->currentIndex();
+    main.pageOutputs.rangeAsRead = main.pageOutputs.settingsRead ? range : std::nullopt;
 
     const bool counterCard = info && info->family == ModelFamily::CounterCard;
     if (!counterCard) {
@@ -109,6 +110,9 @@ namespace pages {
 // the page showed).
 void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, int channels)
 {
+    // Known only once every channel has told its type: a read left unanswered is read again
+    // before the next press builds on it.
+    bool everyChannel = true;
     for (int j = 0; j < kUnitLabels; ++j) {
         std::optional<protocol::OutputChannelType> output;
         if (j < channels) {
@@ -116,12 +120,13 @@ void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, i
                 device.read(QLatin1Char('$'), QStringLiteral("S%1C%2B").arg(slot).arg(j));
             if (const auto rr = reply ? reply->mid(4, 2) : std::nullopt)
                 output = protocol::m547ChannelOutput(*rr);
+            everyChannel = everyChannel && output;
         }
         if (output)
             main.LabCHunit[size_t(j)]->setText(output->unit);
         setControlTag(main.LabCHunit[size_t(j)], output ? output->outputType : QString());
     }
-    main.pageOutputs.settingsRead = !device.portFailed();
+    main.pageOutputs.settingsRead = everyChannel && !device.portFailed();
 }
 
 } // namespace pages

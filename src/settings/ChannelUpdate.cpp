@@ -98,6 +98,7 @@ struct ChannelFrame
     QString scale;
     QString initial;
     QString running;
+    QString pressedOn; // the card's range as the page knew it
 };
 
 ChannelFrame channelFrame(const FormMain &m)
@@ -112,7 +113,8 @@ ChannelFrame channelFrame(const FormMain &m)
             !m.FrameCount->isHidden(),
             m.TextFilterScale->text(),
             m.TextCInitial->text(),
-            m.OptionC[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1")};
+            m.OptionC[0]->isChecked() ? QStringLiteral("0") : QStringLiteral("1"),
+            m.settingsPressedOn()};
 }
 
 } // namespace
@@ -136,9 +138,11 @@ void FormMain::CmdChAlarmUpdate_Click()
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Alarm setting is processing , Please wait moment...."));
-    // The limits of an input card are typed in the units of the range the page shows: another
-    // exchange may have changed the card's range since the page read it. A count has no units.
-    const ReadSettings range = counterCard ? ReadSettings::AsRead : knowReadSettings();
+    // The limits of an input card are typed in the units of the range the page knew at the
+    // press: another exchange may have changed the card's range since the page read it. A count
+    // has no units.
+    const ReadSettings range =
+        counterCard ? ReadSettings::AsRead : knowReadSettings(frame.pressedOn);
     if (range == ReadSettings::PortFailed)
         return;
     settings::Run run(*this, target);

@@ -66,7 +66,8 @@ private:
     std::optional<Qt::CheckState> m_before;
 };
 
-// The linear mapping frame as the page shows it, with the input range its limits are for.
+// The linear mapping frame as the page shows it, with the input range its limits are for and
+// the module's range as the page knew it.
 struct MappingFrame
 {
     QChar mapping;
@@ -75,6 +76,7 @@ struct MappingFrame
     double outputLow = 0;
     double outputHigh = 0;
     int rangeIndex = -1;
+    QString pressedOn;
 };
 
 MappingFrame mappingFrame(const FormMain &main)
@@ -85,7 +87,8 @@ MappingFrame mappingFrame(const FormMain &main)
             leadingValue(main.TextMHighLimit->text()),
             leadingValue(main.TextSLowLimit->text()),
             leadingValue(main.TextSHighLimit->text()),
-            main.CmbRange->currentIndex()};
+            main.CmbRange->currentIndex(),
+            main.settingsPressedOn()};
 }
 
 } // namespace
@@ -149,9 +152,9 @@ void FormMain::CmdLinearUpdata_Click()
     settings::beginUpdate(
         *this,
         QStringLiteral("Now Linear Mapping Configuration is processing , Please wait moment...."));
-    // The input limits are typed in the units of the input range the page shows: another
-    // exchange may have changed the module's range since the page read it.
-    const ReadSettings range = knowReadSettings();
+    // The input limits are typed in the units of the input range the page knew at the press:
+    // another exchange may have changed the module's range since the page read it.
+    const ReadSettings range = knowReadSettings(frame.pressedOn);
     if (range == ReadSettings::PortFailed)
         return;
     settings::Run run(*this, target);

@@ -15,19 +15,21 @@
 
 namespace {
 
-// The alarm frame as the page shows it, with the input range its limits are formatted for.
+// The alarm frame as the page shows it, with the input range its limits are formatted for and
+// the module's range as the page knew it.
 struct AlarmFrame
 {
     int mode = -1;
     QString high;
     QString low;
     int rangeIndex = -1;
+    QString pressedOn;
 };
 
 AlarmFrame alarmFrame(const FormMain &main)
 {
     return {main.CmdAlarmsetting->currentIndex(), main.TextHighValue->text(),
-            main.TextLowValue->text(), main.CmbRange->currentIndex()};
+            main.TextLowValue->text(), main.CmbRange->currentIndex(), main.settingsPressedOn()};
 }
 
 } // namespace
@@ -46,9 +48,9 @@ void FormMain::CmdAlarmUpdata_Click()
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Alarm setting is processing , Please wait moment...."));
-    // The limits are typed in the units of the input range the page shows: another exchange
-    // may have changed the module's range since the page read it.
-    const ReadSettings range = knowReadSettings();
+    // The limits are typed in the units of the input range the page knew at the press: another
+    // exchange may have changed the module's range since the page read it.
+    const ReadSettings range = knowReadSettings(frame.pressedOn);
     if (range == ReadSettings::PortFailed)
         return;
     settings::Run run(*this, target);
@@ -89,6 +91,14 @@ void FormMain::CmdAlarmUpdata_Click()
     } else if (!run.portFailed()) {
         settings::criticalBox(QStringLiteral("High Alarm Limit Value < Low Alarm Limit value"),
                               QStringLiteral("Alarm Limit setting error !"));
+    }
+    // Limits withheld for a range the module no longer holds, and no mode chosen: the press has
+    // sent nothing, and no box says it is complete.
+    if (!mode && low < high && range != ReadSettings::AsRead) {
+        unsetCursor();
+        if (!run.portFailed())
+            settings::rebuildPage(*this);
+        return;
     }
     const QString complete = QStringLiteral("Alarm setting is complete !");
     settings::finishUpdate(run, complete, complete);

@@ -6,8 +6,11 @@
 #include "pages/LivePolling.h"
 #include "pages/PollDisplay.h"
 #include "platform/Form.h"
+#include "protocol/Calibration.h"
+#include "protocol/CodeTables.h"
 #include "protocol/Conversions.h"
 #include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "protocol/Rounding.h"
 #include "protocol/SettingsCommands.h"
 #include "settings/SettingsRun.h"
@@ -214,6 +217,34 @@ bool isCardOutputField(const QString &value)
     });
 }
 
+// Whether the page's module has the calibration point of `mode` where it holds `settings`
+// (settingsPressedOn): the 4 and 20 mA points are a current output range's, whatever its
+// format; the cold junction a thermocouple range's. Every range has the other points.
+bool hasCalibrationPoint(const protocol::NodeKey &node, const protocol::ModelInfo &model,
+                         protocol::CalibrationMode mode, const QString &settings)
+{
+    switch (mode) {
+    case protocol::CalibrationMode::FourMilliamp:
+    case protocol::CalibrationMode::TwentyMilliamp: {
+        // An output type's second digit is its range.
+        const std::optional<quint64> range =
+            settings.size() == 2 ? protocol::parseDigits(settings.mid(1), 1, 9) : std::nullopt;
+        return range && int(*range) < protocol::kVoltageOutputRangeIndex;
+    }
+    case protocol::CalibrationMode::Cjc: {
+        bool number = false;
+        const int index = settings.toInt(&number);
+        const std::optional<QString> code = !number ? std::nullopt
+                                            : model.isCard()
+                                                ? protocol::encodeCardRange(node.model(), index)
+                                                : protocol::encodeModuleRange(node.model(), index);
+        return model.hasCjc() && code && *code >= QLatin1String("0E");
+    }
+    default:
+        return true;
+    }
+}
+
 } // namespace
 
 void FormMain::ADIO_Click(int Index)
@@ -401,9 +432,10 @@ void FormMain::CmdSlotSendAO_Click()
         beginPressTaking(markedOutputs, [this] { CmdSlotSendAO_Click(); });
     if (!action)
         return;
-    // The channels' types as the card holds them, read again where the page has forgotten them.
+    // The channels' types as the card holds them, read again where the page has forgotten them
+    // or a read went unanswered; a channel whose type is still unknown keeps its value marked.
     if (std::any_of(marked.begin(), marked.end(), [](const auto &m) { return m.has_value(); }) &&
-        !knowsReadSettings())
+        knowReadSettings() == ReadSettings::PortFailed)
         return;
     settings::Run run(*this, settings::Target::ofPage(*this));
     const settings::Target &target = run.target();
@@ -453,19 +485,32 @@ void FormMain::CmdSlotSendAO_Click()
 void FormMain::openCalibration(const QString &mode)
 {
     // The window talks to the page's module through this window's exchange, for as long as it
-    // is open: it is an action of this window, opened on the page the button went down on.
-    const commlink::Action action = beginPress([this, mode] { openCalibration(mode); });
+    // is open: it is an action of this window, opened on the page the button went down on. The
+    // press carries the range the page knew.
+    const auto [action, pressedOn] =
+        beginPressTaking([](const FormMain &m) { return m.settingsPressedOn(); },
+                         [this, mode] { openCalibration(mode); });
     if (!action)
         return;
     // An output's calibration drives and trims the output in the type the page knows (its
-    // range, its data format): read again where another exchange may have changed it. Where
-    // the module holds another, the page shows it now, its calibration buttons with it, and
-    // nothing is opened.
-    const protocol::ModelInfo *model = protocol::modelInfo(settings::Target::ofPage(*this).model);
+    // range, its data format), and an input's cold junction is a thermocouple range's: read
+    // again where another exchange may have changed it. Where the module holds another, the
+    // page shows it now, its calibration buttons with it, and the calibration opens only where
+    // the module's range has its point as well. A zero or span calibration reads the range
+    // itself.
+    const protocol::NodeKey node(PageKey());
+    const protocol::ModelInfo *model = protocol::modelInfo(node.model());
+    const protocol::CalibrationMode point = protocol::calibrationMode(mode);
     const bool output = model && (model->family == protocol::ModelFamily::AnalogOutput ||
                                   model->family == protocol::ModelFamily::OutputCard);
-    if (output && knowReadSettings() != ReadSettings::AsRead)
-        return;
+    if (model && (output || point == protocol::CalibrationMode::Cjc)) {
+        const ReadSettings known = knowReadSettings(pressedOn);
+        if (known == ReadSettings::Unknown || known == ReadSettings::PortFailed)
+            return;
+        if (!hasCalibrationPoint(node, *model, point, pressedOn) ||
+            !hasCalibrationPoint(node, *model, point, settingsPressedOn()))
+            return;
+    }
     // The window reads its mode when it is shown: it is loaded first, so that loading does
     // not clear it.
     FormCalibration *window = FormCalibration::instance();

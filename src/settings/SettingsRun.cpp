@@ -15,6 +15,30 @@
 #include <QCursor>
 #include <QScopeGuard>
 
+QString FormMain::settingsPressedOn() const
+{
+    const protocol::NodeKey node(PageKey());
+    const protocol::ModelInfo *model = protocol::modelInfo(node.model());
+    if (!model)
+        return QString();
+    const bool card = model->family == protocol::ModelFamily::OutputCard;
+    if (card && !node.hasChannel())
+        return QString(); // each channel's value carries its own channel's type
+    if (card || model->family == protocol::ModelFamily::AnalogOutput)
+        return AOtype;
+    if (pageOutputs.rangeAsRead)
+        return QString::number(*pageOutputs.rangeAsRead);
+    return QString::number((model->isCard() ? CmbSRange : CmbRange)->currentIndex());
+}
+
+FormMain::ReadSettings FormMain::knowReadSettings(const QString &pressedOn)
+{
+    const ReadSettings known = knowReadSettings();
+    if (known == ReadSettings::AsRead && pressedOn != settingsPressedOn())
+        return ReadSettings::Changed;
+    return known;
+}
+
 FormMain::ReadSettings FormMain::knowReadSettings()
 {
     if (pageOutputs.settingsRead)
@@ -35,11 +59,11 @@ FormMain::ReadSettings FormMain::knowReadSettings()
         pages::readOutputTypes(*this, device, node.slot(), model->channels);
         return known();
     }
-    // What the page shows, and what the module holds now.
-    QString shown;
+    // What the page read of the module, and what the module holds now.
+    const QString asRead = settingsPressedOn();
     std::optional<QString> held;
+    std::optional<int> range;
     if (card || model->family == protocol::ModelFamily::AnalogOutput) {
-        shown = AOtype;
         if (card) {
             const QString body =
                 pages::channelCommand(node.slot(), node.channel(), QStringLiteral("B"));
@@ -51,13 +75,10 @@ FormMain::ReadSettings FormMain::knowReadSettings()
     } else {
         // An input range: a module's, a card's, or a channel's of a card with a range per
         // channel.
-        std::optional<int> range;
         if (!model->isCard()) {
-            shown = QString::number(CmbRange->currentIndex());
             if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("2")))
                 range = pages::moduleRange(*config, node.model());
         } else {
-            shown = QString::number(CmbSRange->currentIndex());
             const bool ofChannel = model->rangePerChannel && node.hasChannel();
             const QString body =
                 ofChannel ? pages::channelCommand(node.slot(), node.channel(), QStringLiteral("B"))
@@ -74,12 +95,14 @@ FormMain::ReadSettings FormMain::knowReadSettings()
     }
     if (!held)
         return known();
-    if (*held != shown) {
+    if (*held != asRead) {
         // The page shows the module as it is now, as after its own Update.
         settings::rebuildPage(*this);
         return pageOutputs.settingsRead ? ReadSettings::Changed : ReadSettings::Unknown;
     }
     pageOutputs.settingsRead = true;
+    if (range)
+        pageOutputs.rangeAsRead = range;
     return ReadSettings::AsRead;
 }
 

@@ -572,9 +572,12 @@ TEST_F(CardSettings, SendKeepsTheMarkOfAnOutputWhoseTypeIsUnknown)
         main->TextCH[j]->setText(q("7"));
         setControlTag(main->TextCH[j], q("Changed"));
     }
+    // The read left unanswered is no read: the Send reads the types again, and sends the value
+    // of the channel whose type it has.
     const qsizetype from = mark();
     main->CmdSlotSendAO->click();
-    EXPECT_EQ(linesSince(from), wire({"#01S3C207.000"}));
+    EXPECT_EQ(linesSince(from),
+              wire({"$01S3C0B", "$01S3C1B", "$01S3C2B", "$01S3C3B", "#01S3C207.000"}));
     EXPECT_EQ(controlTag(main->TextCH[1]), q("Changed"));
     EXPECT_EQ(main->AOtype, q("00"));
 }

@@ -158,10 +158,14 @@ TEST_F(Outputs, SendButtonsPressEnterInTheirBox)
 }
 
 // The calibration buttons hand the window its mode and open it; the buttons themselves send
-// nothing: the only lines are the window's range read of each Zero or Span opening.
+// nothing but for the cold junction's, which reads the module's range again once another
+// window has talked to the module (a thermocouple range has a cold junction to calibrate): the
+// other lines are the window's range read of each Zero or Span opening.
 TEST_F(Outputs, CalibrationButtonsOpenTheWindowInTheirMode)
 {
-    click(addModule(q("K302"), 1));
+    const QString key = addModule(q("K302"), 1);
+    bus.module(1)->setTypeCode(q("0E"));
+    click(key);
     struct Case
     {
         QPushButton *button;
@@ -187,7 +191,7 @@ TEST_F(Outputs, CalibrationButtonsOpenTheWindowInTheirMode)
     QStringList rangeReads;
     for (const Case &c : cases) {
         expected << q(c.mode);
-        if (q(c.mode) == q("Zero") || q(c.mode) == q("Span"))
+        if (q(c.mode) == q("Zero") || q(c.mode) == q("Span") || q(c.mode) == q("CJC"))
             rangeReads << q("$012");
     }
     EXPECT_EQ(modes, expected);
