@@ -26,6 +26,7 @@
 
 #include <any>
 #include <array>
+#include <bitset>
 #include <functional>
 #include <optional>
 #include <type_traits>
@@ -90,6 +91,9 @@ public:
         // module's is compared with; none until a read has told it. The output type read is
         // AOtype.
         std::optional<int> rangeAsRead;
+        // The output card's channels whose type its slot page has read since it last forgot
+        // them: a value goes out only in a type the card has told.
+        std::bitset<8> channelTypesRead;
         // Another exchange may have changed the module: what the page read of it must be read
         // again before a press builds on it. What it read stays, to compare the module's with.
         void forget()
@@ -97,6 +101,7 @@ public:
             position.reset();
             lampsRead = false;
             settingsRead = false;
+            channelTypesRead.reset();
         }
     };
     PageOutputs pageOutputs;

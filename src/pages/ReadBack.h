@@ -48,9 +48,13 @@ std::optional<int> channelRange(const protocol::Reply &config, const protocol::M
 std::optional<QString> channelOutputType(const protocol::Reply &config,
                                          const protocol::ModelInfo &card);
 // The output card's slot page: each of its `channels` outputs' ranges, read into the unit label
-// beside it, whose tag takes the output type that the channel's values are sent in (none where
-// the range could not be read). The page then knows its channels' types.
-void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, int channels);
+// beside it, whose tag takes the output type that the channel's values are sent in. Where the
+// range could not be read the tag is none, or with `keepUnread` (the page's own types read
+// again) stays as the page read it last, for the value typed in it. The page then knows the
+// types of the channels that answered (pageOutputs.channelTypesRead), all of them once every
+// channel has.
+void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, int channels,
+                     bool keepUnread);
 
 // The output lamps of a counter module in counter mode by the first data character of its
 // "@AADI" reply: on the K394 a set bit gives the lamp to its counter's alarm; on the models

@@ -108,11 +108,12 @@ namespace pages {
 
 // A channel's type goes only once its own read is over (a press made meanwhile takes the type
 // the page showed).
-void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, int channels)
+void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, int channels,
+                     bool keepUnread)
 {
     // Known only once every channel has told its type: a read left unanswered is read again
     // before the next press builds on it.
-    bool everyChannel = true;
+    std::bitset<8> read;
     for (int j = 0; j < kUnitLabels; ++j) {
         std::optional<protocol::OutputChannelType> output;
         if (j < channels) {
@@ -120,13 +121,17 @@ void readOutputTypes(FormMain &main, DeviceReads &device, const QString &slot, i
                 device.read(QLatin1Char('$'), QStringLiteral("S%1C%2B").arg(slot).arg(j));
             if (const auto rr = reply ? reply->mid(4, 2) : std::nullopt)
                 output = protocol::m547ChannelOutput(*rr);
-            everyChannel = everyChannel && output;
         }
-        if (output)
+        if (output) {
             main.LabCHunit[size_t(j)]->setText(output->unit);
-        setControlTag(main.LabCHunit[size_t(j)], output ? output->outputType : QString());
+            setControlTag(main.LabCHunit[size_t(j)], output->outputType);
+            read[size_t(j)] = true;
+        } else if (j >= channels || !keepUnread) {
+            setControlTag(main.LabCHunit[size_t(j)], QString());
+        }
     }
-    main.pageOutputs.settingsRead = everyChannel && !device.portFailed();
+    main.pageOutputs.channelTypesRead = read;
+    main.pageOutputs.settingsRead = int(read.count()) == channels && !device.portFailed();
 }
 
 } // namespace pages
@@ -174,7 +179,7 @@ void FormMain::SLOTSETUP(QString &key)
     if (info && info->family == ModelFamily::HighSpeedCard)
         readHighSpeedUnits(*this, device, slot);
     else if (info && info->family == ModelFamily::OutputCard)
-        pages::readOutputTypes(*this, device, slot, info->channels);
+        pages::readOutputTypes(*this, device, slot, info->channels, false);
     else if (info && info->lamps && info->lamps->directionsFromDevice)
         readDirections(*this, device, slot);
 

@@ -24,6 +24,7 @@
 #include <QSlider>
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 
 namespace {
@@ -164,9 +165,10 @@ std::optional<QString> rangeEndOf(const QString &text, const QString &type)
 // exchange makes it forget).
 protocol::Reply sendOutputValue(FormMain &main, settings::Run &run, const QString &command)
 {
-    const bool settingsRead = main.pageOutputs.settingsRead;
+    const FormMain::PageOutputs known = main.pageOutputs;
     const protocol::Reply reply = run.send(command);
-    main.pageOutputs.settingsRead = settingsRead;
+    main.pageOutputs.settingsRead = known.settingsRead;
+    main.pageOutputs.channelTypesRead = known.channelTypesRead;
     return reply;
 }
 
@@ -433,10 +435,12 @@ void FormMain::CmdSlotSendAO_Click()
     if (!action)
         return;
     // The channels' types as the card holds them, read again where the page has forgotten them
-    // or a read went unanswered; a channel whose type is still unknown keeps its value marked.
+    // or a read went unanswered; a channel whose type the card has not told keeps its value
+    // marked.
     if (std::any_of(marked.begin(), marked.end(), [](const auto &m) { return m.has_value(); }) &&
         knowReadSettings() == ReadSettings::PortFailed)
         return;
+    const std::bitset<8> typesRead = pageOutputs.channelTypesRead;
     settings::Run run(*this, settings::Target::ofPage(*this));
     const settings::Target &target = run.target();
     for (int j = 0; j < int(marked.size()) && !run.portFailed(); ++j) {
@@ -447,7 +451,7 @@ void FormMain::CmdSlotSendAO_Click()
         // or when the text gives no value of that form, the box keeps its mark and is not sent.
         const QString type = controlTag(LabCHunit[size_t(j)]);
         const QString typedIn = marked[size_t(j)]->type;
-        if (type.isEmpty())
+        if (type.isEmpty() || !typesRead[size_t(j)])
             continue;
         QString text = marked[size_t(j)]->text.left(5);
         const bool number = protocol::isDecimalNumber(text);

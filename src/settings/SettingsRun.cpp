@@ -56,7 +56,7 @@ FormMain::ReadSettings FormMain::knowReadSettings()
     const bool card = model->family == protocol::ModelFamily::OutputCard;
     if (card && !node.hasChannel()) {
         // The slot page sends each channel's value in that channel's type.
-        pages::readOutputTypes(*this, device, node.slot(), model->channels);
+        pages::readOutputTypes(*this, device, node.slot(), model->channels, true);
         return known();
     }
     // What the page read of the module, and what the module holds now.

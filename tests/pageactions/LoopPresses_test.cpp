@@ -828,6 +828,38 @@ TEST_F(LoopPresses, AChannelRangeChangedByTheTerminalIsReadAgainBeforeAValueGoes
     }
 }
 
+// A read of the output card's channel types that went unanswered is no read: the Send after it
+// reads them again, and once the card answers, its value goes out.
+TEST_F(LoopPresses, AnUnansweredReadOfTheChannelTypesIsReadAgain)
+{
+    const int address = 0x8A;
+    const QString aa = q("8A");
+    const QString slot = slotKey(addMainUnit({q("M547")}, address), 0, q("M547"));
+    sim::Module &unit = *bus.module(address);
+    click(slot);
+    ASSERT_EQ(controlTag(main->LabCHunit[0]), q("00"));
+    type(main->TextCH[0], q("7"));
+    openTerminal();
+    terminalSends(qPrintable(u'$' + aa + q("2")));
+    FormFull_Screen::unloadIfLoaded();
+    const QStringList typeReads =
+        atAddress(wire({"$AAS0C0B", "$AAS0C1B", "$AAS0C2B", "$AAS0C3B"}), aa);
+    for (int j = 0; j < 4; ++j)
+        unit.setSilent(q("$S0C%1B").arg(j));
+    qsizetype from = mark();
+    main->CmdSlotSendAO->click();
+    settle();
+    EXPECT_EQ(linesSince(from), typeReads);
+    EXPECT_EQ(controlTag(main->TextCH[0]), q("Changed"));
+
+    unit.clearReplies();
+    from = mark();
+    main->CmdSlotSendAO->click();
+    settle();
+    EXPECT_EQ(linesSince(from), typeReads + atAddress(wire({"#AAS0C007.000"}), aa));
+    EXPECT_TRUE(dialogs.prompts().isEmpty());
+}
+
 // Which lamps are outputs of the user's is the module's too: the terminal may give a lamp to an
 // alarm (an alarm mode, a counter's preset) under the page. The lamp reads the module's state
 // again before it builds on it, and one that is no output any more sends nothing and shows the
@@ -896,7 +928,8 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
         QPushButton *PageControls::*update;
         QStringList wanted; // the limits sent ("AA" the address)
         QStringList boxes;
-        int range; // the range the page shows afterwards
+        int range;    // the range the page shows afterwards
+        int mode = 0; // the alarm mode chosen (-1: none)
     } rows[] = {
         {"alarm limits of +/-10 V, the module set to +/-150 mV",
          "K306",
@@ -927,6 +960,17 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
          {q("Alarm Limit setting error !"), q("Alarm Limit setting error !"),
           q("Alarm setting is complete !")},
          4},
+        // No mode chosen: the press sends nothing, and no box says it is complete.
+        {"alarm limits of +/-10 V and no mode, the module set to +/-150 mV",
+         "K306",
+         "%AAAA0C0600",
+         &PageControls::TextHighValue,
+         &PageControls::TextLowValue,
+         &PageControls::CmdAlarmUpdata,
+         {},
+         {q("High Alarm Limit setting error !"), q("Low Alarm Limit setting error !")},
+         4,
+         -1},
         // A control: the range stays, and the limits go.
         {"alarm limits of +/-10 V, the module's events cleared",
          "K306",
@@ -949,7 +993,7 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
         } else {
             bus.addModule(q(row.model), address).setTypeCode(q("08")); // +/-10 V
             click(addDeviceNode(q(row.model), address++));
-            main->CmdAlarmsetting->setCurrentIndex(0);
+            main->CmdAlarmsetting->setCurrentIndex(row.mode);
         }
         QComboBox *range = card ? main->CmbSRange : main->CmbRange;
         ASSERT_EQ(range->currentIndex(), 0);
@@ -972,6 +1016,85 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
             << qPrintable(lines.join(u' '));
         EXPECT_EQ(dialogs.prompts(), row.boxes);
         EXPECT_EQ(range->currentIndex(), row.range);
+    }
+}
+
+// What the module holds is compared with what the page read of it, never with a range the user
+// picked in the list for a later Update and has not sent: after the terminal's read, which
+// changes nothing, the alarm's and the linear mapping's Update read the module's range again
+// and then go exactly as they go without it, the same lines and the same boxes.
+TEST_F(LoopPresses, AnExchangeThatChangedNothingLeavesALimitPressAsItIs)
+{
+    using Box = QLineEdit *PageControls::*;
+    const struct
+    {
+        const char *name;
+        const char *model;
+        const char *type; // the module's range
+        int pick;         // the range picked in the list, not sent
+        Box high, low;
+        const char *highText, *lowText;
+        QPushButton *PageControls::*update;
+        QStringList wanted; // the limits sent ("AA" the address)
+        QStringList boxes;
+    } rows[] = {
+        {"K302 alarm, +/-15 mV held, thermocouple J picked",
+         "K302",
+         "00",
+         7,
+         &PageControls::TextHighValue,
+         &PageControls::TextLowValue,
+         "1200",
+         "100",
+         &PageControls::CmdAlarmUpdata,
+         wire({"@AAHI01200.0", "@AALO+100.00"}),
+         {q("Alarm setting is complete !")}},
+        {"K325D linear mapping, +/-10 V held, +/-150 mV picked",
+         "K325D",
+         "08",
+         4,
+         &PageControls::TextMHighLimit,
+         &PageControls::TextMLowLimit,
+         "100",
+         "0",
+         &PageControls::CmdLinearUpdata,
+         wire({"$AA6+000.00+100.00"}),
+         {q("Configuration is successful !")}},
+    };
+    int address = 0x21;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        bus.addModule(q(row.model), address).setTypeCode(q(row.type));
+        const QString key = addDeviceNode(q(row.model), address++);
+        QList<QStringList> runs;
+        for (const bool terminal : {false, true}) {
+            SCOPED_TRACE(terminal ? "after the terminal's read" : "nothing before");
+            click(key);
+            main->CmdAlarmsetting->setCurrentIndex(-1);
+            main->CmbRange->setCurrentIndex(row.pick);
+            ((*main).*row.high)->setText(q(row.highText));
+            ((*main).*row.low)->setText(q(row.lowText));
+            if (terminal) {
+                openTerminal();
+                terminalSends(qPrintable(u'$' + aa + u'2'));
+                FormFull_Screen::unloadIfLoaded();
+            }
+            dialogs.clear();
+            expectBoxes(int(row.boxes.size()));
+            const qsizetype from = mark();
+            ((*main).*row.update)->click();
+            settle();
+            const QStringList lines = linesSince(from);
+            const QString lead = QRegularExpression::escape(u'$' + aa) + q("6|") +
+                                 QRegularExpression::escape(u'@' + aa) + q("(HI|LO)");
+            EXPECT_EQ(lines.filter(QRegularExpression(u'^' + lead)), atAddress(row.wanted, aa))
+                << qPrintable(lines.join(u' '));
+            EXPECT_EQ(dialogs.prompts(), row.boxes);
+            // Up to the page's rebuild after the box, the same lines.
+            runs << lines.mid(0, lines.indexOf(u'$' + aa + u'F'));
+        }
+        EXPECT_EQ(runs.value(1), QStringList{u'$' + aa + u'2'} + runs.value(0));
     }
 }
 

@@ -5,6 +5,8 @@
 #include "tools/led/FormLED.h"
 #include "widgets/DIO.h"
 
+#include <QRegularExpression>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -277,6 +279,55 @@ TEST_F(Outputs, LedWindowAskedForDuringAnExchangeOpensAfterItAndSends)
     EXPECT_TRUE(std::any_of(sent.begin(), sent.end(),
                             [](const QString &line) { return line.startsWith(q("$019")); }))
         << "Send sent nothing: " << qPrintable(sent.join(u' '));
+}
+
+// An output calibration pressed while the page's Update changes the output's range carries the
+// range it was pressed on: once the Update is over it opens only where the module's new range
+// has its point (both current ranges have the 4 and 20 mA points, 0 to 10 V neither), and
+// otherwise drives nothing and opens nothing.
+TEST_F(Outputs, AnOutputCalibrationHeldThroughAnUpdateKeepsTheRangeItWasPressedOn)
+{
+    const struct
+    {
+        const char *name;
+        QPushButton *button;
+        int pick; // the output range the Update sends
+        const char *drive;
+    } rows[] = {
+        {"4 mA, 0 to 10 V picked", main->CmdAO4mA, 2, nullptr},
+        {"20 mA, 0 to 10 V picked", main->CmdAO20mA, 2, nullptr},
+        // A control: 4 to 20 mA has the 4 mA point too.
+        {"4 mA, 4 to 20 mA picked", main->CmdAO4mA, 1, "#AA04.000"},
+    };
+    int address = 0xB1;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = QString::number(address, 16).toUpper();
+        bus.addModule(q("K361"), address).setTypeCode(q("30"));
+        click(addDeviceNode(q("K361"), address++));
+        ASSERT_EQ(main->AOtype, q("00"));
+        main->CmbRange->setCurrentIndex(row.pick);
+        dialogs.clear();
+        bool opened = false;
+        dialogs.answerMsgBox();
+        if (row.drive)
+            dialogs.answerModal([&opened](QDialog &) { opened = true; });
+        const qsizetype from = mark();
+        onceWhen([&] { return linesSince(from).size() >= 1 && !main->transing; },
+                 [&] { row.button->click(); });
+        main->CmdMUpdate->click();
+        for (int pass = 0; pass < 200 && (main->actionsBusy() || main->pressesHeld()); ++pass)
+            QApplication::processEvents();
+        ASSERT_TRUE(onceRan());
+        const QStringList lines = linesSince(from);
+        EXPECT_EQ(lines.filter(QRegularExpression(q("^#"))),
+                  row.drive ? QStringList{QString(q(row.drive)).replace(q("AA"), aa)}
+                            : QStringList())
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(opened, row.drive != nullptr);
+        EXPECT_EQ(main->AOtype, q("0") + QString::number(row.pick));
+        EXPECT_TRUE(dialogs.scriptUsedUp());
+    }
 }
 
 } // namespace
