@@ -66,6 +66,14 @@ protected:
         terminal->TextCommand->setText(q(command));
         terminal->CmdSend->click();
     }
+    // The terminal, opened on the page's port, sends `command` ("AA" the address `aa`) and is
+    // closed again: an exchange of another window.
+    void terminalExchange(const QString &command, const QString &aa)
+    {
+        openTerminal();
+        terminalSends(qPrintable(QString(command).replace(q("AA"), aa)));
+        FormFull_Screen::unloadIfLoaded();
+    }
     void TearDown() override
     {
         FormFull_Screen::unloadIfLoaded();
@@ -697,9 +705,7 @@ TEST_F(LoopPresses, AnOutputRangeChangedByAnotherExchangeIsReadAgainBeforeAPress
         module.setRead(q("$6"), q("09.990"));
         dialogs.clear();
         if (row.by == By::Terminal) {
-            openTerminal();
-            terminalSends(qPrintable(QString(q(row.command)).replace(q("AA"), aa)));
-            FormFull_Screen::unloadIfLoaded();
+            terminalExchange(q(row.command), aa);
         } else {
             dialogs.answerFile(file);
             dialogs.answerMsgBox();
@@ -760,9 +766,7 @@ TEST_F(LoopPresses, AnOutputCalibrationOpensOnlyOnTheRangeTheModuleHolds)
             click(addDeviceNode(q("K361"), address++));
         }
         ASSERT_EQ(main->AOtype, q("00"));
-        openTerminal();
-        terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
-        FormFull_Screen::unloadIfLoaded();
+        terminalExchange(q(row.terminal), aa);
         bool opened = false;
         if (!row.wanted.isEmpty())
             dialogs.answerModal([&opened](QDialog &) { opened = true; });
@@ -813,9 +817,7 @@ TEST_F(LoopPresses, AChannelRangeChangedByTheTerminalIsReadAgainBeforeAValueGoes
         QLineEdit *box = row.channelPage ? main->TextAnalogOut : main->TextCH[0];
         box->selectAll();
         type(box, q(row.typed));
-        openTerminal();
-        terminalSends(qPrintable(u'$' + aa + q("S0C0A") + q(row.range) + q("00")));
-        FormFull_Screen::unloadIfLoaded();
+        terminalExchange(q("$AAS0C0A") + q(row.range) + q("00"), aa);
         const qsizetype from = mark();
         if (row.channelPage)
             type(box, q("\r"));
@@ -839,9 +841,7 @@ TEST_F(LoopPresses, AnUnansweredReadOfTheChannelTypesIsReadAgain)
     click(slot);
     ASSERT_EQ(controlTag(main->LabCHunit[0]), q("00"));
     type(main->TextCH[0], q("7"));
-    openTerminal();
-    terminalSends(qPrintable(u'$' + aa + q("2")));
-    FormFull_Screen::unloadIfLoaded();
+    terminalExchange(q("$AA2"), aa);
     const QStringList typeReads =
         atAddress(wire({"$AAS0C0B", "$AAS0C1B", "$AAS0C2B", "$AAS0C3B"}), aa);
     for (int j = 0; j < 4; ++j)
@@ -898,9 +898,7 @@ TEST_F(LoopPresses, ALampThatTheTerminalGaveToAnAlarmSendsNothing)
         click(addDeviceNode(q(row.model), address++));
         DIO *lamp = row.lamp(*main);
         ASSERT_TRUE(lamp->Caption().startsWith(q("DO")));
-        openTerminal();
-        terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
-        FormFull_Screen::unloadIfLoaded();
+        terminalExchange(q(row.terminal), aa);
         const qsizetype from = mark();
         clickWidget(lamp);
         settle();
@@ -997,9 +995,7 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
         }
         QComboBox *range = card ? main->CmbSRange : main->CmbRange;
         ASSERT_EQ(range->currentIndex(), 0);
-        openTerminal();
-        terminalSends(qPrintable(QString(q(row.terminal)).replace(q("AA"), aa)));
-        FormFull_Screen::unloadIfLoaded();
+        terminalExchange(q(row.terminal), aa);
         dialogs.clear();
         expectBoxes(int(row.boxes.size()));
         // The linear mapping's input runs from 0 to 5; the alarms' from -9 to 9.
@@ -1076,9 +1072,7 @@ TEST_F(LoopPresses, AnExchangeThatChangedNothingLeavesALimitPressAsItIs)
             ((*main).*row.high)->setText(q(row.highText));
             ((*main).*row.low)->setText(q(row.lowText));
             if (terminal) {
-                openTerminal();
-                terminalSends(qPrintable(u'$' + aa + u'2'));
-                FormFull_Screen::unloadIfLoaded();
+                terminalExchange(q("$AA2"), aa);
             }
             dialogs.clear();
             expectBoxes(int(row.boxes.size()));
