@@ -655,6 +655,71 @@ TEST_F(BoxUnderX, AClickUnderWayWhenTheBoxIsAskedForEndsFirst)
     }
 }
 
+// The wait before a box lets a press under way end first. A press that begins in that wait,
+// while another is waited out, is under way as well once that one has ended: it ends first too,
+// and is carried out after the box, once.
+TEST_F(BoxUnderX, APressBegunWhileTheBoxWaitsForAnotherEndsFirstToo)
+{
+    Hands hands;
+    struct Case
+    {
+        const char *what;
+        std::function<void()> firstDown;                     // before the box is asked for
+        std::function<void()> secondDown, firstUp, secondUp; // 30, 60 and 90 ms after
+    };
+    const std::vector<Case> cases{
+        {"1 held in the line, a click on Update begun before it comes up and ended after",
+         [&] { hands.key('1', true); },
+         [&] {
+             hands.moveTo(update->mapToGlobal(update->rect().center()));
+             hands.button(true);
+         },
+         [&] { hands.key('1', false); },
+         [&] {
+             hands.button(false);
+         }},
+        {"the button held on the window, Space on a lamp pressed before it comes up, up after",
+         [&] {
+             hands.moveTo(window->mapToGlobal(QPoint(2, 2)));
+             hands.button(true);
+         },
+         [&] {
+             lamp->setFocus();
+             hands.key(' ', true);
+         },
+         [&] { hands.button(false); },
+         [&] {
+             hands.key(' ', false);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready();
+        QElapsedTimer asked;
+        actionWithBox(false, [&] {
+            c.firstDown();
+            hands.done();
+            runUntil([] { return false; }, 50); // the window takes the press
+            int step = 0;
+            for (const auto &next : {c.secondDown, c.firstUp, c.secondUp}) {
+                QTimer::singleShot(30 * ++step, window.get(), [&hands, next] {
+                    next();
+                    hands.done();
+                });
+            }
+            asked.start();
+        });
+        EXPECT_LT(asked.elapsed(), 1000) << "the box waited past the presses";
+        EXPECT_EQ(box.shown, 1);
+        EXPECT_EQ(carriedOut.size(), 1u) << "the press begun in the wait carried out that often";
+        for (const CarriedOut &press : carriedOut) {
+            EXPECT_TRUE(press.afterTheBox) << "run before the box closed";
+            EXPECT_EQ(press.boxesUp, 0) << "run inside a box";
+        }
+        EXPECT_FALSE(update->isDown()) << "a press left without its release";
+    }
+}
+
 // The wait before a box is for a press under way that the program itself saw go down, and it is
 // short: a key held on, stuck at the server, or pressed while the program did not have the
 // keyboard holds up no box (nor every press made meanwhile behind it).
