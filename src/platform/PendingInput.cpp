@@ -201,37 +201,48 @@ Q_COREAPP_STARTUP_FUNCTION(watchKeysSeenDown)
 // KeysSeenDown) that the server still holds; the wait ends as its release comes in, and after
 // half a second whatever the hand does: a key held on, or one whose release the server lost,
 // holds up no box, and no later box waits for it again. Once it is over, what the server made
-// until then is taken in.
+// until then is taken in. A press that went down meanwhile (a click begun while a key was still
+// down, a key pressed while the mouse button was) is under way in its turn: it is let finish
+// too, within the same half second, or the box would take it from under it as well.
 void finishPressUnderWay(const std::function<bool()> &stop)
 {
     xcb_connection_t *connection = xConnection();
     if (!connection)
         return;
-    constexpr int kPressUnderWayMs = 500;
-    const bool button =
-        QGuiApplication::mouseButtons() != Qt::NoButton && serverHoldsAButton(connection);
-    KeyCodes keys = keysSeenDown().down();
-    if (keys.any()) {
-        // A key the server has up came up elsewhere; its release is no longer coming here.
-        const KeyCodes held = serverHeldKeys(connection);
-        keysSeenDown().forget(keys & ~held);
-        keys &= held;
-    }
-    if (!button && keys.none())
-        return;
-    const auto over = [&] {
-        return (!button || QGuiApplication::mouseButtons() == Qt::NoButton) &&
-               (keysSeenDown().down() & keys).none();
-    };
+    constexpr qint64 kPressUnderWayMs = 500;
+    QElapsedTimer waited;
+    waited.start();
     const auto given = [&] {
         return programEnding() || (stop && stop());
     };
-    waitForWindowEvents(kPressUnderWayMs, [&] { return over() || given(); });
-    keysSeenDown().forget(keys);
-    if (given())
-        return;
-    roundTrip(connection);
-    clock().pumpMessages();
+    for (;;) {
+        const bool button =
+            QGuiApplication::mouseButtons() != Qt::NoButton && serverHoldsAButton(connection);
+        KeyCodes keys = keysSeenDown().down();
+        if (keys.any()) {
+            // A key the server has up came up elsewhere; its release is no longer coming here.
+            const KeyCodes held = serverHeldKeys(connection);
+            keysSeenDown().forget(keys & ~held);
+            keys &= held;
+        }
+        if (!button && keys.none())
+            return;
+        const qint64 left = kPressUnderWayMs - waited.elapsed();
+        if (left <= 0) {
+            keysSeenDown().forget(keys);
+            return;
+        }
+        const auto over = [&] {
+            return (!button || QGuiApplication::mouseButtons() == Qt::NoButton) &&
+                   (keysSeenDown().down() & keys).none();
+        };
+        waitForWindowEvents(int(left), [&] { return over() || given(); });
+        keysSeenDown().forget(keys);
+        if (given())
+            return;
+        roundTrip(connection);
+        clock().pumpMessages();
+    }
 }
 #endif
 

@@ -4,6 +4,7 @@
 // the box; what is made once it is up is not.
 
 #include "link/HeldPresses.h"
+#include "platform/Clock.h"
 #include "platform/Dialogs.h"
 #include "platform/MessageLevels.h"
 #include "widgets/DIO.h"
@@ -14,6 +15,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QThread>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -28,6 +30,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -67,7 +70,7 @@ public:
         button(true);
         button(false);
     }
-    // Characters of the Latin-1 range, "\r" for Enter and "\x1b" for Escape.
+    // Characters of the Latin-1 range, "\r" for Enter, "\b" for Backspace and "\x1b" for Escape.
     void type(const char *text)
     {
         for (const char *c = text; *c; ++c) {
@@ -79,7 +82,11 @@ public:
     {
         constexpr xcb_keysym_t kReturn = 0xff0d;
         constexpr xcb_keysym_t kEscape = 0xff1b;
-        const xcb_keysym_t symbol = c == '\r' ? kReturn : c == '\x1b' ? kEscape : std::uint8_t(c);
+        constexpr xcb_keysym_t kBackspace = 0xff08;
+        const xcb_keysym_t symbol = c == '\r'     ? kReturn
+                                    : c == '\x1b' ? kEscape
+                                    : c == '\b'   ? kBackspace
+                                                  : std::uint8_t(c);
         xcb_test_fake_input(m_x, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycodeOf(symbol),
                             XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
     }
@@ -204,7 +211,8 @@ private:
 class BoxUnderX : public ::testing::Test
 {
 protected:
-    // A press of Update carried out: when, and what the window held then.
+    // A press carried out: when, and what the line held when it was made (what a press of the
+    // program takes with it, held or not).
     struct CarriedOut
     {
         bool afterTheBox;
@@ -228,8 +236,8 @@ protected:
         window->setGeometry(40, 40, 300, 160);
         presses = std::make_unique<commlink::HeldPresses>(window.get(), [] { return false; });
         const auto press = [this] {
-            const auto carryOut = [this] {
-                carriedOut.push_back({boxReturned, platform::modalLevel(), edit->text()});
+            const auto carryOut = [this, typed = edit->text()] {
+                carriedOut.push_back({boxReturned, platform::modalLevel(), typed});
             };
             if (const commlink::Action action = presses->begin(carryOut, kPort))
                 carryOut();
@@ -410,6 +418,81 @@ TEST_F(BoxUnderX, InputTakenBeforeTheBoxWasMappedIsCarriedOutAfterIt)
     }
 }
 
+// An action that waits for its module's last reply and then shows its box, as an Update reads
+// the module until it answers and then says so. A value typed over the line's, and its Enter (a
+// press that takes the value with it), fall around that reply as the user's hands go. The keys
+// made while the action waits come in through the window system's events that its wait lets in;
+// those made as the reply comes, as the box is asked for; those made while a key down since
+// before the reply is let finish, in that wait before the box; those made as the box comes up,
+// once it has closed. However they fall, the Enter is carried out once, after the box, with the
+// whole value.
+TEST_F(BoxUnderX, InputAroundAnActionsLastReplyReachesItsPressInOrder)
+{
+    Hands hands;
+    struct Case
+    {
+        const char *what;
+        const char *beforeReply; // while the action waits for its reply
+        const char *atReply;     // as the reply comes
+        const char *inTheWait;   // while the last Backspace, down since before the reply, is held
+        const char *comingUp;    // as the box comes up
+    };
+    const std::vector<Case> cases{
+        {"every key before the reply", "\b\b\b\b\b\b12.5\r", "", "", ""},
+        {"the Backspaces before the reply, 12.5 and Enter as it comes", "\b\b\b\b\b\b", "12.5\r",
+         "", ""},
+        {"the Backspaces before the reply, 12.5 as it comes, Enter as the box comes up",
+         "\b\b\b\b\b\b", "12.5", "", "\r"},
+        {"the Backspaces and 1 before the reply, 2 as it comes, .5 and Enter as the box comes up",
+         "\b\b\b\b\b\b1", "2", "", ".5\r"},
+        {"the last Backspace held across the reply, 12.5 and Enter in the wait before the box",
+         "\b\b\b\b\b\b", "", "12.5\r", ""},
+        {"the last Backspace held across the reply, 12 in the wait, .5 and Enter as the box comes "
+         "up",
+         "\b\b\b\b\b\b", "", "12", ".5\r"},
+        {"every key as the box comes up", "", "", "", "\b\b\b\b\b\b12.5\r"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready();
+        edit->setText(QStringLiteral("05.000"));
+        const std::string before = c.beforeReply;
+        const bool holdLast = *c.inTheWait != '\0';
+        box.comingUp = [&] {
+            hands.type(c.comingUp);
+            hands.done();
+        };
+        actionWithBox(false, [&] {
+            hands.type(before.substr(0, before.size() - (holdLast ? 1 : 0)).c_str());
+            if (holdLast)
+                hands.key('\b', true);
+            hands.done();
+            // The action's wait for the reply lets the window system's events in now and then.
+            QElapsedTimer waited;
+            waited.start();
+            while (waited.elapsed() < 120) {
+                QThread::msleep(20);
+                platform::clock().pumpWindowEvents();
+            }
+            hands.type(c.atReply);
+            hands.done();
+            if (holdLast) {
+                QTimer::singleShot(30, window.get(), [&] {
+                    hands.type(c.inTheWait);
+                    hands.key('\b', false);
+                    hands.done();
+                });
+            }
+        });
+        EXPECT_EQ(box.shown, 1);
+        EXPECT_EQ(edit->text(), QLatin1String("12.5"));
+        ASSERT_EQ(carriedOut.size(), 1u) << "the Enter carried out that often";
+        EXPECT_TRUE(carriedOut[0].afterTheBox) << "run before the box closed";
+        EXPECT_EQ(carriedOut[0].boxesUp, 0) << "run inside a box";
+        EXPECT_EQ(carriedOut[0].typed, QLatin1String("12.5")) << "the Enter came before the value";
+    }
+}
+
 // Keys typed into another window of the program just after a click there, as the box comes up:
 // without a window manager the keyboard moves only once the program has taken the click, so the
 // server reports the keys for the window that had it before. Carried out after the box, the click
@@ -569,6 +652,71 @@ TEST_F(BoxUnderX, AClickUnderWayWhenTheBoxIsAskedForEndsFirst)
             EXPECT_TRUE(press.afterTheBox) << "run before the box closed";
             EXPECT_EQ(press.boxesUp, 0) << "run inside a box";
         }
+    }
+}
+
+// The wait before a box lets a press under way end first. A press that begins in that wait,
+// while another is waited out, is under way as well once that one has ended: it ends first too,
+// and is carried out after the box, once.
+TEST_F(BoxUnderX, APressBegunWhileTheBoxWaitsForAnotherEndsFirstToo)
+{
+    Hands hands;
+    struct Case
+    {
+        const char *what;
+        std::function<void()> firstDown;                     // before the box is asked for
+        std::function<void()> secondDown, firstUp, secondUp; // 30, 60 and 90 ms after
+    };
+    const std::vector<Case> cases{
+        {"1 held in the line, a click on Update begun before it comes up and ended after",
+         [&] { hands.key('1', true); },
+         [&] {
+             hands.moveTo(update->mapToGlobal(update->rect().center()));
+             hands.button(true);
+         },
+         [&] { hands.key('1', false); },
+         [&] {
+             hands.button(false);
+         }},
+        {"the button held on the window, Space on a lamp pressed before it comes up, up after",
+         [&] {
+             hands.moveTo(window->mapToGlobal(QPoint(2, 2)));
+             hands.button(true);
+         },
+         [&] {
+             lamp->setFocus();
+             hands.key(' ', true);
+         },
+         [&] { hands.button(false); },
+         [&] {
+             hands.key(' ', false);
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ready();
+        QElapsedTimer asked;
+        actionWithBox(false, [&] {
+            c.firstDown();
+            hands.done();
+            runUntil([] { return false; }, 50); // the window takes the press
+            int step = 0;
+            for (const auto &next : {c.secondDown, c.firstUp, c.secondUp}) {
+                QTimer::singleShot(30 * ++step, window.get(), [&hands, next] {
+                    next();
+                    hands.done();
+                });
+            }
+            asked.start();
+        });
+        EXPECT_LT(asked.elapsed(), 1000) << "the box waited past the presses";
+        EXPECT_EQ(box.shown, 1);
+        EXPECT_EQ(carriedOut.size(), 1u) << "the press begun in the wait carried out that often";
+        for (const CarriedOut &press : carriedOut) {
+            EXPECT_TRUE(press.afterTheBox) << "run before the box closed";
+            EXPECT_EQ(press.boxesUp, 0) << "run inside a box";
+        }
+        EXPECT_FALSE(update->isDown()) << "a press left without its release";
     }
 }
 
