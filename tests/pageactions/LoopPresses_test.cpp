@@ -74,6 +74,24 @@ protected:
         terminalSends(qPrintable(QString(command).replace(q("AA"), aa)));
         FormFull_Screen::unloadIfLoaded();
     }
+    // Presses `button` with its `boxes` boxes answered; the lines it sent.
+    QStringList pressAnswering(QPushButton *button, int boxes)
+    {
+        dialogs.clear();
+        expectBoxes(boxes);
+        const qsizetype from = mark();
+        button->click();
+        settle();
+        return linesSince(from);
+    }
+    // The limits among `lines` sent to `aa`: an alarm's, the linear mapping's input limits, a
+    // card channel's alarm limits.
+    static QStringList limitLines(const QStringList &lines, const QString &aa)
+    {
+        const QString lead = QRegularExpression::escape(u'$' + aa) + q("(6|S0C0A[HL]U)|") +
+                             QRegularExpression::escape(u'@' + aa) + q("(HI|LO)");
+        return lines.filter(QRegularExpression(u'^' + lead));
+    }
     void TearDown() override
     {
         FormFull_Screen::unloadIfLoaded();
@@ -996,20 +1014,12 @@ TEST_F(LoopPresses, LimitsTypedForARangeTheTerminalChangedAreNotSent)
         QComboBox *range = card ? main->CmbSRange : main->CmbRange;
         ASSERT_EQ(range->currentIndex(), 0);
         terminalExchange(q(row.terminal), aa);
-        dialogs.clear();
-        expectBoxes(int(row.boxes.size()));
         // The linear mapping's input runs from 0 to 5; the alarms' from -9 to 9.
         const bool mapping = row.update == &PageControls::CmdLinearUpdata;
         ((*main).*row.high)->setText(mapping ? q("5") : q("9"));
         ((*main).*row.low)->setText(mapping ? q("0") : q("-9"));
-        const qsizetype from = mark();
-        ((*main).*row.update)->click();
-        settle();
-        const QStringList lines = linesSince(from);
-        const QString lead = QRegularExpression::escape(u'$' + aa) + q("(6|S0C0A[HL]U)|") +
-                             QRegularExpression::escape(u'@' + aa) + q("(HI|LO)");
-        EXPECT_EQ(lines.filter(QRegularExpression(u'^' + lead)), atAddress(row.wanted, aa))
-            << qPrintable(lines.join(u' '));
+        const QStringList lines = pressAnswering((*main).*row.update, int(row.boxes.size()));
+        EXPECT_EQ(limitLines(lines, aa), atAddress(row.wanted, aa)) << qPrintable(lines.join(u' '));
         EXPECT_EQ(dialogs.prompts(), row.boxes);
         EXPECT_EQ(range->currentIndex(), row.range);
     }
@@ -1074,15 +1084,8 @@ TEST_F(LoopPresses, AnExchangeThatChangedNothingLeavesALimitPressAsItIs)
             if (terminal) {
                 terminalExchange(q("$AA2"), aa);
             }
-            dialogs.clear();
-            expectBoxes(int(row.boxes.size()));
-            const qsizetype from = mark();
-            ((*main).*row.update)->click();
-            settle();
-            const QStringList lines = linesSince(from);
-            const QString lead = QRegularExpression::escape(u'$' + aa) + q("6|") +
-                                 QRegularExpression::escape(u'@' + aa) + q("(HI|LO)");
-            EXPECT_EQ(lines.filter(QRegularExpression(u'^' + lead)), atAddress(row.wanted, aa))
+            const QStringList lines = pressAnswering((*main).*row.update, int(row.boxes.size()));
+            EXPECT_EQ(limitLines(lines, aa), atAddress(row.wanted, aa))
                 << qPrintable(lines.join(u' '));
             EXPECT_EQ(dialogs.prompts(), row.boxes);
             // Up to the page's rebuild after the box, the same lines.

@@ -13,6 +13,21 @@ using ::testing::ElementsAre;
 
 class Outputs : public SettingsFixture
 {
+protected:
+    // Presses the page's Update, and `button` once the Update's first command has gone out, as
+    // the user's click arrives while the module is waited for; carries out what was held. Gives
+    // where the bus's line log stood at the Update.
+    qsizetype updateWithAPressDuringIt(QAbstractButton *button)
+    {
+        const qsizetype from = mark();
+        onceWhen([this, from] { return linesSince(from).size() >= 1 && !main->transing; },
+                 [button] { button->click(); });
+        main->CmdMUpdate->click();
+        for (int pass = 0; pass < 200 && (main->actionsBusy() || main->pressesHeld()); ++pass)
+            QApplication::processEvents();
+        EXPECT_TRUE(onceRan());
+        return from;
+    }
 };
 
 TEST_F(Outputs, LampClickWritesTheOutputByteOfItsPair)
@@ -234,13 +249,7 @@ TEST_F(Outputs, CalibrationAndLedWindowsOpenOnlyAfterAnUpdateUnderWay)
             order << window.objectName();
             windowFrom = mark();
         });
-        const qsizetype from = mark();
-        onceWhen([&] { return linesSince(from).size() >= 1 && !main->transing; },
-                 [&] { c.button->click(); });
-        main->CmdMUpdate->click();
-        for (int pass = 0; pass < 200 && (main->actionsBusy() || main->pressesHeld()); ++pass)
-            QApplication::processEvents();
-        ASSERT_TRUE(onceRan());
+        const qsizetype from = updateWithAPressDuringIt(c.button);
 
         const QStringList sent = linesSince(from);
         EXPECT_EQ(order, (QStringList{q("box"), q(c.window)}));
@@ -312,14 +321,7 @@ TEST_F(Outputs, AnOutputCalibrationHeldThroughAnUpdateKeepsTheRangeItWasPressedO
         dialogs.answerMsgBox();
         if (row.drive)
             dialogs.answerModal([&opened](QDialog &) { opened = true; });
-        const qsizetype from = mark();
-        onceWhen([&] { return linesSince(from).size() >= 1 && !main->transing; },
-                 [&] { row.button->click(); });
-        main->CmdMUpdate->click();
-        for (int pass = 0; pass < 200 && (main->actionsBusy() || main->pressesHeld()); ++pass)
-            QApplication::processEvents();
-        ASSERT_TRUE(onceRan());
-        const QStringList lines = linesSince(from);
+        const QStringList lines = linesSince(updateWithAPressDuringIt(row.button));
         EXPECT_EQ(lines.filter(QRegularExpression(q("^#"))),
                   row.drive ? QStringList{QString(q(row.drive)).replace(q("AA"), aa)}
                             : QStringList())
