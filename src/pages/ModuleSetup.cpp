@@ -79,7 +79,7 @@ void showRange(FormMain &main, const Reply &config, const QString &model, const 
     const std::optional<int> range = pages::moduleRange(config, model);
     selectEntry(main.CmbRange, range);
     // The limits of the alarm and of the linear mapping are typed in the range's units.
-    main.pageOutputs.settingsRead = range && range == main.CmbRange->currentIndex();
+    main.pageOutputs.settingsRead = range == main.CmbRange->currentIndex();
     main.pageOutputs.rangeAsRead = main.pageOutputs.settingsRead ? range : std::nullopt;
     if (const auto unit = protocol::moduleRangeUnit(*tt)) {
         switch (unit->labels) {
@@ -103,7 +103,7 @@ void showRange(FormMain &main, const Reply &config, const QString &model, const 
             unitLabel->setText(main.LabRdu->text());
     }
     // Millivolt, volt and current ranges have no cold junction to calibrate.
-    if (info && info->hasCjc() && config.hexByte(4) && *tt < QLatin1String("0E")) {
+    if (info && info->hasCjc() && config.hexByte(4) && !protocol::coldJunctionRange(*tt)) {
         main.CmdGCJC->hide();
         main.CmdAICJC->hide();
     }

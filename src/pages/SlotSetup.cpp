@@ -45,7 +45,7 @@ void showSlotConfiguration(FormMain &main, const Reply &config, const QString &c
     const std::optional<int> range = protocol::decodeSlotRange(*rr, card);
     selectEntry(main.CmbSRange, range);
     // A channel's alarm limits are typed in the range's units.
-    main.pageOutputs.settingsRead = range && range == main.CmbSRange->currentIndex();
+    main.pageOutputs.settingsRead = range == main.CmbSRange->currentIndex();
     main.pageOutputs.rangeAsRead = main.pageOutputs.settingsRead ? range : std::nullopt;
 
     const bool counterCard = info && info->family == ModelFamily::CounterCard;
@@ -62,7 +62,7 @@ void showSlotConfiguration(FormMain &main, const Reply &config, const QString &c
 
     // Millivolt, volt and current ranges have no cold junction to calibrate.
     if (info && info->hasCjc() && config.hexByte(4))
-        main.CmdSCJC->setVisible(*rr >= QLatin1String("0E"));
+        main.CmdSCJC->setVisible(protocol::coldJunctionRange(*rr));
 
     const std::optional<protocol::FormatByte> format =
         config.mid(6, 2) ? protocol::FormatByte::fromHex(*config.mid(6, 2)) : std::nullopt;

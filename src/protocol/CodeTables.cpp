@@ -427,6 +427,11 @@ std::optional<OutputChannelType> m547ChannelOutput(QStringView rr)
     return OutputChannelType{toQString(row->unit), toQString(row->outputType)};
 }
 
+bool coldJunctionRange(QStringView code)
+{
+    return code >= QLatin1String("0E");
+}
+
 std::optional<QString> encodeCardRange(QStringView card, int index)
 {
     return encodeCode(cardRangeTable(card), index);

@@ -469,6 +469,10 @@ std::optional<OutputChannelType> m547ChannelOutput(QStringView rr);
 // rr of the card configuration command for the selected CmbSRange index.
 std::optional<QString> encodeCardRange(QStringView card, int index);
 
+// A thermocouple range's code ("0E" and up, of a module's or a card's range): its input has a
+// cold junction to calibrate, where the model has one; millivolt, volt and current ranges none.
+bool coldJunctionRange(QStringView code);
+
 // ---------------------------------------------------------------------------------------------
 // Format byte decoding, on the bit text of the byte (FormatByte::bitText).
 

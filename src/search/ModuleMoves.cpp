@@ -59,9 +59,7 @@ bool FormMain::addressHeldByAnotherNode(const QString &key, const QString &addre
 {
     // The module's siblings: the nodes of its COM port.
     QTreeWidgetItem *node = TreeView1->byKey(key);
-    QTreeWidgetItem *port =
-        node ? node->parent()
-             : TreeView1->byKey(protocol::comNodeKey(protocol::NodeKey(key).port()));
+    QTreeWidgetItem *port = node ? node->parent() : nullptr;
     for (int i = 0; port && i < port->childCount(); ++i) {
         const QString sibling = Tree::key(port->child(i));
         if (sibling != key && protocol::NodeKey(sibling).address() == address)

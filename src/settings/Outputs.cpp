@@ -229,9 +229,8 @@ bool hasCalibrationPoint(const protocol::NodeKey &node, const protocol::ModelInf
     case protocol::CalibrationMode::FourMilliamp:
     case protocol::CalibrationMode::TwentyMilliamp: {
         // An output type's second digit is its range.
-        const std::optional<quint64> range =
-            settings.size() == 2 ? protocol::parseDigits(settings.mid(1), 1, 9) : std::nullopt;
-        return range && int(*range) < protocol::kVoltageOutputRangeIndex;
+        const int range = settings.size() == 2 ? settings[1].digitValue() : -1;
+        return range >= 0 && range < protocol::kVoltageOutputRangeIndex;
     }
     case protocol::CalibrationMode::Cjc: {
         bool number = false;
@@ -240,7 +239,7 @@ bool hasCalibrationPoint(const protocol::NodeKey &node, const protocol::ModelInf
                                             : model.isCard()
                                                 ? protocol::encodeCardRange(node.model(), index)
                                                 : protocol::encodeModuleRange(node.model(), index);
-        return model.hasCjc() && code && *code >= QLatin1String("0E");
+        return model.hasCjc() && code && protocol::coldJunctionRange(*code);
     }
     default:
         return true;
