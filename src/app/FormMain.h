@@ -401,8 +401,8 @@ public:
     // also where the page read them again meanwhile (an Update held before the press).
     ReadSettings knowReadSettings(const QString &pressedOn);
     // What the page knows of the settings that its presses build on, as a press carries it: the
-    // output type, or the input range's list index as read (as the list shows it where the
-    // page has read none).
+    // output type, or the input range's list index as read; empty where the page has read none
+    // (a range picked in the list is no range of the module's).
     QString settingsPressedOn() const;
     // Known, as read or read again: a press may build on them.
     bool knowsReadSettings()

@@ -26,9 +26,7 @@ QString FormMain::settingsPressedOn() const
         return QString(); // each channel's value carries its own channel's type
     if (card || model->family == protocol::ModelFamily::AnalogOutput)
         return AOtype;
-    if (pageOutputs.rangeAsRead)
-        return QString::number(*pageOutputs.rangeAsRead);
-    return QString::number((model->isCard() ? CmbSRange : CmbRange)->currentIndex());
+    return pageOutputs.rangeAsRead ? QString::number(*pageOutputs.rangeAsRead) : QString();
 }
 
 FormMain::ReadSettings FormMain::knowReadSettings(const QString &pressedOn)

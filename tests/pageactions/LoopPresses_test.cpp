@@ -1095,6 +1095,58 @@ TEST_F(LoopPresses, AnExchangeThatChangedNothingLeavesALimitPressAsItIs)
     }
 }
 
+// A page whose read of the module's range went unanswered knows no range, whatever its list
+// shows: limits typed on it are not sent (each says so), and the page shows the module's range
+// once it has read it.
+TEST_F(LoopPresses, LimitsTypedOnAPageThatReadNoRangeAreNotSent)
+{
+    const int address = 0x2B;
+    const QString aa = q("2B");
+    sim::Module &module = bus.addModule(q("K302"), address);
+    module.setSilent(q("$2"));
+    click(addDeviceNode(q("K302"), address));
+    module.clearReplies();
+    main->CmdAlarmsetting->setCurrentIndex(-1);
+    main->CmbRange->setCurrentIndex(0); // the module's range, picked by the user
+    main->TextHighValue->setText(q("9"));
+    main->TextLowValue->setText(q("-9"));
+    const QStringList lines = pressAnswering(main->CmdAlarmUpdata, 2);
+    EXPECT_EQ(limitLines(lines, aa), QStringList()) << qPrintable(lines.join(u' '));
+    EXPECT_EQ(dialogs.prompts(), (QStringList{q("High Alarm Limit setting error !"),
+                                              q("Low Alarm Limit setting error !")}));
+    EXPECT_EQ(main->pageOutputs.rangeAsRead, 0);
+}
+
+// An M536H channel's alarm limits are typed in the channel's own range, which is not the card's:
+// after the terminal's read of it, which changes nothing, the channel's Update reads that range
+// again and then goes exactly as it goes without the read, its limits sent.
+TEST_F(LoopPresses, AHighSpeedChannelsLimitsGoAfterAReadThatChangedNothing)
+{
+    const int address = 0x2A;
+    const QString aa = q("2A");
+    const QString channel =
+        addChannel(slotKey(addMainUnit({q("M536H")}, address), 0, q("M536H")), 0);
+    bus.module(address)->setRead(q("$S0C0B"), q("0B00")); // 0 to 20 mA, the card's +/-10 V
+    QList<QStringList> runs;
+    QList<QStringList> boxes;
+    for (const bool terminal : {false, true}) {
+        SCOPED_TRACE(terminal ? "after the terminal's read" : "nothing before");
+        click(channel);
+        main->HAlarmLimit->setText(q("15"));
+        main->LAlarmLimit->setText(q("5"));
+        if (terminal)
+            terminalExchange(q("$AAS0C0B"), aa);
+        const QStringList lines = pressAnswering(main->CmdChAlarmUpdate, 2);
+        EXPECT_EQ(limitLines(lines, aa), atAddress(wire({"$AAS0C0AHU15", "$AAS0C0ALU5"}), aa))
+            << qPrintable(lines.join(u' '));
+        boxes << dialogs.prompts();
+        // Up to the page's rebuild after the box.
+        runs << lines.mid(0, lines.indexOf(u'$' + aa + q("S0B")));
+    }
+    EXPECT_EQ(boxes.value(1), boxes.value(0));
+    EXPECT_EQ(runs.value(1), QStringList{u'$' + aa + q("S0C0B")} + runs.value(0));
+}
+
 // A page that does not know its output type (a range or data format it cannot decode, a
 // configuration it could not read) sends no output value, whatever page came before it.
 TEST_F(LoopPresses, APageThatKnowsNoOutputTypeSendsNoOutputValue)
