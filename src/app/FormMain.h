@@ -34,6 +34,13 @@
 
 class FormScope;
 class SplitterLabel;
+namespace pages {
+class DeviceReads;
+}
+namespace protocol {
+class Reply;
+struct LoggerConfig;
+} // namespace protocol
 
 // The main window: the program's one command link to the modules and the keeper of its shared
 // state. Exactly one exists for the whole run; every other window reaches it through
@@ -82,6 +89,23 @@ public:
     // the settings its presses build on (the output type that the values are sent in, AOtype or
     // the output card's channel types on its slot page; the input range whose units the limits
     // are typed in) are the module's as the page read them (knowReadSettings).
+    // The controls of a frame and what each showed, in the order they are put back (a list
+    // that lays out another comes before it).
+    using ControlValues = QList<std::pair<const QObject *, QVariant>>;
+    // A frame of settings that an Update sends whole (the general settings of a module, card or
+    // channel; the data logger's memory configuration) as the page read it: the read's command
+    // (lead and body; no body where nothing was read), the module's reply without its checksum,
+    // and the frame's controls as the read left them. Whether the module still holds it
+    // (`known`) is forgotten at every exchange on the page's port that is not one of its reads;
+    // the rest stays, to compare the module's with (knowFrameAsRead).
+    struct FrameAsRead
+    {
+        QChar lead;
+        QString body;
+        QString reply;
+        ControlValues shown;
+        bool known = false;
+    };
     struct PageOutputs
     {
         std::optional<int> position;
@@ -94,6 +118,10 @@ public:
         // The output card's channels whose type its slot page has read since it last forgot
         // them: a value goes out only in a type the card has told.
         std::bitset<8> channelTypesRead;
+        // The general settings that the page's Update sends, and the data logger's memory
+        // configuration.
+        FrameAsRead general;
+        FrameAsRead loggerConfig;
         // Another exchange may have changed the module: what the page read of it must be read
         // again before a press builds on it. What it read stays, to compare the module's with.
         void forget()
@@ -102,6 +130,8 @@ public:
             lampsRead = false;
             settingsRead = false;
             channelTypesRead.reset();
+            general.known = false;
+            loggerConfig.known = false;
         }
     };
     PageOutputs pageOutputs;
@@ -150,6 +180,10 @@ public:
     // it; a press that sets an output records it again once the module took it, and keeps the
     // settings it was sent in.
     bool deviceReadUnderWay = false;
+    // The COM port of the device that the live-data loop polls, while the exchange under way is
+    // one of the loop's own: trans lets no window messages run in it, and sends it to no other
+    // port.
+    std::optional<int> pollExchangePort;
     // An output lamp of the page connected to its handler: its click counts from the moment it
     // reaches the lamp (commlink::connectLampClick); a lamp captioned as an input or an alarm is
     // no press.
@@ -305,8 +339,9 @@ public:
     // the module's key now, also where the tree holds no node of `key`; never a key that
     // another node goes by (the module then keeps `key`).
     QString moduleMoved(const QString &key, const QString &address, bool checksum);
-    // Another node of the port of the module keyed `key` is at `address`: no command may give
-    // the module that address (two nodes would answer to one).
+    // Another node of the port of the module keyed `key` is at `address` (a node in its INIT
+    // state at 00 as well as at its stored address): no command may give the module that
+    // address (two modules would answer to one).
     bool addressHeldByAnotherNode(const QString &key, const QString &address) const;
 
     // ---- Node pages and live polling (pages/) ----
@@ -400,6 +435,28 @@ public:
     // the press, which a held press carries): Changed where the module's no longer are those,
     // also where the page read them again meanwhile (an Update held before the press).
     ReadSettings knowReadSettings(const QString &pressedOn);
+    // A frame that an Update sends whole (pageOutputs.*frame), known before the Update builds
+    // its command. Where the page has forgotten it, the module's is read again through
+    // `device`; where it holds another than the page read (another window changed it), the page
+    // shows the module's (`showModule`: the page built again, the tab read again), the user's
+    // changes made before the press (`atPress`: the frame's controls at the press, against what
+    // the read had left in them) go back into it, `takeFrame` takes the frame from the page, and
+    // the user's changes since the press go back too. An exchange that changed nothing leaves
+    // the press as it was.
+    enum class FrameKnown {
+        AsRead,     // the module holds it as the page read it (or the page read none)
+        ReadAgain,  // it holds another: the page shows it with the user's changes, taken anew
+        Unknown,    // the read went unanswered: nothing is to be sent
+        PortFailed, // the port failed in the read (its box has been shown)
+    };
+    FrameKnown knowFrameAsRead(FrameAsRead PageOutputs::*frame, pages::DeviceReads &device,
+                               const ControlValues &atPress,
+                               const std::function<void(const protocol::Reply &)> &showModule,
+                               const std::function<void()> &takeFrame);
+    // What the controls show now.
+    static ControlValues controlValues(std::initializer_list<const QObject *> controls);
+    // The general settings' controls of a module, card or channel page.
+    ControlValues generalValues() const;
     // What the page knows of the settings that its presses build on, as a press carries it: the
     // output type, or the input range's list index as read; empty where the page has read none
     // (a range picked in the list is no range of the module's).
@@ -446,6 +503,10 @@ public:
     // the module's settings into the boxes the user has not changed since the press (mayFill):
     // the tab click, or the Update that reads the tab back.
     void chooseLoggerTab(int tab);
+    // The memory configuration frame shows the module's `config`, where the user has not
+    // changed a control since the press (mayFill); and what its controls show.
+    void showLoggerConfig(const protocol::LoggerConfig &config);
+    ControlValues loggerConfigValues() const;
     void OptionMOmode_Click(int Index);
     void CmdMemConfig_Click();
     void CmdMAlarmUpdate_Click();
@@ -593,6 +654,9 @@ private:
     // The page built again: what the user changed since the press of the action under way goes
     // back into its controls, with its mark.
     void putBackUserChanges();
+    // Set while an Update shows the module's settings again (knowFrameAsRead): the page built
+    // again and the reads fill every control, and the user's changes go back afterwards.
+    bool m_userChangesHeldBack = false;
     // What a held press took of the page (beginPressTaking), while it is being carried out and
     // until its handler begins.
     std::any m_carriedTaken;

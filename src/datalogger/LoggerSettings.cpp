@@ -47,6 +47,18 @@ std::optional<protocol::LoggerConfig> configOfFrame(const FormMain &m)
     return config;
 }
 
+// The frame at a press: its configuration, and what its controls showed.
+struct MemoryFrame
+{
+    std::optional<protocol::LoggerConfig> config;
+    FormMain::ControlValues shown;
+};
+
+MemoryFrame memoryFrame(const FormMain &m)
+{
+    return {configOfFrame(m), m.loggerConfigValues()};
+}
+
 // The limits of the channels marked as changed, each as its two boxes show it.
 struct Limits
 {
@@ -84,17 +96,36 @@ void FormMain::CmdMemConfig_Click()
 {
     // The frame as it stands at the press: a value typed while an earlier press runs, or that
     // press's read-back, changes nothing this press sends.
-    const auto [action, config] = beginPressTaking(configOfFrame, [this] { CmdMemConfig_Click(); });
+    auto [action, pressed] = beginPressTaking(memoryFrame, [this] { CmdMemConfig_Click(); });
     if (!action)
         return;
+    MemoryFrame frame = std::move(pressed);
     NowStatus(QStringLiteral("Now Memory Configuration is processing , Please wait moment...."));
-    if (!config) {
+    const auto invalid = [] {
         // As it stands the command would be a character short, or would write an interval the
         // module reads otherwise: nothing is sent, and what the user typed stays to be mended.
         platform::msgBox(QStringLiteral("Configuration is invalid !"), MsgIcon::Critical,
                          QStringLiteral("Configuration is invalid"));
+    };
+    if (!frame.config)
+        return invalid();
+    // The command carries the whole configuration: what the user did not change is the
+    // module's as it holds it now, which another window may have changed since the tab read it.
+    datalogger::LoggerReads tabReads(*this, datalogger::ChecksumRule::Tabs);
+    const ControlValues atPress = frame.shown;
+    const FrameKnown known = knowFrameAsRead(
+        &PageOutputs::loggerConfig, tabReads, atPress,
+        [this](const protocol::Reply &reply) {
+            if (const std::optional<protocol::LoggerConfig> held =
+                    protocol::decodeLoggerConfig(reply))
+                showLoggerConfig(*held);
+        },
+        [this, &frame] { frame = memoryFrame(*this); });
+    if (known == FrameKnown::PortFailed)
         return;
-    }
+    const std::optional<protocol::LoggerConfig> &config = frame.config;
+    if (known == FrameKnown::Unknown || !config)
+        return invalid();
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Buttons);
     const bool accepted =
         reads.read(u'@', u'C' + protocol::loggerConfigFields(*config)).has_value();

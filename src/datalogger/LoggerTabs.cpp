@@ -98,6 +98,29 @@ void selectLoggingState(FormMain &m, int state)
 
 } // namespace
 
+void FormMain::showLoggerConfig(const protocol::LoggerConfig &config)
+{
+    if (mayFill(CmbDataStorage))
+        CmbDataStorage->setCurrentIndex(config.storage);
+    for (int i = 0; i < 8; ++i) {
+        if (mayFill(CheckCH[i]))
+            CheckCH[i]->setCheckState((config.mask >> i) & 1 ? Qt::Checked : Qt::Unchecked);
+    }
+    if (mayFill(CheckMStandmode))
+        CheckMStandmode->setCheckState(config.standalone ? Qt::Checked : Qt::Unchecked);
+    if (mayFill(OptionStorageType[0]) && mayFill(OptionStorageType[1]))
+        OptionStorageType[config.record]->setChecked(true);
+    if (mayFill(TextSamplinginterval))
+        TextSamplinginterval->setText(QString::number(config.interval));
+}
+
+FormMain::ControlValues FormMain::loggerConfigValues() const
+{
+    return controlValues({CmbDataStorage, CheckCH[0], CheckCH[1], CheckCH[2], CheckCH[3],
+                          CheckCH[4], CheckCH[5], CheckCH[6], CheckCH[7], CheckMStandmode,
+                          OptionStorageType[0], OptionStorageType[1], TextSamplinginterval});
+}
+
 void FormMain::TabStrip1_Click()
 {
     chooseLoggerTab(TabStrip1->currentIndex());
@@ -118,9 +141,11 @@ void FormMain::chooseLoggerTab(int tab)
     datalogger::LoggerReads reads(*this, datalogger::ChecksumRule::Tabs);
 
     std::optional<protocol::LoggerConfig> config;
+    std::optional<protocol::Reply> configReply;
     if (datalogger::isLoggerPage(*this)) {
-        if (const std::optional<protocol::Reply> reply = reads.read(u'@', QStringLiteral("D")))
-            config = protocol::decodeLoggerConfig(*reply);
+        configReply = reads.read(u'@', QStringLiteral("D"));
+        if (configReply)
+            config = protocol::decodeLoggerConfig(*configReply);
         // Selecting the stored mode runs the list's handler, which enables the limit boxes.
         if (config && mayFill(CmbDataStorage))
             CmbDataStorage->setCurrentIndex(config->storage);
@@ -140,17 +165,10 @@ void FormMain::chooseLoggerTab(int tab)
         break;
     case 1:
         if (config) {
-            for (int i = 0; i < 8; ++i) {
-                if (mayFill(CheckCH[i]))
-                    CheckCH[i]->setCheckState((config->mask >> i) & 1 ? Qt::Checked
-                                                                      : Qt::Unchecked);
-            }
-            if (mayFill(CheckMStandmode))
-                CheckMStandmode->setCheckState(config->standalone ? Qt::Checked : Qt::Unchecked);
-            if (mayFill(OptionStorageType[0]) && mayFill(OptionStorageType[1]))
-                OptionStorageType[config->record]->setChecked(true);
-            if (mayFill(TextSamplinginterval))
-                TextSamplinginterval->setText(QString::number(config->interval));
+            showLoggerConfig(*config);
+            // What the memory configuration's Update compares its press with.
+            pageOutputs.loggerConfig = {u'@', QStringLiteral("D"), configReply->text(),
+                                        loggerConfigValues(), true};
         }
         datalogger::showTabFrames(*this, 1);
         break;

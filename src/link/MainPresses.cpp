@@ -2,6 +2,7 @@
 // press held meanwhile keeps what it acts on (the page it was made on, or a node of the tree).
 
 #include "app/FormMain.h"
+#include "pages/DeviceReads.h"
 #include "protocol/NodeKey.h"
 #include "widgets/DIO.h"
 
@@ -289,7 +290,7 @@ bool FormMain::pageChangeByUser() const
 
 bool FormMain::mayFill(const QObject *control) const
 {
-    return pageChangeByUser() || !m_pageChanges.changedSincePress(control);
+    return pageChangeByUser() || m_userChangesHeldBack || !m_pageChanges.changedSincePress(control);
 }
 
 void FormMain::watchPageChanges()
@@ -350,6 +351,97 @@ void showValue(QObject *control, const QVariant &value)
 }
 
 } // namespace
+
+namespace {
+
+// What a control of a frame shows; for a list also its place and length, so that a choice the
+// list no longer offers by its text (a slew rate in volts where the module's output now takes
+// milliamperes) can go back to the same place of a list as long, whose places hold the same
+// codes.
+QVariant frameValue(const QObject *control)
+{
+    if (const auto *list = qobject_cast<const QComboBox *>(control))
+        return QVariantList{list->currentText(), list->currentIndex(), list->count()};
+    return shownValue(control);
+}
+
+void showFrameValue(QObject *control, const QVariant &value)
+{
+    auto *list = qobject_cast<QComboBox *>(control);
+    if (!list) {
+        showValue(control, value);
+        return;
+    }
+    const QVariantList chosen = value.toList();
+    if (chosen.size() != 3)
+        return;
+    const QString text = chosen[0].toString();
+    const int index = chosen[1].toInt();
+    int entry = text.isEmpty() ? -1 : list->findText(text, Qt::MatchExactly);
+    if (entry < 0 && !text.isEmpty() && chosen[2].toInt() == list->count())
+        entry = index;
+    if (entry >= 0 || text.isEmpty())
+        list->setCurrentIndex(entry);
+}
+
+} // namespace
+
+FormMain::ControlValues FormMain::controlValues(std::initializer_list<const QObject *> controls)
+{
+    ControlValues values;
+    for (const QObject *control : controls)
+        values.append({control, frameValue(control)});
+    return values;
+}
+
+FormMain::ControlValues FormMain::generalValues() const
+{
+    // The address first, then each range before the lists it lays out (a counter's input mode
+    // fills its gate list, an output range its slew rates).
+    return controlValues({TextAddress, CmbRange, CmbSRange, CmbDataFormat, CmbSFormat, CmbSlowRate,
+                          CmbSTimeSlewRate, CmbBaudrate, CheckChecksum});
+}
+
+FormMain::FrameKnown
+FormMain::knowFrameAsRead(FrameAsRead PageOutputs::*frame, pages::DeviceReads &device,
+                          const ControlValues &atPress,
+                          const std::function<void(const protocol::Reply &)> &showModule,
+                          const std::function<void()> &takeFrame)
+{
+    // A page built again starts from nothing: what it read before is kept here.
+    const FrameAsRead before = pageOutputs.*frame;
+    if (before.body.isEmpty() || before.known)
+        return FrameKnown::AsRead;
+    const std::optional<protocol::Reply> held = device.read(before.lead, before.body);
+    if (device.portFailed())
+        return FrameKnown::PortFailed;
+    if (!held)
+        return FrameKnown::Unknown;
+    // The address the reply names is the one asked (a module moved by the page's own Update
+    // names its new one): the settings are what follows it.
+    const auto settingsOf = [](const QString &reply) {
+        return reply.left(1) + reply.mid(3);
+    };
+    if (settingsOf(held->text()) == settingsOf(before.reply)) {
+        (pageOutputs.*frame).known = true;
+        return FrameKnown::AsRead;
+    }
+    {
+        const QScopedValueRollback showingModule(m_userChangesHeldBack, true);
+        showModule(*held);
+    }
+    // The user's changes before the press: a control that showed at the press other than the
+    // read had left in it.
+    for (const auto &[control, value] : atPress) {
+        const auto read = std::find_if(before.shown.cbegin(), before.shown.cend(),
+                                       [control](const auto &c) { return c.first == control; });
+        if (read != before.shown.cend() && read->second != value)
+            showFrameValue(const_cast<QObject *>(control), value);
+    }
+    takeFrame();
+    putBackUserChanges();
+    return FrameKnown::ReadAgain;
+}
 
 void FormMain::notePageChange(QObject *control)
 {

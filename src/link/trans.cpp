@@ -87,8 +87,9 @@ void FormMain::trans(QString &str, bool CHKsum)
         // no window messages run; their waits still let the window system's events in (a
         // close request among them), and a press that comes that way is held until the
         // exchange is over.
-        options.pumpMessages = [this] {
-            return !PollingActive;
+        const bool pollExchange = pollExchangePort.has_value();
+        options.pumpMessages = [pollExchange] {
+            return !pollExchange;
         };
         // The program told to end gives up the exchange under way: it exits at once, whatever
         // the time-out. So does a window whose exchange this is once it has closed: it goes at
@@ -106,6 +107,9 @@ void FormMain::trans(QString &str, bool CHKsum)
         if (!line)
             throw ExchangeFailed{};
         comport = portOfExchange();
+        // The loop's exchange goes to the port of the device it polls, or is not made.
+        if (pollExchangePort && *pollExchangePort != comport)
+            throw ExchangeFailed{};
 
         MSComm1->setCommPort(comport);
         MSComm1->setSettings(

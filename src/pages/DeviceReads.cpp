@@ -27,11 +27,7 @@ std::optional<protocol::Reply> DeviceReads::read(QChar lead, const QString &body
     if (m_portFailed)
         return std::nullopt;
     QString command = lead + m_address + body;
-    {
-        // A read changes nothing of the device: what the page knows of its outputs holds.
-        const QScopedValueRollback reading(m_main.deviceReadUnderWay, true);
-        m_main.trans(command, m_checksum);
-    }
+    exchange(command);
     if (m_main.lastExchangePortFailed())
         m_portFailed = true;
     // The reply is this exchange's own: a handler that runs at the message point below (a
@@ -46,6 +42,13 @@ std::optional<protocol::Reply> DeviceReads::read(QChar lead, const QString &body
     if (!m_checksum)
         return reply;
     return protocol::Reply(reply.text().left(qMax(0, reply.length() - 2)));
+}
+
+void DeviceReads::exchange(QString &command)
+{
+    // A read changes nothing of the device: what the page knows of its outputs holds.
+    const QScopedValueRollback reading(m_main.deviceReadUnderWay, true);
+    m_main.trans(command, m_checksum);
 }
 
 std::optional<QString> DeviceReads::readData(QChar lead, const QString &body)

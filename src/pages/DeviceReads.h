@@ -53,6 +53,8 @@ public:
     std::optional<QChar> readFirstData(QChar lead, const QString &body);
 
 protected:
+    // Makes the exchange of one command through the main window's trans.
+    virtual void exchange(QString &command);
     // Runs after every exchange that was asked for (sent or not), once its reply is taken.
     // False when the reply no longer tells how the device stands (a press has acted on the
     // device since it was read): it is then handed back as no reply.

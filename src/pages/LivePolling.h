@@ -23,12 +23,14 @@ struct PollingStopped
 {
 };
 
-// The exchanges of one polling cycle on COM port `port`: after every exchange the window's
-// messages run (the loop's message point), and the loop ends when it was asked to or the port
-// failed. A press carried out there, and any exchange on the port that the loop did not make (a
-// press of another window: the terminal's Send, a tool window's), acts on the device after its
-// reply was read: that reply is older than it, and the cycle goes on as if it had got none (the
-// next cycle reads again).
+// The exchanges of one polling cycle with the device at `address` on COM port `port`: after
+// every exchange the window's messages run (the loop's message point), and the loop ends when it
+// was asked to or the port failed. It ends too, sending nothing more, once the page in view is
+// no longer that device's (a click carried out at a message point built another page or opened
+// a module's own window): its commands go to that device or nowhere. A press carried out there, and
+// any exchange on the port that the loop did not make (a press of another window: the terminal's
+// Send, a tool window's), acts on the device after its reply was read: that reply is older than it,
+// and the cycle goes on as if it had got none (the next cycle reads again).
 class PollExchanges : public DeviceReads
 {
 public:
@@ -38,6 +40,7 @@ public:
     }
 
 protected:
+    void exchange(QString &command) override;
     bool exchanged() override;
 
 private:

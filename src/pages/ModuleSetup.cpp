@@ -209,6 +209,7 @@ void readModule(FormMain &main, const NodeKey &key, const QString &model)
         main.LabMFVv->setText(*firmware);
 
     if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("2"))) {
+        main.pageOutputs.general = {u'$', QStringLiteral("2"), config->text(), {}, true};
         // "!" AA TT CC FF from a module, "!" AA CC FF from a main unit (it has no range).
         const int baudAt = mainUnit ? 4 : 6;
         const int formatAt = mainUnit ? 6 : 8;

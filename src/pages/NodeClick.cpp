@@ -169,7 +169,11 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
             QString readKey = key;
             MODULESETUP(readKey);
         }
-        if (builtAgain)
+        // The general settings as read, before the user's changes go back: an Update compares
+        // its press with them.
+        if (!pageOutputs.general.body.isEmpty())
+            pageOutputs.general.shown = generalValues();
+        if (builtAgain && !m_userChangesHeldBack)
             putBackUserChanges();
         // The node's key now: a module's own window, opened above, may have moved the module.
         setPageKey(TreeView1->keyNow(key));
@@ -178,8 +182,10 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
     // of it. It starts here when nothing else of the window runs (this click was not made by
     // another action's own code), else at the restart timer's tick once the window is free.
     click.end();
+    // A loop that runs still is the one this click was carried out in, at its message point: it
+    // stays asked to stop (it polls the page before), and the restart tick polls this page.
     if (LeftButton && kind != pages::kPcKind && !kind.startsWith(QLatin1String("CO")) &&
-        !protocol::isMainUnit(kind)) {
+        !protocol::isMainUnit(kind) && !PollingActive) {
         StopPolling = false;
         QString pollKey = PageKey();
         Polling(pollKey);

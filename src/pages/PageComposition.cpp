@@ -197,21 +197,20 @@ void composeMainUnitPage(FormMain &main, QTreeWidgetItem *node)
     setShown({main.CmbDataFormat, main.LabDataformat, main.LabRange, main.CmbRange}, false);
 }
 
-// The models with a window of their own: the module is handed over to it, and the main window
-// counts as polling (so that no loop of its own starts) until the window is closed.
+// The models with a window of their own: the module is handed over to it. No loop of the main
+// window starts while it is open (the click that opened it is an action until it closes), and a
+// loop that ran when it opened stays as it was: asked to stop by the click.
 void openDedicatedWindow(FormMain &main, const QString &model, const QString &key)
 {
     DeviceWindow *window = DeviceWindow::instance(model);
     if (!window)
         return; // every model with a window of its own has a row; the window table's test holds it
-    main.PollingActive = true;
     main.showModuleList();
     const int rate = main.CmbPBaudrate->currentIndex();
     if (rate >= 0 && rate < int(protocol::kBaudCodeTable.size()))
         window->BBBB = QString::number(FormMain::hostBaudRate(rate));
     main.DeviceStatus = key;
     window->showModal();
-    main.PollingActive = false;
 }
 
 } // namespace

@@ -15,8 +15,21 @@
 
 #include <QComboBox>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 
 namespace pages {
+
+void PollExchanges::exchange(QString &command)
+{
+    const protocol::NodeKey page(main().pageInView());
+    if (main().StopPolling || main().PollingHalted || page.port() != m_port ||
+        page.commandAddress() != address())
+        throw PollingStopped{};
+    // The loop's own exchange lets no window messages run but at its message points, and goes
+    // to its device's port or nowhere (trans refuses another).
+    const QScopedValueRollback<std::optional<int>> polling(main().pollExchangePort, m_port);
+    DeviceReads::exchange(command);
+}
 
 bool PollExchanges::exchanged()
 {
@@ -36,8 +49,10 @@ bool PollExchanges::exchanged()
 
 // One loop at a time: a call made while a loop runs (from a handler inside that loop's message
 // processing) asks the running loop to stop and returns at once, leaving PollingActive set for
-// the running loop to clear as it ends. Every caller clears StopPolling just before the call,
-// so a loop starts only when nothing asked for a stop since.
+// the running loop to clear as it ends; the restart tick then starts the loop of the page shown.
+// PollingActive is true exactly while a loop runs: nothing else sets or clears it. A caller
+// clears StopPolling just before the call only when no loop runs, so a stop asked of a running
+// loop stays asked.
 void FormMain::Polling(QString &key)
 {
     if (PollingActive) {
@@ -64,7 +79,7 @@ void FormMain::Polling(QString &key)
     }
     PollingActive = true;
     const auto ended = qScopeGuard([this] { PollingActive = false; });
-    const bool checksum = protocol::NodeKey(PageKey()).usesChecksum();
+    const bool checksum = protocol::NodeKey(key).usesChecksum();
 
     // A cycle that put nothing on the line (a page without a list, such as the node of a module
     // whose own window has closed, or an exchange that could not be made) is followed by a
@@ -76,9 +91,8 @@ void FormMain::Polling(QString &key)
     bool lastCycleIdle = false;
     for (;;) {
         const protocol::NodeKey node(pollKey);
-        // A device found in its INIT state answers at 00, as the shown page's key says.
-        const QString address =
-            protocol::NodeKey(PageKey()).isInit() ? QStringLiteral("00") : node.address();
+        // A device found in its INIT state answers at 00, as its key says.
+        const QString address = node.commandAddress();
         NowStatus(QStringLiteral("COM %1  %2    Polling current data....")
                       .arg(node.port())
                       .arg(CmbPBaudrate->currentText()));

@@ -171,7 +171,9 @@ void FormMain::SLOTSETUP(QString &key)
     }
     SlotFormatByte.clear();
 
-    if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("S%1B").arg(slot))) {
+    const QString configRead = QStringLiteral("S%1B").arg(slot);
+    if (const auto config = device.read(QLatin1Char('$'), configRead)) {
+        pageOutputs.general = {u'$', configRead, config->text(), {}, true};
         showSlotConfiguration(*this, *config, card, info);
         SlotFormatByte = config->mid(6, 2).value_or(QString());
     }

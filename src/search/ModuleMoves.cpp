@@ -62,7 +62,12 @@ bool FormMain::addressHeldByAnotherNode(const QString &key, const QString &addre
     QTreeWidgetItem *port = node ? node->parent() : nullptr;
     for (int i = 0; port && i < port->childCount(); ++i) {
         const QString sibling = Tree::key(port->child(i));
-        if (sibling != key && protocol::NodeKey(sibling).address() == address)
+        if (sibling == key)
+            continue;
+        // A module in its INIT state answers at 00 whatever address it has stored: it holds
+        // both.
+        const protocol::NodeKey other(sibling);
+        if (other.address() == address || other.commandAddress() == address)
             return true;
     }
     return false;

@@ -348,9 +348,9 @@ void FormMain::searchComNode(const QString &comKey)
         return;
 
     NowStatus(QStringLiteral("Searching module, Please wait moment...."));
+    // A loop that runs (this search was chosen at its message point) ends there. Every exchange
+    // of the search lets window messages run, so that Stop can be pressed.
     StopPolling = true;
-    // Every exchange of the search lets window messages run, so that Stop can be pressed.
-    PollingActive = false;
     if (FormFull_Screen::isLoaded())
         FormFull_Screen::instance()->unload();
 

@@ -3,6 +3,7 @@
 // box's hexadecimal label and key filter.
 
 #include "app/FormMain.h"
+#include "pages/DeviceReads.h"
 #include "platform/Beep.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
@@ -90,16 +91,18 @@ private:
     }
 };
 
-// The general settings as the page shows them.
+// The general settings as the page shows them, and what their controls showed.
 struct GeneralFrame
 {
     protocol::ModuleSettings chosen;
     QString address;
+    FormMain::ControlValues shown;
 };
 
 GeneralFrame generalFrame(const FormMain &main)
 {
     GeneralFrame frame;
+    frame.shown = main.generalValues();
     frame.chosen.rangeIndex = main.CmbRange->currentIndex();
     frame.chosen.baudIndex = main.CmbBaudrate->currentIndex();
     frame.chosen.dataFormatIndex = main.CmbDataFormat->currentIndex();
@@ -116,16 +119,27 @@ void FormMain::CmdMUpdate_Click()
     // Everything the command needs is taken at the press: a click elsewhere while the module
     // is waited for must not change what is written, nor which node is re-keyed, and neither
     // must a page built again by an Update held before this one.
-    const auto [action, frame] = beginPressTaking(generalFrame, [this] { CmdMUpdate_Click(); });
+    auto [action, pressed] = beginPressTaking(generalFrame, [this] { CmdMUpdate_Click(); });
     if (!action)
         return;
+    GeneralFrame frame = std::move(pressed);
     const settings::Target target = settings::Target::ofPage(*this);
     const bool mainUnit = protocol::isMainUnit(target.model);
-    const protocol::ModuleSettings &chosen = frame.chosen;
-    const std::optional<int> typed = protocol::parseAddressEntry(frame.address);
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Configuration is processing , Please wait moment...."));
+    // The command carries every setting: those the user did not change are the module's as it
+    // holds them now, which another window may have changed since the page read them.
+    pages::DeviceReads device(*this, protocol::NodeKey(target.key));
+    const ControlValues atPress = frame.shown;
+    const FrameKnown known = knowFrameAsRead(
+        &PageOutputs::general, device, atPress,
+        [this](const protocol::Reply &) { settings::rebuildPage(*this); },
+        [this, &frame] { frame = generalFrame(*this); });
+    if (known == FrameKnown::PortFailed)
+        return;
+    const protocol::ModuleSettings &chosen = frame.chosen;
+    const std::optional<int> typed = protocol::parseAddressEntry(frame.address);
     settings::Run run(*this, target);
     const auto rebuild = qScopeGuard([&] {
         unsetCursor();
@@ -133,6 +147,10 @@ void FormMain::CmdMUpdate_Click()
             settings::rebuildPage(*this);
     });
 
+    if (known == FrameKnown::Unknown) {
+        settings::criticalBox(kInvalid, kInvalidTitle);
+        return;
+    }
     // The main unit keeps address 00.
     QString newAddress = mainUnit ? QStringLiteral("00")
                          : typed  ? protocol::addressText(*typed)

@@ -6,6 +6,7 @@
 #include "pages/DeviceReads.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
+#include "protocol/ReplyFields.h"
 #include "protocol/SettingsCommands.h"
 #include "settings/SettingsRun.h"
 #include "settings/Wiring.h"
@@ -15,14 +16,21 @@
 
 namespace {
 
-// The card's settings as the page shows them.
-protocol::CardSettings slotFrame(const FormMain &main)
+// The card's settings as the page shows them, and what the general controls showed.
+struct SlotFrame
 {
     protocol::CardSettings chosen;
-    chosen.rangeIndex = main.CmbSRange->currentIndex();
-    chosen.formatIndex = main.CmbSFormat->currentIndex();
-    chosen.timeSlewIndex = main.CmbSTimeSlewRate->currentIndex();
-    return chosen;
+    FormMain::ControlValues shown;
+};
+
+SlotFrame slotFrame(const FormMain &main)
+{
+    SlotFrame frame;
+    frame.chosen.rangeIndex = main.CmbSRange->currentIndex();
+    frame.chosen.formatIndex = main.CmbSFormat->currentIndex();
+    frame.chosen.timeSlewIndex = main.CmbSTimeSlewRate->currentIndex();
+    frame.shown = main.generalValues();
+    return frame;
 }
 
 } // namespace
@@ -31,22 +39,38 @@ void FormMain::CmdSUpdate_Click()
 {
     // The lists as they stood at the press; the format the card reported is the card's own,
     // as its page was last built.
-    auto [action, chosen] = beginPressTaking(slotFrame, [this] { CmdSUpdate_Click(); });
+    auto [action, pressed] = beginPressTaking(slotFrame, [this] { CmdSUpdate_Click(); });
     if (!action)
         return;
+    SlotFrame frame = std::move(pressed);
     const settings::Target target = settings::Target::ofPage(*this);
     const QString channel = target.channel == QLatin1String("!") ? QString() : target.channel;
     const bool slotDigit = protocol::parseDigits(target.slot, 1, 9).has_value();
 
     settings::beginUpdate(
         *this, QStringLiteral("Now Configuration is processing , Please wait moment...."));
+    // The command carries the card's (or the channel's) range and format: those the user did
+    // not change are the card's as it holds them now, which another window may have changed
+    // since the page read them.
+    pages::DeviceReads device(*this, protocol::NodeKey(target.key));
+    const FormMain::ControlValues atPress = frame.shown;
+    const FrameKnown known = knowFrameAsRead(
+        &PageOutputs::general, device, atPress,
+        [this](const protocol::Reply &) { settings::rebuildPage(*this); },
+        [this, &frame] { frame = slotFrame(*this); });
+    if (known == FrameKnown::PortFailed)
+        return;
+    protocol::CardSettings &chosen = frame.chosen;
     // The slot page of a card with a range per channel keeps the card's own integration time,
     // as the page read it. Another exchange on the port since (the terminal's, a tool
-    // window's) may have changed it, and the page has forgotten it then: it is read again.
+    // window's) may have changed it, and the page has forgotten it then: the card's
+    // configuration read again above tells it, or it is read here.
     const protocol::ModelInfo *card = protocol::modelInfo(target.model);
+    if (SlotFormatByte.isEmpty() && pageOutputs.general.known &&
+        pageOutputs.general.body == QLatin1Char('S') + target.slot + QLatin1Char('B'))
+        SlotFormatByte = protocol::Reply(pageOutputs.general.reply).mid(6, 2).value_or(QString());
     if (slotDigit && channel.isEmpty() && card && card->rangePerChannel &&
-        SlotFormatByte.isEmpty()) {
-        pages::DeviceReads device(*this, protocol::NodeKey(target.key));
+        SlotFormatByte.isEmpty() && known != FrameKnown::Unknown) {
         if (const auto config =
                 device.read(QLatin1Char('$'), QLatin1Char('S') + target.slot + QLatin1Char('B')))
             SlotFormatByte = config->mid(6, 2).value_or(QString());
@@ -55,7 +79,9 @@ void FormMain::CmdSUpdate_Click()
     }
     chosen.reportedFormat = protocol::FormatByte::fromHex(SlotFormatByte);
     const std::optional<QString> body =
-        slotDigit ? protocol::slotConfigBody(target.model, channel, chosen) : std::nullopt;
+        slotDigit && known != FrameKnown::Unknown
+            ? protocol::slotConfigBody(target.model, channel, chosen)
+            : std::nullopt;
 
     settings::Run run(*this, target);
     const auto rebuild = qScopeGuard([&] {

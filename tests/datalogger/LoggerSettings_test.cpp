@@ -236,6 +236,53 @@ TEST_F(LoggerSettings, AnAlarmMarkGoesOnlyWithACommandTheModuleTook)
     }
 }
 
+// Another window changes the module's sampling interval while the memory configuration is
+// shown; the user ticks one more channel and presses Update. The command carries the user's
+// channel over the interval the module holds now, and the tab shows it. An exchange that changed
+// nothing (another window's read) leaves the Update as it is without one, but for the read.
+TEST_F(LoggerSettings, MemoryUpdateSendsTheUsersChangeOverWhatAnotherWindowSet)
+{
+    openPage();
+    QList<QStringList> runs;
+    for (const bool changed : {false, false, true}) {
+        chooseTab(1);
+        const QString held = logger().readData(q("@D")); // mask, modes, interval
+        ASSERT_EQ(held.size(), 9);
+        const bool third = main->CheckCH[2]->checkState() == Qt::Checked;
+        main->CheckCH[2]->setCheckState(third ? Qt::Unchecked : Qt::Checked);
+        const quint8 mask = quint8(held.left(2).toUInt(nullptr, 16) ^ 0x04);
+        if (changed)
+            exchange(q("@05C") + held.left(5) + q("0078"));
+        else if (!runs.isEmpty())
+            exchange(q("@05D"));
+        bus.clearLog();
+        dialogs.clear();
+        expectBoxes(1);
+        main->CmdMemConfig->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+        const QString wanted = QStringLiteral("%1").arg(mask, 2, 16, QLatin1Char('0')).toUpper() +
+                               held.mid(2, 3) + (changed ? q("0078") : held.mid(5));
+        EXPECT_EQ(logger().readData(q("@D")), wanted);
+        if (changed) {
+            EXPECT_EQ(sent().value(0), q("@05D"));
+            EXPECT_TRUE(sent().contains(q("@05C") + wanted)) << qPrintable(sent().join(u' '));
+            EXPECT_EQ(main->TextSamplinginterval->text(), q("120"));
+            EXPECT_EQ(main->CheckCH[2]->checkState(), third ? Qt::Unchecked : Qt::Checked);
+        } else {
+            runs << sent();
+        }
+    }
+    ASSERT_EQ(runs.size(), 2);
+    // The module's mask differs by the run before: compare the lines but for their fields.
+    const auto leads = [](const QStringList &lines) {
+        QStringList out;
+        for (const QString &line : lines)
+            out << line.left(4);
+        return out;
+    };
+    EXPECT_EQ(leads(runs[1]), QStringList{q("@05D")} + leads(runs[0]));
+}
+
 // A press of either Update made while the window talks (here in the wait of a press of the
 // Configuration made before it) is held, with the frame as it stood at the press: it sends
 // that, not what the earlier press read back into the frame, nor what was typed after it. What

@@ -57,7 +57,7 @@ TEST_F(HandoverTest, WindowClosedInAnyWayGivesTheModuleAndThePortBack)
         dialogs.answerModal([&](QDialog &shown) {
             window = qobject_cast<FormK383 *>(&shown);
             ASSERT_NE(window, nullptr);
-            EXPECT_TRUE(main->PollingActive);
+            EXPECT_FALSE(main->PollingActive) << "no loop of the main window runs meanwhile";
             EXPECT_EQ(window->LabDHv->text(), q("81"));
             EXPECT_NE(lines.openLine(1), nullptr) << "the window's port is open";
             closeWindow(shown);
@@ -198,11 +198,26 @@ TEST_F(HandoverTest, AModuleMovedByItsWindowMovesItsNode)
 TEST_F(HandoverTest, AModuleWindowRefusesAnAddressAnotherNodeHolds)
 {
     stopPollingAtItsFirstPause();
-    for (const char *model : {"K374", "K357"}) {
-        SCOPED_TRACE(model);
+    // The other node holds 05, and where it is in its INIT state 00 as well, where its module
+    // answers.
+    const struct
+    {
+        const char *model;
+        bool otherInit;
+        const char *typed;
+    } rows[] = {
+        {"K374", false, "5"}, {"K357", false, "5"}, {"K374", true, "0"},
+        {"K357", true, "0"},  {"K374", true, "5"},
+    };
+    for (const auto &row : rows) {
+        const char *model = row.model;
+        SCOPED_TRACE(QStringLiteral("%1 to %2%3")
+                         .arg(q(model), q(row.typed), row.otherInit ? q(", INIT beside") : q(""))
+                         .toStdString());
         sim::Module &module = bus.addModule(q(model), 1);
         const QString key = moduleKey(q(model), 1);
-        const QString other = moduleKey(q(model), 5); // its module is not on the bus
+        // Its module is not on the bus.
+        const QString other = moduleKey(q(model), 5, false, row.otherInit);
         addNode(protocol::comNodeKey(1), key, QStringLiteral("(01) %1").arg(q(model)));
         addNode(protocol::comNodeKey(1), other, QStringLiteral("(05) %1").arg(q(model)));
         QString address;
@@ -210,7 +225,7 @@ TEST_F(HandoverTest, AModuleWindowRefusesAnAddressAnotherNodeHolds)
         dialogs.answerModal([&](QDialog &shown) {
             auto *window = qobject_cast<DedicatedWindow *>(&shown);
             ASSERT_NE(window, nullptr);
-            window->txtNewAddress->setText(q("5"));
+            window->txtNewAddress->setText(q(row.typed));
             bus.clearLog();
             dialogs.answerMsgBox();
             window->cmdGeneralUpdate->click();

@@ -199,10 +199,11 @@ TEST_F(K366ChannelsTest, SetCarriesOnAfterRefusalsAndShowsWhatTheModuleHas)
 {
     FormK366 *w = openK366();
     fillRows(w);
-    // Channel 2's type is refused: its values are still sent. Channel 3's emergency input is
-    // refused: its box shows the stored state again.
-    w->cboRange[1]->setCurrentIndex(2);
-    k366().setReply(q("$7C1R32"), q("?01"));
+    // Channel 2's type is refused: its values, which both its old type and the one picked
+    // hold, are still sent. Channel 3's emergency input is refused: its box shows the stored
+    // state again.
+    w->cboRange[1]->setCurrentIndex(1);
+    k366().setReply(q("$7C1R31"), q("?01"));
     k366().setSilent(q("$AC21"));
     w->Check1[2]->setChecked(true);
     dialogs.answerMsgBox();
@@ -210,11 +211,11 @@ TEST_F(K366ChannelsTest, SetCarriesOnAfterRefusalsAndShowsWhatTheModuleHas)
     EXPECT_EQ(dialogs.prompts(), QStringList{q("Setup out put type failed on channel 2")});
     EXPECT_EQ(dialogs.shown().first().icon, platform::MsgIcon::Critical);
     EXPECT_EQ(w->ChannelType[1], q("30"));
-    EXPECT_EQ(w->cboRange[1]->currentText(), q("+/- 10V")) << "the user's choice stays shown";
+    EXPECT_EQ(w->cboRange[1]->currentText(), q("4 - 20mA")) << "the user's choice stays shown";
     EXPECT_FALSE(w->Check1[2]->isChecked());
     EXPECT_FALSE(w->EmsFlag[2]);
     QStringList expected = setLines();
-    expected[4] = q("$017C1R32");
+    expected[4] = q("$017C1R31");
     expected[expected.indexOf(q("$01AC20"))] = q("$01AC21");
     EXPECT_EQ(sent(), expected);
 

@@ -324,6 +324,55 @@ public:
         }
     }
 
+    // A value lies within the row's type as well as the module's: picked 4 to 20 mA and
+    // refused, 25 mA goes out where the window knows no type of the channel (its read went
+    // unanswered), and -5 where it knows +/- 10 V; neither is sent, and the channel's
+    // emergency input still is.
+    static void valuesOutsideTheRowsType(K366FaultTest &t)
+    {
+        const struct
+        {
+            const char *what;
+            int address;
+            const char *typeRead; // the reply to the channel's type read; "" none
+            const char *startup, *emergency;
+        } rows[] = {
+            {"type unknown, 25 mA", 1, "", "25", "5"},
+            {"type read as +/- 10 V, -5", 2, "C132", "-5", "5"},
+        };
+        for (const auto &row : rows) {
+            SCOPED_TRACE(row.what);
+            t.addModule(q("K366"), row.address);
+            sim::Module &k366 = t.k366(row.address);
+            if (*row.typeRead)
+                k366.setRead(q("$8C1"), q(row.typeRead));
+            else
+                k366.setSilent(q("$8C1"));
+            FormK366 *w = t.open<FormK366>(t.moduleKey(q("K366"), row.address));
+            EXPECT_EQ(w->ChannelType[1], *row.typeRead ? q("32") : QString());
+            k366.setReply(q("$7C1R31"), q("?0%1").arg(row.address));
+            w->cboRange[1]->setCurrentIndex(1);
+            w->StartupValue[1]->setText(q(row.startup));
+            w->StopValue[1]->setText(q(row.emergency));
+            t.bus.clearLog();
+            t.dialogs.clear();
+            t.dialogs.answerMsgBox();
+            t.dialogs.answerMsgBox();
+            w->Command7_Click();
+            EXPECT_EQ(t.dialogs.prompts(), (QStringList{q("Setup out put type failed on channel 2"),
+                                                        q("The data is invalid on channel 2")}));
+            const QString aa = q("0%1").arg(row.address);
+            const QStringList sent = t.sent();
+            for (const QString &line : sent)
+                EXPECT_FALSE(line.startsWith(u'#' + aa + q("SC1")) ||
+                             line.startsWith(u'#' + aa + q("EC1")))
+                    << line.toStdString();
+            EXPECT_TRUE(sent.contains(u'$' + aa + q("AC10")));
+            EXPECT_FALSE(sent.filter(u'#' + aa + q("SC2")).isEmpty()) << "the next channel goes on";
+            w->unload();
+        }
+    }
+
     // A list without a choice never indexes a table: nothing is sent for it.
     static void listWithoutAChoice(K366FaultTest &t)
     {
@@ -396,6 +445,7 @@ INSTANTIATE_TEST_SUITE_P(
         FaultRow{"ValueThatIsNotANumber", &K366FaultTest::valueThatIsNotANumber},
         FaultRow{"RefusedEnableIsNoSuccess", &K366FaultTest::refusedEnableIsNoSuccess},
         FaultRow{"LimitsOfTheRealType", &K366FaultTest::limitsOfTheRealType},
+        FaultRow{"ValuesOutsideTheRowsType", &K366FaultTest::valuesOutsideTheRowsType},
         FaultRow{"ListWithoutAChoice", &K366FaultTest::listWithoutAChoice},
         FaultRow{"GarbledCoefficient", &K366FaultTest::garbledCoefficient},
         FaultRow{"PortThatDoesNotReopen", &K366FaultTest::portThatDoesNotReopen}),

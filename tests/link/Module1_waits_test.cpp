@@ -155,9 +155,10 @@ TEST_F(WaitsTest, ReadLoopsLetWindowMessagesRunUnlessAFileIsTransferred)
     int ran = 0;
     atNextTick(nullptr, [&] { ++ran; });
     main->SaveLoadtoSet = true;
-    main->PollingActive = true; // and the exchange itself pumps nothing either
+    main->pollExchangePort = 1; // and the exchange itself pumps nothing either
     ReadConfigUntilReply(QStringLiteral("01"), false);
     EXPECT_EQ(ran, 0);
+    main->pollExchangePort.reset();
     main->SaveLoadtoSet = false;
     ReadConfigUntilReply(QStringLiteral("01"), false);
     EXPECT_EQ(ran, 1);

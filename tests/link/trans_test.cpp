@@ -1,6 +1,6 @@
 #include "search/FormScan.h"
-#include "support/TimerCalls.h"
 #include "support/AppFixture.h"
+#include "support/TimerCalls.h"
 #include "tools/terminal/FormFull_Screen.h"
 
 #include <QTimer>
@@ -227,18 +227,29 @@ TEST_F(TransTest, PortVanishingMidExchangeIsAnInvalidPort)
     EXPECT_TRUE(exchange(QStringLiteral("$012")).startsWith(QLatin1Char('!')));
 }
 
-TEST_F(TransTest, MessagesRunOnlyInTheFirstPhaseAndNotWhilePolling)
+// The live-data loop's own exchange lets no messages run, and goes to the port of the device it
+// polls or nowhere; every other exchange lets them run, also while a loop is under way further
+// down (a press carried out at its message point).
+TEST_F(TransTest, MessagesRunOnlyInTheFirstPhaseAndNotInTheLoopsOwnExchanges)
 {
     module->injectFault(Fault::late(20), sim::FaultScope::Persistent);
     int ran = 0;
     atNextTick(nullptr, [&] { ++ran; });
-    main->PollingActive = true;
+    main->pollExchangePort = 1;
     exchange(QStringLiteral("$012"));
     EXPECT_EQ(ran, 0);
 
-    main->PollingActive = false;
+    main->pollExchangePort.reset();
+    main->PollingActive = true;
     exchange(QStringLiteral("$012"));
     EXPECT_EQ(ran, 1);
+    main->PollingActive = false;
+
+    bus.clearLog();
+    main->pollExchangePort = 2;
+    EXPECT_EQ(exchange(QStringLiteral("$012")), QString());
+    main->pollExchangePort.reset();
+    EXPECT_TRUE(bus.log().isEmpty()) << "not sent to the page's port, COM1";
 }
 
 TEST_F(TransTest, NestedExchangeIsRefusedAndLeavesNoStaleReply)

@@ -1095,6 +1095,95 @@ TEST_F(LoopPresses, AnExchangeThatChangedNothingLeavesALimitPressAsItIs)
     }
 }
 
+// Another window changes a setting of the module while its page is shown (the terminal gives
+// the K302 thermocouple J, the K361 0 to 10 V, the M541 card +/- 500 mV, the M547's channel
+// 0 to 10 V); back on the page, which still shows what it read, the user changes one
+// other setting and presses Update. The command carries the user's change over what the module
+// holds now, and the page shows the module. An exchange that changed nothing (the terminal only
+// reads) leaves the Update as it is without one, but for the configuration read again.
+TEST_F(LoopPresses, AnUpdateSendsTheUsersChangeOverWhatAnotherWindowSet)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QString(PagesFixture &, int address)> add; // the page's node
+        const char *terminal;                                    // "AA" the address
+        const char *read; // the configuration read that the Update makes again
+        std::function<void(FormMain &)> change;
+        QPushButton *PageControls::*update;
+        const char *sent; // the command, "AA" the address
+        std::function<void(FormMain &)> shows;
+    } rows[] = {
+        {"K302 +/-15 mV, J given, data format changed", moduleNode("K302", "00"), "%AAAA0E0600",
+         "$AA2", [](FormMain &m) { m.CmbDataFormat->setCurrentIndex(1); },
+         &PageControls::CmdMUpdate, "%AAAA0E0601",
+         [](FormMain &m) {
+             EXPECT_EQ(m.CmbRange->currentIndex(), 7) << "thermocouple J";
+             EXPECT_EQ(m.CmbDataFormat->currentIndex(), 1);
+         }},
+        {"K361 0 to 20 mA, 0 to 10 V given, slew rate changed", moduleNode("K361", "30"),
+         "%AAAA320600", "$AA2", [](FormMain &m) { m.CmbSlowRate->setCurrentIndex(3); },
+         &PageControls::CmdMUpdate, "%AAAA32060C",
+         [](FormMain &m) {
+             EXPECT_EQ(m.CmbRange->currentIndex(), 2) << "0 to 10 V";
+             EXPECT_EQ(m.CmbSlowRate->currentText(), q("0.250 V/sec"));
+         }},
+        {"M541 card on thermocouple J, +/- 500 mV given, integration time changed",
+         cardNode("M541"), "$AAS0A0300", "$AAS0B",
+         [](FormMain &m) { m.CmbSTimeSlewRate->setCurrentIndex(1); }, &PageControls::CmdSUpdate,
+         "$AAS0A0380",
+         [](FormMain &m) {
+             EXPECT_EQ(m.CmbSRange->currentText(), q("+/- 500 mV"));
+             EXPECT_EQ(m.CmbSTimeSlewRate->currentIndex(), 1);
+         }},
+        {"M547 channel 1 0 to 20 mA, 0 to 10 V given, slew rate changed", cardNode("M547", 1),
+         "$AAS0C1A3200", "$AAS0C1B", [](FormMain &m) { m.CmbSTimeSlewRate->setCurrentIndex(3); },
+         &PageControls::CmdSUpdate, "$AAS0C1A320C",
+         [](FormMain &m) {
+             EXPECT_EQ(m.CmbSRange->currentText(), q("0 to 10  V"));
+             EXPECT_EQ(m.CmbSTimeSlewRate->currentText(), q("0.250 V/sec"));
+         }},
+    };
+    // Each run on a device of its own, as the Update changes it; "AA" for its address.
+    const auto anyAddress = [](QStringList lines, const QString &aa) {
+        for (QString &line : lines) {
+            if (line.mid(1, 2) == aa)
+                line.replace(1, 2, q("AA"));
+            if (line.startsWith(u'%') && line.mid(3, 2) == aa)
+                line.replace(3, 2, q("AA"));
+        }
+        return lines;
+    };
+    int address = 0x31;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        QList<QStringList> unchanged;
+        for (const char *terminal : {"", "$AA2", row.terminal}) {
+            SCOPED_TRACE(*terminal ? terminal : "no terminal");
+            const QString aa = q("%1").arg(address, 2, 16).toUpper();
+            const QString key = row.add(*this, address++);
+            const QString sent = atAddress({q(row.sent)}, aa).first();
+            click(key);
+            row.change(*main);
+            if (*terminal)
+                terminalExchange(q(terminal), aa);
+            const bool changes = terminal == row.terminal;
+            const QStringList lines = pressAnswering((*main).*row.update, 1);
+            EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+            if (changes) {
+                EXPECT_EQ(lines.value(0), atAddress({q(row.read)}, aa).first());
+                EXPECT_TRUE(lines.contains(sent)) << qPrintable(lines.join(u' '));
+                row.shows(*main);
+            } else {
+                unchanged << anyAddress(lines, aa);
+            }
+        }
+        ASSERT_EQ(unchanged.size(), 2);
+        EXPECT_EQ(unchanged[1], QStringList{q(row.read)} + unchanged[0]);
+        EXPECT_FALSE(unchanged[0].isEmpty());
+    }
+}
+
 // A page whose read of the module's range went unanswered knows no range, whatever its list
 // shows: limits typed on it are not sent (each says so), and the page shows the module's range
 // once it has read it.

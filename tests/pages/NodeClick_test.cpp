@@ -362,7 +362,7 @@ TEST_F(NodeClickTest, OwnWindowGetsTheHostRateAndKeyAndPollingIdlesAfterIt)
     dialogs.answerMsgBox();
     dialogs.answerModal([&](QDialog &shownWindow) {
         window = qobject_cast<DeviceWindow *>(&shownWindow);
-        EXPECT_TRUE(main->PollingActive) << "no loop of the main window while it is open";
+        EXPECT_FALSE(main->PollingActive) << "no loop of the main window while it is open";
         EXPECT_EQ(main->PageKey(), k302) << "the page's key changes after the window";
         EXPECT_TRUE(shown(main->ListView1));
         main->Timer1_Timer(); // the restart timer fires meanwhile: no loop
@@ -410,32 +410,40 @@ TEST_F(NodeClickTest, OwnWindowGetsTheHostRateAndKeyAndPollingIdlesAfterIt)
     EXPECT_FALSE(shown(main->ListView1));
 }
 
-TEST_F(NodeClickTest, OwnWindowOpenedDuringPollingLeavesAnIdleLoopThatTheNextClickEnds)
+// A module's own window opened from the loop's message point ends the loop there, which runs no
+// loop inside it: once the window has closed, the K302's loop ends. The restart tick then idles
+// on the window's page, and the next click ends that loop.
+TEST_F(NodeClickTest, OwnWindowOpenedDuringPollingEndsTheLoopAndTheRestartTickIdlesOnItsPage)
 {
     const QString k302 = addModule(q("K302"), 1);
     const QString k331 = addModule(q("K331"), 2);
     const QString k306 = addModule(q("K306"), 3);
     dialogs.answerModal();
-    bool inFirstStep = false;
-    bool secondStepInsideFirst = false;
     duringPolling([&] {
-        inFirstStep = true;
+        const int passes = loopPasses;
         click(k331);
-        inFirstStep = false;
+        EXPECT_EQ(loopPasses, passes) << "no loop inside the K302's";
+        EXPECT_TRUE(main->PollingActive) << "the K302's loop runs until its next check";
+        EXPECT_TRUE(main->StopPolling) << "and is asked to end";
     });
-    duringPolling([&] {
-        // The window cleared PollingActive while the K302's loop is still below: the K331's
-        // own loop runs and idles on top of it, until this click ends both.
-        secondStepInsideFirst = inFirstStep;
-        EXPECT_EQ(main->PageKey(), k331);
-        EXPECT_TRUE(main->PollingActive);
-        click(k306);
-    });
-    keepPolling = true;
+    keepPolling = true; // only the click may end the K302's loop
 
     click(k302);
 
-    EXPECT_TRUE(secondStepInsideFirst);
+    EXPECT_FALSE(main->PollingActive);
+    EXPECT_EQ(main->PageKey(), k331);
+
+    bus.clearLog();
+    bool idled = false;
+    duringPolling([&] {
+        idled = main->PageKey() == k331 && main->PollingActive;
+        click(k306);
+    });
+    main->Timer1_Timer();
+    keepPolling = false;
+
+    EXPECT_TRUE(idled);
+    EXPECT_FALSE(bus.log().contains(q("$026"))) << "the K331's page polls nothing";
     EXPECT_FALSE(main->PollingActive);
     EXPECT_EQ(main->PageKey(), k306);
     EXPECT_TRUE(shown(main->FrameGen));

@@ -276,9 +276,11 @@ private:
                            [](const DeviceWindow *w) { return w->loaded(); });
     }
 
+    // A pass is one of the loop's own message points: not inside an action carried out at one
+    // (its exchanges let messages run), nor inside a module's own window.
     void pollingPass()
     {
-        if (!main->PollingActive || deviceWindowOpen())
+        if (!main->PollingActive || deviceWindowOpen() || main->actionsBusy())
             return;
         if (++loopPasses > kMaxPasses) {
             ADD_FAILURE() << "a live-data loop ran on and on: stopped";

@@ -5,6 +5,7 @@
 #include "PagesFixture.h"
 
 #include "pages/PageControls.h"
+#include "protocol/NodeKey.h"
 #include "simulator/engine/Protocol.h"
 #include "support/WindowSystemInput.h"
 
@@ -552,6 +553,80 @@ TEST_F(PollingTest, ClickDuringPollingEndsTheOldListAndTheTimerStartsTheNewOne)
     main->Timer1_Timer();
     EXPECT_EQ(polled(), (QStringList{q("$026"), q("#020"), q("#021"), q("#022"), q("#023"),
                                      q("#024"), q("#025"), q("#026"), q("#027")}));
+}
+
+// The K302 page on COM2 is polled; its Update is pressed at the loop's message point, and a
+// click on the node of a module with a window of its own, made while the Update runs, is held
+// and carried out after it, still inside the loop's wait. The click ends the loop: once the
+// window has closed nothing more is polled, on either port, and no loop counts as running.
+// Nothing but the program stops the loop here.
+TEST_F(PollingTest, AClickCarriedOutAtTheLoopsMessagePointEndsTheLoop)
+{
+    sim::Bus bus2;
+    lines.attach(2, &bus2);
+    main->TreeView1->add(protocol::kPcNodeKey, protocol::comNodeKey(2), q("COM2"), q("close"),
+                         q("Terminal"));
+    bus2.addModule(q("K302"), 1);
+    const QString k302 = q("_0002!!01K302");
+    addNode(protocol::comNodeKey(2), k302, q("(01) K302"));
+    for (const int windowPort : {1, 2}) {
+        SCOPED_TRACE(windowPort == 1 ? "the window's module on the other port"
+                                     : "the window's module on the same port");
+        sim::Bus &windowBus = windowPort == 1 ? bus : bus2;
+        windowBus.addModule(q("K374"), 0x0D);
+        const QString k374 = QStringLiteral("_000%1!!0DK374").arg(windowPort);
+        addNode(protocol::comNodeKey(windowPort), k374, q("(0D) K374"));
+
+        qsizetype afterWindow1 = -1;
+        qsizetype afterWindow2 = -1;
+        dialogs.answerMsgBox([&] { click(k374); }); // "Configuration is successful !"
+        dialogs.answerModal([&](QDialog &) {
+            afterWindow1 = bus.log().size();
+            afterWindow2 = bus2.log().size();
+        });
+        // The held click is carried out within the same run of messages, as the window
+        // system's event loop may do.
+        duringPolling([&] {
+            main->CmdMUpdate->click();
+            QCoreApplication::processEvents();
+        });
+        // Should the loop outlive the click, this ends it, and the test fails.
+        bool stoppedByTheTest = false;
+        QTimer guard;
+        guard.setInterval(0);
+        int ticks = 0;
+        QObject::connect(&guard, &QTimer::timeout, [&] {
+            if (afterWindow1 >= 0 && ++ticks > 2000 && main->PollingActive) {
+                stoppedByTheTest = true;
+                main->StopPolling = true;
+            }
+        });
+        guard.start();
+        keepPolling = true;
+        click(k302);
+        keepPolling = false;
+        guard.stop();
+
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+        ASSERT_GE(afterWindow1, 0) << "the window did not open";
+        EXPECT_FALSE(stoppedByTheTest) << "the loop ran on after the window";
+        EXPECT_EQ(bus.log().mid(afterWindow1), QStringList());
+        EXPECT_EQ(bus2.log().mid(afterWindow2), QStringList());
+        EXPECT_FALSE(main->PollingActive);
+        EXPECT_TRUE(main->StopPolling);
+        EXPECT_EQ(main->PageKey(), k374);
+
+        // The restart tick starts one loop, for the page shown, which has nothing to poll.
+        bus.clearLog();
+        bus2.clearLog();
+        pollCycles(2);
+        main->Timer1_Timer();
+        EXPECT_EQ(bus.log(), QStringList());
+        EXPECT_EQ(bus2.log(), QStringList());
+        EXPECT_FALSE(main->PollingActive);
+        dialogs.clear();
+        main->TreeView1->removeNode(node(k374));
+    }
 }
 
 // A serial port error ends the loop with one box, and nothing starts it again on its own: not

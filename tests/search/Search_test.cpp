@@ -235,7 +235,7 @@ TEST_F(SearchTest, CancellingThePromptKeepsThePortAsItWas)
     EXPECT_EQ(subtree(q("KeyCOM001")), QStringList{q("_0001!!01K343|(01) K343")});
     EXPECT_EQ(main->StatusPanel1->text(), q("Searching module, Please wait moment...."));
     EXPECT_TRUE(main->StopPolling);
-    EXPECT_FALSE(main->PollingActive);
+    EXPECT_TRUE(main->PollingActive) << "the loop under way ends by itself, at its next check";
     EXPECT_FALSE(FormScan::isLoaded());
 }
 

@@ -204,16 +204,39 @@ TEST_F(ModuleUpdate, RefusesAConfigurationThatWouldBeMalformed)
     }
 }
 
+// No two modules at one address: a node holds its address, and one in its INIT state holds 00
+// as well (where its module answers), whatever address it has stored.
 TEST_F(ModuleUpdate, DuplicateAddressIsRefused)
 {
-    addModule(q("K306"), 2);
-    const QString key = addModule(q("K302"), 1);
-    click(key);
-    main->TextAddress->setText(q("2"));
-    expectBoxes(1);
-    EXPECT_THAT(update(q("$01F")), ElementsAre());
-    EXPECT_THAT(boxes(),
-                ElementsAre("The new address ID is duplicated !|Configuration is invalid|C"));
+    const struct
+    {
+        const char *name;
+        bool init;  // the other node is in its INIT state
+        int stored; // the other node's address
+        int typed;  // the address typed on the page of the K302 at 01
+    } cases[] = {
+        {"a module's address", false, 2, 2},
+        {"00 beside a module in its INIT state", true, 5, 0},
+        {"the INIT module's stored address", true, 5, 5},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        main->TreeView1->removeChildren(node(q("KeyCOM001")));
+        for (sim::Module *m : bus.modules())
+            bus.removeModule(*m);
+        sim::Module &other = bus.addModule(q("K306"), c.init ? 0 : c.stored);
+        other.setInitState(c.init);
+        addDeviceNode(q("K306"), c.stored, false, c.init);
+        const QString key = addModule(q("K302"), 1);
+        click(key);
+        main->TextAddress->setText(QString::number(c.typed));
+        expectBoxes(1);
+        EXPECT_THAT(update(q("$01F")), ElementsAre());
+        EXPECT_THAT(boxes(),
+                    ElementsAre("The new address ID is duplicated !|Configuration is invalid|C"));
+        EXPECT_EQ(main->PageKey(), key);
+        dialogs.clear();
+    }
 }
 
 // A new address re-keys the node and puts it in address order, an INIT node first.
@@ -459,7 +482,7 @@ TEST_F(ModuleUpdate, APortFaultAfterTheModuleTookItsAddressLeavesThePageThere)
     {
         const char *name;
         const char *model;
-        int counterMode; // -1: not a counter module
+        int counterMode;   // -1: not a counter module
         const char *fails; // the line in whose exchange the port fails
     } cases[] = {
         {"in the wait", "K302", -1, "$032"},
@@ -498,8 +521,11 @@ TEST_F(ModuleUpdate, APortFaultAfterTheModuleTookItsAddressLeavesThePageThere)
         dialogs.clear();
         expectBoxes(1);
         const QStringList again = update(q("$03F"));
-        ASSERT_FALSE(again.isEmpty());
-        EXPECT_TRUE(again.first().startsWith(q("%0303"))) << qPrintable(again.join(u' '));
+        // The page has not read the module since its command: it reads its configuration
+        // again, which holds what the page shows.
+        ASSERT_GE(again.size(), 2);
+        EXPECT_EQ(again.first(), q("$032"));
+        EXPECT_TRUE(again[1].startsWith(q("%0303"))) << qPrintable(again.join(u' '));
         EXPECT_THAT(boxes(), ElementsAre(kSuccess));
         dialogs.clear();
         main->TreeView1->removeChildren(node(q("KeyCOM001")));

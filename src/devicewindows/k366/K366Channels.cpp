@@ -243,15 +243,23 @@ bool FormK366::setChannel(int i, const ChannelSetting &setting, bool &success)
 
 bool FormK366::sendChannelValues(int i, const ChannelSetting &setting, bool &success)
 {
-    // The limits are those of the type the module has now: after a refused type command, the
-    // old one.
-    const protocol::OutputTypeEntry *type = protocol::k366OutputType(ChannelType[i]);
+    // A value lies within the row's type, and within the type the module has now: after a
+    // refused type command that is the old one, and where the window knows none (its read went
+    // unanswered) the row's type alone decides.
+    const protocol::OutputTypeEntry *held = protocol::k366OutputType(ChannelType[i]);
+    const protocol::OutputTypeEntry *picked =
+        setting.typeEntry >= 0 && setting.typeEntry < int(protocol::kK366OutputTypeTable.size())
+            ? &protocol::kK366OutputTypeTable[size_t(setting.typeEntry)]
+            : nullptr;
     const std::optional<protocol::TypedNumber> startup =
         protocol::parseTypedNumber(setting.startupValue);
     const std::optional<protocol::TypedNumber> emergency =
         protocol::parseTypedNumber(setting.emergencyValue);
-    const auto allowed = [type](const std::optional<protocol::TypedNumber> &value) {
-        return value && (!type || type->contains(value->value * 1000));
+    const auto allowed = [held, picked](const std::optional<protocol::TypedNumber> &value) {
+        const auto within = [&value](const protocol::OutputTypeEntry *type) {
+            return !type || type->contains(value->value * 1000);
+        };
+        return value && within(held) && within(picked);
     };
     if (!allowed(startup) || !allowed(emergency)) {
         box(QStringLiteral("The data is invalid on channel ") + channelNumber(i),
