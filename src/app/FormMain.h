@@ -453,6 +453,11 @@ public:
                                const ControlValues &atPress,
                                const std::function<void(const protocol::Reply &)> &showModule,
                                const std::function<void()> &takeFrame);
+    // The general settings of the page shown (pageOutputs.general) known before its Update builds
+    // its command from them: read again from its node's device where the page has forgotten
+    // them, and the page built again where the module holds others.
+    FrameKnown knowGeneralSettings(const ControlValues &atPress,
+                                   const std::function<void()> &takeFrame);
     // What the controls show now.
     static ControlValues controlValues(std::initializer_list<const QObject *> controls);
     // The general settings' controls of a module, card or channel page.

@@ -3,7 +3,6 @@
 // box's hexadecimal label and key filter.
 
 #include "app/FormMain.h"
-#include "pages/DeviceReads.h"
 #include "platform/Beep.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
@@ -130,12 +129,9 @@ void FormMain::CmdMUpdate_Click()
         *this, QStringLiteral("Now Configuration is processing , Please wait moment...."));
     // The command carries every setting: those the user did not change are the module's as it
     // holds them now, which another window may have changed since the page read them.
-    pages::DeviceReads device(*this, protocol::NodeKey(target.key));
     const ControlValues atPress = frame.shown;
-    const FrameKnown known = knowFrameAsRead(
-        &PageOutputs::general, device, atPress,
-        [this](const protocol::Reply &) { settings::rebuildPage(*this); },
-        [this, &frame] { frame = generalFrame(*this); });
+    const FrameKnown known =
+        knowGeneralSettings(atPress, [this, &frame] { frame = generalFrame(*this); });
     if (known == FrameKnown::PortFailed)
         return;
     const protocol::ModuleSettings &chosen = frame.chosen;

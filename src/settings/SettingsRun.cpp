@@ -104,6 +104,15 @@ FormMain::ReadSettings FormMain::knowReadSettings()
     return ReadSettings::AsRead;
 }
 
+FormMain::FrameKnown FormMain::knowGeneralSettings(const ControlValues &atPress,
+                                                   const std::function<void()> &takeFrame)
+{
+    pages::DeviceReads device(*this, protocol::NodeKey(PageKey()));
+    return knowFrameAsRead(
+        &PageOutputs::general, device, atPress,
+        [this](const protocol::Reply &) { settings::rebuildPage(*this); }, takeFrame);
+}
+
 namespace settings {
 
 Target Target::ofPage(const FormMain &main)

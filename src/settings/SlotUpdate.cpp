@@ -52,12 +52,9 @@ void FormMain::CmdSUpdate_Click()
     // The command carries the card's (or the channel's) range and format: those the user did
     // not change are the card's as it holds them now, which another window may have changed
     // since the page read them.
-    pages::DeviceReads device(*this, protocol::NodeKey(target.key));
-    const FormMain::ControlValues atPress = frame.shown;
-    const FrameKnown known = knowFrameAsRead(
-        &PageOutputs::general, device, atPress,
-        [this](const protocol::Reply &) { settings::rebuildPage(*this); },
-        [this, &frame] { frame = slotFrame(*this); });
+    const ControlValues atPress = frame.shown;
+    const FrameKnown known =
+        knowGeneralSettings(atPress, [this, &frame] { frame = slotFrame(*this); });
     if (known == FrameKnown::PortFailed)
         return;
     protocol::CardSettings &chosen = frame.chosen;
@@ -71,6 +68,7 @@ void FormMain::CmdSUpdate_Click()
         SlotFormatByte = protocol::Reply(pageOutputs.general.reply).mid(6, 2).value_or(QString());
     if (slotDigit && channel.isEmpty() && card && card->rangePerChannel &&
         SlotFormatByte.isEmpty() && known != FrameKnown::Unknown) {
+        pages::DeviceReads device(*this, protocol::NodeKey(target.key));
         if (const auto config =
                 device.read(QLatin1Char('$'), QLatin1Char('S') + target.slot + QLatin1Char('B')))
             SlotFormatByte = config->mid(6, 2).value_or(QString());
