@@ -74,21 +74,9 @@ public:
     // True while a data-scope window is loaded on the port (any number outside 0..255 has
     // none): the port's search, terminal and data scope wait until it closes.
     bool ScopeOpen(int port) const;
-    // The format byte ff that the card of the shown slot page reported when its page was built
-    // ("" when that read failed, or once another exchange on the page's port may have changed
-    // it); the slot update of a card whose page offers no integration time keeps the card's
-    // own, read again where it is "".
-    QString SlotFormatByte;
     bool StopPolling = false;
     bool PollingActive = false;
     bool PollingPaused = false;
-    // What the page has read of its own module's outputs since it was built, which a press
-    // builds on (pages/LivePolling.h): the analog output's slider position as the module holds
-    // it (read, or set by a command it accepted), whether the output lamps that go out
-    // together in one byte show the module's states (and which lamps are outputs), and whether
-    // the settings its presses build on (the output type that the values are sent in, AOtype or
-    // the output card's channel types on its slot page; the input range whose units the limits
-    // are typed in) are the module's as the page read them (knowReadSettings).
     // The controls of a frame and what each showed, in the order they are put back (a list
     // that lays out another comes before it).
     using ControlValues = QList<std::pair<const QObject *, QVariant>>;
@@ -106,6 +94,13 @@ public:
         ControlValues shown;
         bool known = false;
     };
+    // What the page has read of its own module's outputs since it was built, which a press
+    // builds on (pages/LivePolling.h): the analog output's slider position as the module holds
+    // it (read, or set by a command it accepted), whether the output lamps that go out
+    // together in one byte show the module's states (and which lamps are outputs), and whether
+    // the settings its presses build on (the output type that the values are sent in, AOtype or
+    // the output card's channel types on its slot page; the input range whose units the limits
+    // are typed in) are the module's as the page read them (knowReadSettings).
     struct PageOutputs
     {
         std::optional<int> position;
@@ -135,6 +130,12 @@ public:
         }
     };
     PageOutputs pageOutputs;
+    // The format byte ff that the card of the shown slot page reported when its page was built,
+    // while the page knows the card still holds it (pageOutputs.general); "" when that read
+    // failed or once another exchange on the page's port may have changed it. The slot update of
+    // a card whose page offers no integration time keeps the card's own, read again where it is
+    // "".
+    QString slotFormatByte() const;
     std::array<int, 8> AlarmChanged{};
 
     // ---- Start-up and shut-down (app/Startup.cpp) ----
@@ -176,7 +177,7 @@ public:
     // (pages::DeviceReads), which change nothing of the module. Any other exchange on the page's
     // port may change it (a press that sends, the terminal, a tool window, a configuration
     // load): the page forgets what it knew of the module without showing it (pageOutputs, the
-    // settings read among them, and SlotFormatByte), and reads it again before a press builds on
+    // settings read among them), and reads it again before a press builds on
     // it; a press that sets an output records it again once the module took it, and keeps the
     // settings it was sent in.
     bool deviceReadUnderWay = false;

@@ -158,7 +158,6 @@ void FormMain::chooseLoggerTab(int tab)
         // The loop that keeps the module tab current is no part of the choice.
         action.end();
         if (datalogger::isLoggerPage(*this) && !PollingActive) {
-            StopPolling = false;
             QString key = PageKey();
             Polling(key);
         }

@@ -123,7 +123,6 @@ void FormMain::trans(QString &str, bool CHKsum)
         // reads: a press reads it again before it builds on it.
         if (!deviceReadUnderWay && comport == protocol::NodeKey(PageKey()).port()) {
             pageOutputs.forget();
-            SlotFormatByte.clear();
         }
         result = commlink::exchange(*MSComm1, *line, options);
     } catch (const platform::CommError &error) {

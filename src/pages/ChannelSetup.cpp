@@ -145,12 +145,12 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
 {
     const bool output = card.family == ModelFamily::OutputCard;
     std::optional<int> range;
-    const auto config = device.read(QLatin1Char('$'), ch.command(QStringLiteral("B")));
+    const QString configRead = ch.command(QStringLiteral("B"));
+    const auto config = device.read(QLatin1Char('$'), configRead);
     // The channel's Update sends its range: this read is what it builds on, not the card's.
-    main.pageOutputs.general = {};
-    if (config)
-        main.pageOutputs.general = {
-            u'$', ch.command(QStringLiteral("B")), config->text(), {}, true};
+    main.pageOutputs.general =
+        config ? FormMain::FrameAsRead{u'$', configRead, config->text(), {}, true}
+               : FormMain::FrameAsRead{};
     if (config) {
         if (const auto rr = config->mid(4, 2)) {
             range = pages::channelRange(*config, card);

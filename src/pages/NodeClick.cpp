@@ -182,11 +182,11 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
     // of it. It starts here when nothing else of the window runs (this click was not made by
     // another action's own code), else at the restart timer's tick once the window is free.
     click.end();
-    // A loop that runs still is the one this click was carried out in, at its message point: it
-    // stays asked to stop (it polls the page before), and the restart tick polls this page.
+    // A loop that runs still is the one this click was carried out in, at its message point:
+    // Polling leaves it asked to stop (it polls the page before), and the restart tick polls
+    // this page.
     if (LeftButton && kind != pages::kPcKind && !kind.startsWith(QLatin1String("CO")) &&
-        !protocol::isMainUnit(kind) && !PollingActive) {
-        StopPolling = false;
+        !protocol::isMainUnit(kind)) {
         QString pollKey = PageKey();
         Polling(pollKey);
     }
@@ -216,7 +216,6 @@ void FormMain::Timer1_Timer()
     const QString text = Tree::text(selected);
     if (key == PageKey() && !PollingActive && !text.startsWith(QLatin1String("PC")) &&
         !text.startsWith(QLatin1String("COM")) && !protocol::isMainUnit(NodeKey(key).model())) {
-        StopPolling = false;
         QString pollKey = key;
         Polling(pollKey);
     }

@@ -21,9 +21,10 @@ namespace pages {
 
 void PollExchanges::exchange(QString &command)
 {
+    // A stop asked for is seen after every exchange (exchanged); the page in view can change
+    // without one.
     const protocol::NodeKey page(main().pageInView());
-    if (main().StopPolling || main().PollingHalted || page.port() != m_port ||
-        page.commandAddress() != address())
+    if (page.port() != m_port || page.commandAddress() != address())
         throw PollingStopped{};
     // The loop's own exchange lets no window messages run but at its message points, and goes
     // to its device's port or nowhere (trans refuses another).
@@ -50,19 +51,17 @@ bool PollExchanges::exchanged()
 // One loop at a time: a call made while a loop runs (from a handler inside that loop's message
 // processing) asks the running loop to stop and returns at once, leaving PollingActive set for
 // the running loop to clear as it ends; the restart tick then starts the loop of the page shown.
-// PollingActive is true exactly while a loop runs: nothing else sets or clears it. A caller
-// clears StopPolling just before the call only when no loop runs, so a stop asked of a running
-// loop stays asked.
+// PollingActive is true exactly while a loop runs: nothing else sets or clears it. Only a loop
+// that starts here clears StopPolling, so no caller clears a stop asked of a running loop.
 void FormMain::Polling(QString &key)
 {
     if (PollingActive) {
         StopPolling = true;
         return;
     }
-    // Closing the program sets StopPolling, which ends a running loop; but the restart tick
-    // clears it before it calls here, and that tick may still come before the event loop
-    // returns.
-    if (StopPolling || platform::programEnding())
+    // Closing the program sets StopPolling, which ends a running loop; the restart tick may
+    // still come before the event loop returns.
+    if (platform::programEnding())
         return;
     // After a port error no loop starts until the next node click; after the data logger's
     // Operation tab none until its module tab is chosen again (the restart timer's included).
@@ -77,6 +76,7 @@ void FormMain::Polling(QString &key)
         Timer1->start();
         return;
     }
+    StopPolling = false;
     PollingActive = true;
     const auto ended = qScopeGuard([this] { PollingActive = false; });
     const bool checksum = protocol::NodeKey(key).usesChecksum();

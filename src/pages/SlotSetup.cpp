@@ -156,6 +156,15 @@ void readDirections(FormMain &main, DeviceReads &device, const QString &slot)
 
 } // namespace
 
+QString FormMain::slotFormatByte() const
+{
+    const protocol::NodeKey page(PageKey());
+    const FrameAsRead &config = pageOutputs.general;
+    if (!config.known || config.body != QLatin1Char('S') + page.slot() + QLatin1Char('B'))
+        return QString();
+    return protocol::Reply(config.reply).mid(6, 2).value_or(QString());
+}
+
 void FormMain::SLOTSETUP(QString &key)
 {
     const protocol::NodeKey node(key);
@@ -169,13 +178,10 @@ void FormMain::SLOTSETUP(QString &key)
         for (QLabel *unit : LabCHunit)
             setControlTag(unit, QString());
     }
-    SlotFormatByte.clear();
-
     const QString configRead = QStringLiteral("S%1B").arg(slot);
     if (const auto config = device.read(QLatin1Char('$'), configRead)) {
         pageOutputs.general = {u'$', configRead, config->text(), {}, true};
         showSlotConfiguration(*this, *config, card, info);
-        SlotFormatByte = config->mid(6, 2).value_or(QString());
     }
 
     if (info && info->family == ModelFamily::HighSpeedCard)

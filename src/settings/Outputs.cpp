@@ -169,7 +169,6 @@ protocol::Reply sendOutputValue(FormMain &main, settings::Run &run, const QStrin
     const protocol::Reply reply = run.send(command);
     main.pageOutputs.settingsRead = known.settingsRead;
     main.pageOutputs.channelTypesRead = known.channelTypesRead;
-    main.pageOutputs.general.known = known.general.known;
     return reply;
 }
 

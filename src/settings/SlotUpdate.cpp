@@ -6,7 +6,6 @@
 #include "pages/DeviceReads.h"
 #include "protocol/ModelInfo.h"
 #include "protocol/NodeKey.h"
-#include "protocol/ReplyFields.h"
 #include "protocol/SettingsCommands.h"
 #include "settings/SettingsRun.h"
 #include "settings/Wiring.h"
@@ -60,26 +59,22 @@ void FormMain::CmdSUpdate_Click()
     protocol::CardSettings &chosen = frame.chosen;
     // The slot page of a card with a range per channel keeps the card's own integration time,
     // as the page read it. Another exchange on the port since (the terminal's, a tool
-    // window's) may have changed it, and the page has forgotten it then: the card's
-    // configuration read again above tells it, or it is read here.
+    // window's) may have changed it: the card's configuration read again above tells it, or it
+    // is read here where the page has none.
     const protocol::ModelInfo *card = protocol::modelInfo(target.model);
-    if (SlotFormatByte.isEmpty() && pageOutputs.general.known &&
-        pageOutputs.general.body == QLatin1Char('S') + target.slot + QLatin1Char('B'))
-        SlotFormatByte = protocol::Reply(pageOutputs.general.reply).mid(6, 2).value_or(QString());
-    if (slotDigit && channel.isEmpty() && card && card->rangePerChannel &&
-        SlotFormatByte.isEmpty() && known != FrameKnown::Unknown) {
+    const bool sendable = slotDigit && known != FrameKnown::Unknown;
+    QString formatByte = slotFormatByte();
+    if (sendable && channel.isEmpty() && card && card->rangePerChannel && formatByte.isEmpty()) {
         pages::DeviceReads device(*this, protocol::NodeKey(target.key));
         if (const auto config =
                 device.read(QLatin1Char('$'), QLatin1Char('S') + target.slot + QLatin1Char('B')))
-            SlotFormatByte = config->mid(6, 2).value_or(QString());
+            formatByte = config->mid(6, 2).value_or(QString());
         if (device.portFailed())
             return; // the port's box has been shown; nothing is left to send there
     }
-    chosen.reportedFormat = protocol::FormatByte::fromHex(SlotFormatByte);
+    chosen.reportedFormat = protocol::FormatByte::fromHex(formatByte);
     const std::optional<QString> body =
-        slotDigit && known != FrameKnown::Unknown
-            ? protocol::slotConfigBody(target.model, channel, chosen)
-            : std::nullopt;
+        sendable ? protocol::slotConfigBody(target.model, channel, chosen) : std::nullopt;
 
     settings::Run run(*this, target);
     const auto rebuild = qScopeGuard([&] {

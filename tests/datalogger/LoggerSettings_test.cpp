@@ -1,9 +1,11 @@
 #include "LoggerFixture.h"
 
 #include "protocol/LoggerCommands.h"
+#include "simulator/engine/Fault.h"
 #include "support/TimerCalls.h"
 
 #include <QPushButton>
+#include <QRegularExpression>
 
 using platform::MsgIcon;
 
@@ -281,6 +283,59 @@ TEST_F(LoggerSettings, MemoryUpdateSendsTheUsersChangeOverWhatAnotherWindowSet)
         return out;
     };
     EXPECT_EQ(leads(runs[1]), QStringList{q("@05D")} + leads(runs[0]));
+}
+
+// After another window's command, a memory Update whose read of the module again goes unanswered
+// writes nothing, and says the configuration is invalid; one that meets a port fault shows the
+// port's one box.
+TEST_F(LoggerSettings, MemoryUpdateWhoseReadAgainGoesUnansweredWritesNothing)
+{
+    openPage();
+    chooseTab(1);
+    exchange(q("@05D"));
+    logger().setSilent(q("@D"));
+    bus.clearLog();
+    expectBoxes(1);
+    main->CmdMemConfig->click();
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is invalid !")});
+    EXPECT_EQ(sent().filter(QRegularExpression(q("^@05C"))), QStringList());
+    EXPECT_EQ(sent().value(0), q("@05D"));
+
+    // A port fault in that read: its one box, and nothing more.
+    logger().clearReplies();
+    exchange(q("@05D"));
+    lines.unplug(1);
+    bus.clearLog();
+    dialogs.clear();
+    expectBoxes(1);
+    main->CmdMemConfig->click();
+    lines.unplug(1, false);
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+    EXPECT_EQ(sent(), QStringList());
+}
+
+// The memory Update that reads the module again goes on with what the user had at the press: an
+// interval typed while it reads is not sent, and the box keeps it for a later press.
+TEST_F(LoggerSettings, MemoryUpdateThatReadsAgainLeavesAChangeMadeAfterItsPress)
+{
+    openPage();
+    chooseTab(1);
+    const QString held = logger().readData(q("@D"));
+    exchange(q("@05C") + held.left(5) + q("0078"));
+    main->CheckCH[2]->setCheckState(main->CheckCH[2]->checkState() == Qt::Checked ? Qt::Unchecked
+                                                                                  : Qt::Checked);
+    const quint8 mask = quint8(held.left(2).toUInt(nullptr, 16) ^ 0x04);
+    logger().injectFault(sim::Fault::late(20));
+    OnceWhen later([&] { return main->transing && bus.log().last() == q("@05D"); },
+                   [&] { main->TextSamplinginterval->setText(q("999")); });
+    bus.clearLog();
+    expectBoxes(1);
+    main->CmdMemConfig->click();
+    ASSERT_TRUE(later.ran());
+    const QString wanted = QStringLiteral("%1").arg(mask, 2, 16, QLatin1Char('0')).toUpper() +
+                           held.mid(2, 3) + q("0078");
+    EXPECT_TRUE(sent().contains(q("@05C") + wanted)) << qPrintable(sent().join(u' '));
+    EXPECT_EQ(main->TextSamplinginterval->text(), q("999")) << "the change after the press stays";
 }
 
 // A press of either Update made while the window talks (here in the wait of a press of the

@@ -3,6 +3,8 @@
 // user is typing; a page built for one module acts on nothing of another's outputs.
 
 #include "PageActionsFixture.h"
+#include "simulator/engine/Fault.h"
+#include "support/TimerCalls.h"
 #include "support/WindowSystemInput.h"
 #include "tools/terminal/FormFull_Screen.h"
 #include "widgets/DIO.h"
@@ -268,7 +270,7 @@ TEST_F(LoopPresses, ASlotUpdateThatReadsTheCardAgainMeetsAPortFaultOnce)
     click(key);
     openTerminal();
     terminalSends("$E4S0AFF80");
-    ASSERT_TRUE(main->SlotFormatByte.isEmpty());
+    ASSERT_TRUE(main->slotFormatByte().isEmpty());
     main->CmbSFormat->setCurrentIndex(1);
     dialogs.clear();
     expectBoxes(1);
@@ -1182,6 +1184,76 @@ TEST_F(LoopPresses, AnUpdateSendsTheUsersChangeOverWhatAnotherWindowSet)
         EXPECT_EQ(unchanged[1], QStringList{q(row.read)} + unchanged[0]);
         EXPECT_FALSE(unchanged[0].isEmpty());
     }
+}
+
+// Another window's command, then an Update whose read of the module again goes unanswered, or
+// meets a port fault: nothing is written. Unanswered, the Update's own box says so; a port
+// fault shows its one box.
+TEST_F(LoopPresses, AnUpdateWhoseReadAgainFailsWritesNothing)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QString(PagesFixture &, int address)> add;
+        const char *read; // the configuration read, without its address
+        QPushButton *PageControls::*update;
+        bool portFault;
+        const char *box;
+    } rows[] = {
+        {"module, unanswered", moduleNode("K302", "00"), "2", &PageControls::CmdMUpdate, false,
+         "Configuration is invalid !"},
+        {"module, port fault", moduleNode("K302", "00"), "2", &PageControls::CmdMUpdate, true,
+         "Invalid Port Number !"},
+        {"card, unanswered", cardNode("M541"), "S0B", &PageControls::CmdSUpdate, false,
+         "Configuration is invalid !"},
+    };
+    int address = 0x41;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = q("%1").arg(address, 2, 16).toUpper();
+        const QString key = row.add(*this, address++);
+        click(key);
+        terminalExchange(q("$AA2"), aa);
+        if (row.portFault)
+            lines.unplug(1);
+        else
+            bus.module(aa.toInt(nullptr, 16))->setSilent(q("$") + q(row.read));
+        dialogs.clear();
+        expectBoxes(1);
+        const qsizetype from = mark();
+        ((*main).*row.update)->click();
+        settle();
+        if (row.portFault)
+            lines.unplug(1, false);
+        EXPECT_EQ(dialogs.prompts(), QStringList{q(row.box)});
+        const QStringList sent = linesSince(from);
+        for (const QString &line : sent)
+            EXPECT_FALSE(line.startsWith(u'%') || line.startsWith(u'$' + aa + q("S0A")))
+                << qPrintable(sent.join(u' '));
+        EXPECT_TRUE(sent.isEmpty() || sent.first() == u'$' + aa + q(row.read))
+            << qPrintable(sent.join(u' '));
+    }
+}
+
+// The Update that reads the module again goes on with what the user had at the press: a range
+// picked while it reads (after the press) is not sent, and the page keeps it for a later press.
+TEST_F(LoopPresses, AnUpdateThatReadsAgainLeavesAChangeMadeAfterItsPress)
+{
+    const int address = 0x3A;
+    sim::Module &module = bus.addModule(q("K302"), address);
+    module.setTypeCode(q("00"));
+    const QString key = addDeviceNode(q("K302"), address);
+    click(key);
+    main->CmbDataFormat->setCurrentIndex(1);
+    terminalExchange(q("%AAAA0E0600"), q("3A"));
+    module.injectFault(sim::Fault::late(20));
+    OnceWhen later([&] { return main->transing && bus.log().last() == q("$3A2"); },
+                   [&] { main->CmbRange->setCurrentIndex(3); });
+    const QStringList lines = pressAnswering(main->CmdMUpdate, 1);
+    ASSERT_TRUE(later.ran());
+    EXPECT_TRUE(lines.contains(q("%3A3A0E0601"))) << qPrintable(lines.join(u' '));
+    EXPECT_EQ(module.typeCode(), q("0E"));
+    EXPECT_EQ(main->CmbRange->currentIndex(), 3) << "the change after the press stays";
 }
 
 // A page whose read of the module's range went unanswered knows no range, whatever its list

@@ -35,6 +35,30 @@ void onceShown(FormMain &m, std::function<void()> step)
     QTimer::singleShot(0, &m, std::move(step));
 }
 
+// Ends a live-data loop that is still running two thousand passes of the event loop after
+// `armed` holds, so that a test of a loop that must end by itself fails instead of hanging.
+class LoopWatch
+{
+public:
+    LoopWatch(FormMain &main, std::function<bool()> armed)
+    {
+        m_timer.setInterval(0);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, &main, armed = std::move(armed)] {
+            if (armed() && ++m_ticks > 2000 && main.PollingActive) {
+                m_stopped = true;
+                main.StopPolling = true;
+            }
+        });
+        m_timer.start();
+    }
+    bool stoppedIt() const { return m_stopped; }
+
+private:
+    QTimer m_timer;
+    int m_ticks = 0;
+    bool m_stopped = false;
+};
+
 std::vector<bool> lamps(const std::array<DIO *, 8> &row)
 {
     std::vector<bool> on;
@@ -591,21 +615,11 @@ TEST_F(PollingTest, AClickCarriedOutAtTheLoopsMessagePointEndsTheLoop)
             QCoreApplication::processEvents();
         });
         // Should the loop outlive the click, this ends it, and the test fails.
-        bool stoppedByTheTest = false;
-        QTimer guard;
-        guard.setInterval(0);
-        int ticks = 0;
-        QObject::connect(&guard, &QTimer::timeout, [&] {
-            if (afterWindow1 >= 0 && ++ticks > 2000 && main->PollingActive) {
-                stoppedByTheTest = true;
-                main->StopPolling = true;
-            }
-        });
-        guard.start();
+        const LoopWatch watch(*main, [&] { return afterWindow1 >= 0; });
         keepPolling = true;
         click(k302);
         keepPolling = false;
-        guard.stop();
+        const bool stoppedByTheTest = watch.stoppedIt();
 
         EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
         ASSERT_GE(afterWindow1, 0) << "the window did not open";
@@ -626,6 +640,40 @@ TEST_F(PollingTest, AClickCarriedOutAtTheLoopsMessagePointEndsTheLoop)
         EXPECT_FALSE(main->PollingActive);
         dialogs.clear();
         main->TreeView1->removeNode(node(k374));
+    }
+}
+
+// The loop polls the node of the page it was started for. Should the page in view become
+// another node's with no stop asked (the same port at another address, or another port at the
+// same address), it sends nothing more and ends by itself.
+TEST_F(PollingTest, ALoopWhosePageIsNoLongerInViewSendsNothingMore)
+{
+    sim::Bus bus2;
+    lines.attach(2, &bus2);
+    bus2.addModule(q("K302"), 1);
+    const QString k302 = addModule(q("K302"), 1);
+    addModule(q("K306"), 2);
+    for (const QString &other : {deviceKey(q("K306"), 2), q("_0002!!01K302")}) {
+        SCOPED_TRACE(other.toStdString());
+        qsizetype from1 = -1;
+        qsizetype from2 = -1;
+        duringPolling([&] {
+            main->setPageKey(other);
+            from1 = bus.log().size();
+            from2 = bus2.log().size();
+        });
+        // Should the loop go on, this ends it, and the test fails.
+        const LoopWatch watch(*main, [&] { return from1 >= 0; });
+        keepPolling = true;
+        click(k302);
+        keepPolling = false;
+        const bool stoppedByTheTest = watch.stoppedIt();
+
+        ASSERT_GE(from1, 0);
+        EXPECT_FALSE(stoppedByTheTest);
+        EXPECT_EQ(bus.log().mid(from1), QStringList());
+        EXPECT_EQ(bus2.log().mid(from2), QStringList());
+        EXPECT_FALSE(main->PollingActive);
     }
 }
 
