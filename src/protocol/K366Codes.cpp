@@ -29,10 +29,17 @@ std::optional<int> decodeK366OutputType(QStringView code)
     return std::nullopt;
 }
 
+const OutputTypeEntry *k366OutputTypeAt(int entry)
+{
+    if (entry < 0 || entry >= int(kK366OutputTypeTable.size()))
+        return nullptr;
+    return &kK366OutputTypeTable[size_t(entry)];
+}
+
 const OutputTypeEntry *k366OutputType(QStringView code)
 {
     const std::optional<int> index = decodeK366OutputType(code);
-    return index ? &kK366OutputTypeTable[size_t(*index)] : nullptr;
+    return index ? k366OutputTypeAt(*index) : nullptr;
 }
 
 std::optional<TypedNumber> parseTypedNumber(QStringView text)

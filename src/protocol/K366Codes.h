@@ -46,6 +46,8 @@ inline constexpr std::array<OutputTypeEntry, 3> kK366OutputTypeTable{{
 std::optional<int> decodeK366OutputType(QStringView code);
 // The entry itself, or nullptr.
 const OutputTypeEntry *k366OutputType(QStringView code);
+// The entry of a list index (cboRange's), or nullptr for no entry.
+const OutputTypeEntry *k366OutputTypeAt(int entry);
 
 // The type code that trims the output: only a 0 to 20 mA channel is trimmed.
 inline constexpr std::string_view kK366TrimmedType = "30";

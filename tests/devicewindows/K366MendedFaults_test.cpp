@@ -20,6 +20,18 @@ using FaultRow = FaultTableRow<K366FaultTest>;
 class K366FaultTest : public K366Fixture, public ::testing::WithParamInterface<FaultRow>
 {
 public:
+    // The Set of the window's channel frame, its `boxes` boxes answered, from an empty log;
+    // the boxes' prompts.
+    QStringList setAnswering(FormK366 *w, int boxes)
+    {
+        bus.clearLog();
+        dialogs.clear();
+        for (int i = 0; i < boxes; ++i)
+            dialogs.answerMsgBox();
+        w->Command7_Click();
+        return dialogs.prompts();
+    }
+
     // ---- The window template's rules, on the K366 window and the trim dialog ----
 
     // A port that cannot be opened: one box, nothing read, nothing polled; the same for the
@@ -282,7 +294,8 @@ public:
     }
 
     // Values are tested against the type the module has: after a refused type command the
-    // old one; with no type known, only a value in the module's own form goes out.
+    // old one; with no type known, against the type read again, and none while it stays
+    // unknown.
     static void limitsOfTheRealType(K366FaultTest &t)
     {
         FormK366 *w = t.openK366();
@@ -296,31 +309,57 @@ public:
                                                     q("The data is invalid on channel 1")}));
         EXPECT_FALSE(t.sent().contains(q("#01SC0-05.000")));
 
-        // No type known for channel 2: a value that fits the module's form goes out, others not.
+        // No type known for channel 2 and none picked: the type is read again. The module holds
+        // 0 to 20 mA: 12.5 would go out, 123 does not, so neither is sent.
         w->ChannelType[1].clear();
         w->cboRange[1]->setCurrentIndex(-1);
         w->StartupValue[1]->setText(q("12.5"));
         w->StopValue[1]->setText(q("123"));
         t.k366().clearReplies();
-        t.bus.clearLog();
-        t.dialogs.clear();
-        t.dialogs.answerMsgBox();
-        t.dialogs.answerMsgBox();
-        w->Command7_Click();
-        EXPECT_EQ(t.dialogs.prompts(), (QStringList{q("Setup out put type failed on channel 2"),
-                                                    q("The data format is invalid on channel 2")}));
-        for (const QString &line : t.sent())
-            EXPECT_FALSE(line.startsWith(q("$017C1")) || line.startsWith(q("#01SC1")))
-                << line.toStdString();
+        EXPECT_EQ(t.setAnswering(w, 2), (QStringList{q("Setup out put type failed on channel 2"),
+                                                     q("The data is invalid on channel 2")}));
+        EXPECT_TRUE(t.sent().contains(q("$018C1")));
+        EXPECT_EQ(w->ChannelType[1], q("30"));
+        const auto channelValuesSent = [&t] {
+            for (const QString &line : t.sent()) {
+                if (line.startsWith(q("$017C1")) || line.startsWith(q("#01SC1")) ||
+                    line.startsWith(q("#01EC1")))
+                    return true;
+            }
+            return false;
+        };
+        EXPECT_FALSE(channelValuesSent());
 
+        // A read that goes unanswered leaves it unknown: no value goes out, even one in the
+        // module's form.
+        w->ChannelType[1].clear();
+        w->StopValue[1]->setText(q("5"));
+        t.k366().setSilent(q("$8C1"));
+        EXPECT_EQ(t.setAnswering(w, 2), (QStringList{q("Setup out put type failed on channel 2"),
+                                                     q("The data is invalid on channel 2")}));
+        EXPECT_FALSE(channelValuesSent());
+
+        // The direct output likewise: an unknown type takes no value, a type read again its own.
         w->ChannelOut->setCurrentIndex(1);
-        for (const auto &[typed, prompt] : {std::pair{"12.5", "The data format is invalid"},
-                                            std::pair{"-12.345", "The output data is: -12.345"}}) {
-            w->Directdata->setText(q(typed));
+        const struct
+        {
+            bool answered;
+            const char *typed, *prompt;
+        } directs[] = {
+            {false, "-12.345", "The data is invalid"},
+            {true, "12.5", "The output data is: +12.500"},
+            {true, "-12.345", "The data is invalid"},
+        };
+        for (const auto &d : directs) {
+            SCOPED_TRACE(d.typed);
+            w->ChannelType[1].clear();
+            if (d.answered)
+                t.k366().clearReplies();
+            w->Directdata->setText(q(d.typed));
             t.dialogs.clear();
             t.dialogs.answerMsgBox(platform::MsgResult::Cancel);
             w->Command2_Click();
-            EXPECT_EQ(t.dialogs.prompts().first(), q(prompt));
+            EXPECT_EQ(t.dialogs.prompts().first(), q(d.prompt));
         }
     }
 
@@ -354,13 +393,9 @@ public:
             w->cboRange[1]->setCurrentIndex(1);
             w->StartupValue[1]->setText(q(row.startup));
             w->StopValue[1]->setText(q(row.emergency));
-            t.bus.clearLog();
-            t.dialogs.clear();
-            t.dialogs.answerMsgBox();
-            t.dialogs.answerMsgBox();
-            w->Command7_Click();
-            EXPECT_EQ(t.dialogs.prompts(), (QStringList{q("Setup out put type failed on channel 2"),
-                                                        q("The data is invalid on channel 2")}));
+            EXPECT_EQ(t.setAnswering(w, 2),
+                      (QStringList{q("Setup out put type failed on channel 2"),
+                                   q("The data is invalid on channel 2")}));
             const QString aa = q("0%1").arg(row.address);
             const QStringList sent = t.sent();
             for (const QString &line : sent)

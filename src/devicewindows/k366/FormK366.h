@@ -143,6 +143,9 @@ private:
     // The value commands of one channel's Set: its start-up and emergency values tested and
     // sent. False when the window closed meanwhile.
     bool sendChannelValues(int i, const ChannelSetting &setting, bool &success);
+    // Reads channel i's output type into ChannelType; its list entry, or nullopt where the read
+    // failed or brought a code of no entry (ChannelType then stays as it was).
+    std::optional<int> readChannelType(int i);
     // A box of the window with no title.
     void box(const QString &prompt, platform::MsgIcon icon = platform::MsgIcon::None) const;
 

@@ -61,18 +61,11 @@ void FormK366::initsetting()
     // channel's boxes, list and fields as they were; so does a read of the Read's, for a box or
     // list the user changed since its press (the user's change is for the next Set).
     for (int i = 0; i < kChannels; ++i) {
-        send(u'$', QStringLiteral("8C") + digit(i));
+        const std::optional<int> entry = readChannelType(i);
         if (halted())
             return;
-        const protocol::Reply r = reply();
-        const std::optional<QString> code = r.isAccepted() ? r.mid(6, 2) : std::nullopt;
-        const std::optional<int> entry =
-            code ? protocol::decodeK366OutputType(*code) : std::nullopt;
-        if (entry) {
-            ChannelType[i] = *code;
-            if (mayFill(cboRange[i]))
-                cboRange[i]->setCurrentIndex(*entry);
-        }
+        if (entry && mayFill(cboRange[i]))
+            cboRange[i]->setCurrentIndex(*entry);
     }
     for (int i = 0; i < kChannels; ++i) {
         send(u'$', QStringLiteral("6C") + digit(i));
@@ -197,13 +190,13 @@ void FormK366::setChannels(const PerChannel<ChannelSetting> &settings)
 bool FormK366::setChannel(int i, const ChannelSetting &setting, bool &success)
 {
     // The type chosen in the list; a list without a choice sends no type command.
-    const int entry = setting.typeEntry;
+    const protocol::OutputTypeEntry *picked = protocol::k366OutputTypeAt(setting.typeEntry);
     eventPause(kBeforeTypeMs);
     if (halted())
         return false;
     bool typeSet = false;
-    if (entry >= 0 && entry < int(protocol::kK366OutputTypeTable.size())) {
-        const QString code = protocol::toQString(protocol::kK366OutputTypeTable[entry].code);
+    if (picked) {
+        const QString code = protocol::toQString(picked->code);
         send(u'$', QStringLiteral("7C") + digit(i) + u'R' + code);
         if (halted())
             return false;
@@ -245,12 +238,16 @@ bool FormK366::sendChannelValues(int i, const ChannelSetting &setting, bool &suc
 {
     // A value lies within the row's type, and within the type the module has now: after a
     // refused type command that is the old one, and where the window knows none (its read went
-    // unanswered) the row's type alone decides.
+    // unanswered) the row's type alone decides. A row without a type, on a channel whose type
+    // the window does not know, reads it again; still unknown, it takes no value.
     const protocol::OutputTypeEntry *held = protocol::k366OutputType(ChannelType[i]);
-    const protocol::OutputTypeEntry *picked =
-        setting.typeEntry >= 0 && setting.typeEntry < int(protocol::kK366OutputTypeTable.size())
-            ? &protocol::kK366OutputTypeTable[size_t(setting.typeEntry)]
-            : nullptr;
+    const protocol::OutputTypeEntry *picked = protocol::k366OutputTypeAt(setting.typeEntry);
+    if (!held && !picked) {
+        readChannelType(i);
+        if (halted())
+            return false;
+        held = protocol::k366OutputType(ChannelType[i]);
+    }
     const std::optional<protocol::TypedNumber> startup =
         protocol::parseTypedNumber(setting.startupValue);
     const std::optional<protocol::TypedNumber> emergency =
@@ -259,7 +256,7 @@ bool FormK366::sendChannelValues(int i, const ChannelSetting &setting, bool &suc
         const auto within = [&value](const protocol::OutputTypeEntry *type) {
             return !type || type->contains(value->value * 1000);
         };
-        return value && within(held) && within(picked);
+        return value && (held || picked) && within(held) && within(picked);
     };
     if (!allowed(startup) || !allowed(emergency)) {
         box(QStringLiteral("The data is invalid on channel ") + channelNumber(i),
@@ -291,6 +288,19 @@ bool FormK366::sendChannelValues(int i, const ChannelSetting &setting, bool &suc
     return true;
 }
 
+std::optional<int> FormK366::readChannelType(int i)
+{
+    send(u'$', QStringLiteral("8C") + digit(i));
+    if (halted())
+        return std::nullopt;
+    const protocol::Reply r = reply();
+    const std::optional<QString> code = r.isAccepted() ? r.mid(6, 2) : std::nullopt;
+    const std::optional<int> entry = code ? protocol::decodeK366OutputType(*code) : std::nullopt;
+    if (entry)
+        ChannelType[i] = *code;
+    return entry;
+}
+
 // ---------------------------------------------------------------------------------------------
 // Direct output
 
@@ -315,13 +325,19 @@ void FormK366::directOutput(int ch, const QString &typed)
     if (ch < 0 || ch >= kChannels || !number)
         return refuse("The data is invalid");
     QString text = number->text;
-    // A channel of a known type takes values of its range in the module's form; of a channel
-    // whose type is not known only a value already in that form goes out.
-    if (const protocol::OutputTypeEntry *type = protocol::k366OutputType(ChannelType[ch])) {
-        if (!type->contains(number->value * 1000))
-            return refuse("The data is invalid");
-        AOString(text);
+    // A value goes out within the range of the channel's type, in the module's form. Where the
+    // window's read of the type went unanswered it is read again; a type still unknown takes
+    // no value.
+    const protocol::OutputTypeEntry *type = protocol::k366OutputType(ChannelType[ch]);
+    if (!type) {
+        readChannelType(ch);
+        if (halted())
+            return;
+        type = protocol::k366OutputType(ChannelType[ch]);
     }
+    if (!type || !type->contains(number->value * 1000))
+        return refuse("The data is invalid");
+    AOString(text);
     if (!protocol::isOutputValueField(text))
         return refuse("The data format is invalid");
 
