@@ -80,17 +80,24 @@ public:
     // The controls of a frame and what each showed, in the order they are put back (a list
     // that lays out another comes before it).
     using ControlValues = QList<std::pair<const QObject *, QVariant>>;
-    // A frame of settings that an Update sends whole (the general settings of a module, card or
-    // channel; the data logger's memory configuration) as the page read it: the read's command
-    // (lead and body; no body where nothing was read), the module's reply without its checksum,
-    // and the frame's controls as the read left them. Whether the module still holds it
-    // (`known`) is forgotten at every exchange on the page's port that is not one of its reads;
-    // the rest stays, to compare the module's with (knowFrameAsRead).
-    struct FrameAsRead
+    // A frame of settings that an Update sends (the general settings of a module, card or
+    // channel, with a counter's gate beside them; the data logger's memory configuration) as the
+    // page read it: the reads it was read with (each its command's lead and body, and the
+    // module's reply without its checksum; none where nothing was read), and what the replies
+    // put into the frame's controls, noted as each reply is shown, before any message can run
+    // (noteAsRead): a choice the user made while a read was under way is no value the module
+    // gave. Whether the module still holds it (`known`) is forgotten at every exchange on the
+    // page's port that is not one of its reads; the rest stays, to compare the module's with
+    // (knowFrameAsRead).
+    struct FrameRead
     {
         QChar lead;
         QString body;
         QString reply;
+    };
+    struct FrameAsRead
+    {
+        QList<FrameRead> reads;
         ControlValues shown;
         bool known = false;
     };
@@ -162,6 +169,9 @@ public:
     std::optional<int> replyTimeout();
     // True when the last exchange ended in a serial port error (which has been reported).
     bool lastExchangePortFailed() const { return m_portError != 0; }
+    // How many port errors the exchanges have met so far: tells whether a run of exchanges made
+    // elsewhere (a page built again) ended at one.
+    quint32 portErrorsMet() const { return m_portErrorsMet; }
     // The error number of that port error; 0 when the last exchange met none.
     int lastPortError() const { return m_portError; }
     // How many exchanges have reached a port so far: tells an exchange that was made from a call
@@ -461,6 +471,11 @@ public:
                                    const std::function<void()> &takeFrame);
     // What the controls show now.
     static ControlValues controlValues(std::initializer_list<const QObject *> controls);
+    // The frame notes `values` as what its read put into those controls (each replaces what was
+    // noted of its control before).
+    static void noteAsRead(FrameAsRead &frame, const ControlValues &values);
+    // Shows each of `values` in its control where the action under way may fill it (mayFill).
+    void fillControls(const ControlValues &values);
     // The general settings' controls of a module, card or channel page.
     ControlValues generalValues() const;
     // What the page knows of the settings that its presses build on, as a press carries it: the
@@ -510,8 +525,10 @@ public:
     // the tab click, or the Update that reads the tab back.
     void chooseLoggerTab(int tab);
     // The memory configuration frame shows the module's `config`, where the user has not
-    // changed a control since the press (mayFill); and what its controls show.
+    // changed a control since the press (mayFill); what its controls would show of `config`;
+    // and what they show.
     void showLoggerConfig(const protocol::LoggerConfig &config);
+    ControlValues loggerConfigShowing(const protocol::LoggerConfig &config) const;
     ControlValues loggerConfigValues() const;
     void OptionMOmode_Click(int Index);
     void CmdMemConfig_Click();
@@ -592,6 +609,7 @@ private:
     static FormMain *s_instance;
     QString m_frame1Tag;
     int m_portError = 0; // of the last exchange
+    quint32 m_portErrorsMet = 0;
     quint32 m_exchangesMade = 0;
     std::array<quint32, 256> m_portExchanges{}; // by COM port number
     // The page a press is made on: that of the button or lamp when it went down (or of the

@@ -12,6 +12,8 @@
 #include "platform/Dialogs.h"
 #include "platform/TreeView.h"
 #include "protocol/ConfigFile.h"
+#include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "protocol/ReplyFields.h"
 #include "settings/SettingsRun.h"
 
@@ -48,8 +50,13 @@ configfile::Result load(configfile::Session &session, const QString &path)
             return session.portFailed() ? Outcome::PortFailed : Outcome::Fault;
         // Nothing is undone after a refusal: what was sent before it stays in the device. Each
         // line goes to the device where the lines before it left it.
+        // A module keeps the address its node holds (in its INIT state the one it has
+        // stored); a main unit keeps the one set on it.
+        const configfile::Device &device = session.device();
+        const QString kept =
+            protocol::isMainUnit(model) ? device.address : protocol::NodeKey(device.key).address();
         for (const QString &command :
-             protocol::writeCommands(line.line, session.device().address, line.value)) {
+             protocol::writeCommands(line.line, device.address, line.value, kept)) {
             if (!session.set(command))
                 return session.portFailed() ? Outcome::PortFailed : Outcome::Fault;
         }
@@ -93,7 +100,7 @@ void FormMain::loadConfiguration(const QString &key)
         return;
 
     configfile::Result result = Outcome::Done;
-    QString loaded;   // the device's key at the end: a line may have changed its checksum use
+    QString loaded;    // the device's key at the end: a line may have changed its checksum use
     bool sent = false; // a set command went out
     {
         // The hourglass and the status text show from the moment the file is opened, through

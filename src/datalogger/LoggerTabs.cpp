@@ -100,18 +100,35 @@ void selectLoggingState(FormMain &m, int state)
 
 void FormMain::showLoggerConfig(const protocol::LoggerConfig &config)
 {
-    if (mayFill(CmbDataStorage))
-        CmbDataStorage->setCurrentIndex(config.storage);
-    for (int i = 0; i < 8; ++i) {
-        if (mayFill(CheckCH[i]))
-            CheckCH[i]->setCheckState((config.mask >> i) & 1 ? Qt::Checked : Qt::Unchecked);
+    // The record mode is one choice of two options: a change of either is the user's choice.
+    ControlValues values = loggerConfigShowing(config);
+    if (!mayFill(OptionStorageType[0]) || !mayFill(OptionStorageType[1])) {
+        values.removeIf([this](const auto &v) {
+            return v.first == OptionStorageType[0] || v.first == OptionStorageType[1];
+        });
     }
-    if (mayFill(CheckMStandmode))
-        CheckMStandmode->setCheckState(config.standalone ? Qt::Checked : Qt::Unchecked);
-    if (mayFill(OptionStorageType[0]) && mayFill(OptionStorageType[1]))
-        OptionStorageType[config.record]->setChecked(true);
-    if (mayFill(TextSamplinginterval))
-        TextSamplinginterval->setText(QString::number(config.interval));
+    fillControls(values);
+}
+
+FormMain::ControlValues FormMain::loggerConfigShowing(const protocol::LoggerConfig &config) const
+{
+    // Each value as the control would show it (controlValues): a list by its entry's text, its
+    // place and its length; a box by its check state; an option by whether it is chosen. The
+    // storage mode comes first: choosing it enables the limit boxes.
+    const auto checked = [](bool on) {
+        return int(on ? Qt::Checked : Qt::Unchecked);
+    };
+    const bool listed = config.storage >= 0 && config.storage < CmbDataStorage->count();
+    ControlValues values{
+        {CmbDataStorage, QVariantList{listed ? CmbDataStorage->itemText(config.storage) : QString(),
+                                      listed ? config.storage : -1, CmbDataStorage->count()}}};
+    for (int i = 0; i < 8; ++i)
+        values.append({CheckCH[i], checked((config.mask >> i) & 1)});
+    values.append({CheckMStandmode, checked(config.standalone)});
+    values.append({OptionStorageType[0], config.record == 0});
+    values.append({OptionStorageType[1], config.record == 1});
+    values.append({TextSamplinginterval, QString::number(config.interval)});
+    return values;
 }
 
 FormMain::ControlValues FormMain::loggerConfigValues() const
@@ -164,10 +181,12 @@ void FormMain::chooseLoggerTab(int tab)
         break;
     case 1:
         if (config) {
+            // What the memory configuration's Update compares its press with: what the reply
+            // says, whatever the user changed while it was read.
+            pageOutputs.loggerConfig = {{{u'@', QStringLiteral("D"), configReply->text()}},
+                                        loggerConfigShowing(*config),
+                                        true};
             showLoggerConfig(*config);
-            // What the memory configuration's Update compares its press with.
-            pageOutputs.loggerConfig = {u'@', QStringLiteral("D"), configReply->text(),
-                                        loggerConfigValues(), true};
         }
         datalogger::showTabFrames(*this, 1);
         break;

@@ -402,6 +402,27 @@ FormMain::ControlValues FormMain::generalValues() const
                           CmbSTimeSlewRate, CmbBaudrate, CheckChecksum});
 }
 
+void FormMain::noteAsRead(FrameAsRead &frame, const ControlValues &values)
+{
+    for (const auto &[control, value] : values) {
+        const auto noted =
+            std::find_if(frame.shown.begin(), frame.shown.end(),
+                         [control = control](const auto &c) { return c.first == control; });
+        if (noted != frame.shown.end())
+            noted->second = value;
+        else
+            frame.shown.append({control, value});
+    }
+}
+
+void FormMain::fillControls(const ControlValues &values)
+{
+    for (const auto &[control, value] : values) {
+        if (mayFill(control))
+            showFrameValue(const_cast<QObject *>(control), value);
+    }
+}
+
 FormMain::FrameKnown
 FormMain::knowFrameAsRead(FrameAsRead PageOutputs::*frame, pages::DeviceReads &device,
                           const ControlValues &atPress,
@@ -410,26 +431,37 @@ FormMain::knowFrameAsRead(FrameAsRead PageOutputs::*frame, pages::DeviceReads &d
 {
     // A page built again starts from nothing: what it read before is kept here.
     const FrameAsRead before = pageOutputs.*frame;
-    if (before.body.isEmpty() || before.known)
+    if (before.reads.isEmpty() || before.known)
         return FrameKnown::AsRead;
-    const std::optional<protocol::Reply> held = device.read(before.lead, before.body);
-    if (device.portFailed())
-        return FrameKnown::PortFailed;
-    if (!held)
-        return FrameKnown::Unknown;
     // The address the reply names is the one asked (a module moved by the page's own Update
     // names its new one): the settings are what follows it.
     const auto settingsOf = [](const QString &reply) {
         return reply.left(1) + reply.mid(3);
     };
-    if (settingsOf(held->text()) == settingsOf(before.reply)) {
+    std::optional<protocol::Reply> changed;
+    for (const FrameRead &read : before.reads) {
+        const std::optional<protocol::Reply> held = device.read(read.lead, read.body);
+        if (device.portFailed())
+            return FrameKnown::PortFailed;
+        if (!held)
+            return FrameKnown::Unknown;
+        if (settingsOf(held->text()) != settingsOf(read.reply)) {
+            changed = held;
+            break;
+        }
+    }
+    if (!changed) {
         (pageOutputs.*frame).known = true;
         return FrameKnown::AsRead;
     }
+    const quint32 errorsBefore = m_portErrorsMet;
     {
         const QScopedValueRollback showingModule(m_userChangesHeldBack, true);
-        showModule(*held);
+        showModule(*changed);
     }
+    // The page built again met a port fault: its one box has been shown, and the Update has
+    // nothing left to build on. The user's changes stay on the page all the same.
+    const bool portFailed = m_portErrorsMet != errorsBefore;
     // The user's changes before the press: a control that showed at the press other than the
     // read had left in it.
     for (const auto &[control, value] : atPress) {
@@ -438,9 +470,10 @@ FormMain::knowFrameAsRead(FrameAsRead PageOutputs::*frame, pages::DeviceReads &d
         if (read != before.shown.cend() && read->second != value)
             showFrameValue(const_cast<QObject *>(control), value);
     }
-    takeFrame();
+    if (!portFailed)
+        takeFrame();
     putBackUserChanges();
-    return FrameKnown::ReadAgain;
+    return portFailed ? FrameKnown::PortFailed : FrameKnown::ReadAgain;
 }
 
 void FormMain::notePageChange(QObject *control)

@@ -142,6 +142,8 @@ void FormMain::trans(QString &str, bool CHKsum)
         error = result.portError != 0 ? result.portError : platform::kCommInvalidPort;
     transing = false;
     m_portError = error;
+    if (error != 0)
+        ++m_portErrorsMet;
     reportPortError(error, comport);
     commlink::HeldPresses::releaseAll();
 }

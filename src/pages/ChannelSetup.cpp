@@ -148,9 +148,11 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
     const QString configRead = ch.command(QStringLiteral("B"));
     const auto config = device.read(QLatin1Char('$'), configRead);
     // The channel's Update sends its range: this read is what it builds on, not the card's.
-    main.pageOutputs.general =
-        config ? FormMain::FrameAsRead{u'$', configRead, config->text(), {}, true}
-               : FormMain::FrameAsRead{};
+    // What the card's read put into the other controls stays noted.
+    FormMain::FrameAsRead &general = main.pageOutputs.general;
+    general = config
+                  ? FormMain::FrameAsRead{{{u'$', configRead, config->text()}}, general.shown, true}
+                  : FormMain::FrameAsRead{};
     if (config) {
         if (const auto rr = config->mid(4, 2)) {
             range = pages::channelRange(*config, card);
@@ -159,6 +161,8 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
                 pages::setTexts({main.LabAOS[0], main.LabAOS[1]}, *unit);
         }
     }
+    if (config)
+        FormMain::noteAsRead(general, FormMain::controlValues({main.CmbSRange}));
     if (!output) {
         // An M536H channel's alarm limits are typed in its own range's units.
         main.pageOutputs.settingsRead = range.has_value();
@@ -167,6 +171,7 @@ void readChannelRange(FormMain &main, DeviceReads &device, const Channel &ch, co
     }
     if (range) {
         setUpOutputFrame(main, *range, *config);
+        FormMain::noteAsRead(general, FormMain::controlValues({main.CmbSTimeSlewRate}));
     } else {
         // Without a range of its own the channel's values have no format: no output type may
         // stay behind from another page, whose values would go out in another range's form.

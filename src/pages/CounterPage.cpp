@@ -141,14 +141,23 @@ void readCounterPage(FormMain &main, DeviceReads &device, const protocol::ModelI
     if (const auto source = device.readFirstData(QLatin1Char('$'), QStringLiteral("8")))
         showOption(main.OptionLED, *source);
 
+    // The gate list is laid out again for the input mode: the gate the page knows is noted as
+    // the module's once its read is shown.
+    FormMain::FrameAsRead &general = main.pageOutputs.general;
     main.CmbRange_Click();
     if (main.CmbRange->currentIndex() == kFrequencyModeIndex) {
         if (format)
             selectEntry(main.CmbDataFormat,
                         protocol::decodeFrequencyGate(QString::number(format->gateTime())));
+        FormMain::noteAsRead(general, FormMain::controlValues({main.CmbDataFormat}));
     } else {
-        if (const auto gate = device.readData(QLatin1Char('$'), QStringLiteral("A")))
-            selectEntry(main.CmbDataFormat, protocol::decodeCounterGate(gate->left(1)));
+        // The enable gate goes out beside the configuration, with a command of its own: the
+        // Update reads it again with the configuration.
+        if (const auto gate = device.read(QLatin1Char('$'), QStringLiteral("A"))) {
+            general.reads.append({u'$', QStringLiteral("A"), gate->text()});
+            selectEntry(main.CmbDataFormat, protocol::decodeCounterGate(gate->data(false).left(1)));
+        }
+        FormMain::noteAsRead(general, FormMain::controlValues({main.CmbDataFormat}));
         for (int n = 0; n < 2; ++n) {
             // A run state without data says nothing: the caption stays.
             const auto run = device.readData(QLatin1Char('$'), QStringLiteral("5%1").arg(n));

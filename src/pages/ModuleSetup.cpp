@@ -204,12 +204,15 @@ void readModule(FormMain &main, const NodeKey &key, const QString &model)
     const bool mainUnit = info && info->isMainUnit();
 
     showAddress(main, key, info);
+    // The address the page knows of the module, as it showed it before any read.
+    const FormMain::ControlValues addressShown = FormMain::controlValues({main.TextAddress});
 
     if (const auto firmware = device.readData(QLatin1Char('$'), QStringLiteral("F")))
         main.LabMFVv->setText(*firmware);
 
     if (const auto config = device.read(QLatin1Char('$'), QStringLiteral("2"))) {
-        main.pageOutputs.general = {u'$', QStringLiteral("2"), config->text(), {}, true};
+        FormMain::FrameAsRead &general = main.pageOutputs.general;
+        general = {{{u'$', QStringLiteral("2"), config->text()}}, {}, true};
         // "!" AA TT CC FF from a module, "!" AA CC FF from a main unit (it has no range).
         const int baudAt = mainUnit ? 4 : 6;
         const int formatAt = mainUnit ? 6 : 8;
@@ -227,6 +230,10 @@ void readModule(FormMain &main, const NodeKey &key, const QString &model)
             showFormatBits(main, *bits, model, info);
         if (info && info->family == ModelFamily::AnalogOutput)
             setUpAnalogOutput(main, bits);
+        // What the reply put into the controls, before a message can run: a choice the user
+        // makes from here on is the user's, whatever the reads after this one leave.
+        FormMain::noteAsRead(general, main.generalValues());
+        FormMain::noteAsRead(general, addressShown);
         if (info && info->family == ModelFamily::Counter)
             pages::readCounterPage(main, device, *info, formatByte);
     } else if (info && info->family == ModelFamily::AnalogOutput) {

@@ -169,10 +169,6 @@ void FormMain::TreeView1_NodeClick(QTreeWidgetItem *Node)
             QString readKey = key;
             MODULESETUP(readKey);
         }
-        // The general settings as read, before the user's changes go back: an Update compares
-        // its press with them.
-        if (!pageOutputs.general.body.isEmpty())
-            pageOutputs.general.shown = generalValues();
         if (builtAgain && !m_userChangesHeldBack)
             putBackUserChanges();
         // The node's key now: a module's own window, opened above, may have moved the module.

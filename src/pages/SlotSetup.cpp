@@ -160,9 +160,10 @@ QString FormMain::slotFormatByte() const
 {
     const protocol::NodeKey page(PageKey());
     const FrameAsRead &config = pageOutputs.general;
-    if (!config.known || config.body != QLatin1Char('S') + page.slot() + QLatin1Char('B'))
+    if (!config.known || config.reads.size() != 1 ||
+        config.reads.first().body != QLatin1Char('S') + page.slot() + QLatin1Char('B'))
         return QString();
-    return protocol::Reply(config.reply).mid(6, 2).value_or(QString());
+    return protocol::Reply(config.reads.first().reply).mid(6, 2).value_or(QString());
 }
 
 void FormMain::SLOTSETUP(QString &key)
@@ -180,8 +181,10 @@ void FormMain::SLOTSETUP(QString &key)
     }
     const QString configRead = QStringLiteral("S%1B").arg(slot);
     if (const auto config = device.read(QLatin1Char('$'), configRead)) {
-        pageOutputs.general = {u'$', configRead, config->text(), {}, true};
+        pageOutputs.general = {{{u'$', configRead, config->text()}}, {}, true};
         showSlotConfiguration(*this, *config, card, info);
+        // What the reply put into the controls, before a message can run.
+        noteAsRead(pageOutputs.general, generalValues());
     }
 
     if (info && info->family == ModelFamily::HighSpeedCard)

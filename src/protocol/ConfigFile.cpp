@@ -1,6 +1,7 @@
 #include "protocol/ConfigFile.h"
 
 #include "protocol/ModelInfo.h"
+#include "protocol/NodeKey.h"
 #include "protocol/ReplyFields.h"
 
 #include <array>
@@ -452,7 +453,8 @@ std::optional<QList<LoadLine>> readConfigFile(const QByteArray &bytes, QStringVi
     return out;
 }
 
-QStringList writeCommands(const ConfigLine &line, const QString &address, const QString &value)
+QStringList writeCommands(const ConfigLine &line, const QString &address, const QString &value,
+                          const QString &kept)
 {
     const QString at = QLatin1Char('@') + address;
     switch (line.write) {
@@ -461,8 +463,8 @@ QStringList writeCommands(const ConfigLine &line, const QString &address, const 
     case W::Append:
         return {line.writeLead + address + line.writeBody + value};
     case W::ModuleConfig:
-        // The new-address field repeats the module's own address: a load never moves a module.
-        return {line.writeLead + address + address + value};
+        // The new-address field holds the module's own address: a load never moves a module.
+        return {line.writeLead + address + (isAddressText(kept) ? kept : address) + value};
     case W::ModuleAlarm:
         if (value.startsWith(u'D'))
             return {at + QStringLiteral("DA")};

@@ -105,7 +105,10 @@ struct LoadLine
 std::optional<QList<LoadLine>> readConfigFile(const QByteArray &bytes, QStringView model);
 
 // The commands that send a line's value back to a device at address (none for a line that
-// sends nothing, two for an enabled card alarm, one per counter for the counter alarms).
-QStringList writeCommands(const ConfigLine &line, const QString &address, const QString &value);
+// sends nothing, two for an enabled card alarm, one per counter for the counter alarms). A
+// module's configuration keeps the module's own address, `kept` where it is not `address` (a
+// module in its INIT state answers at 00 and keeps the address it has stored).
+QStringList writeCommands(const ConfigLine &line, const QString &address, const QString &value,
+                          const QString &kept = QString());
 
 } // namespace protocol

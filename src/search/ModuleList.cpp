@@ -47,7 +47,8 @@ QString initStateCell(const QString &key)
 
 QString addressCell(const QString &key)
 {
-    const QString hex = protocol::NodeKey(key).address();
+    // A module in its INIT state is listed at 00, where it answers, whatever it has stored.
+    const QString hex = protocol::NodeKey(key).commandAddress();
     int value = 0;
     for (QChar c : hex) {
         const int digit = hexValue(c);

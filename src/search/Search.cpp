@@ -189,11 +189,15 @@ bool BusSearch::searchAddressZero()
 
     bool init = false;
     bool checksumDigit = false;
+    // The address a module in its INIT state has stored, where it goes back to once it leaves
+    // that state: its node holds it as well as 00.
+    QString stored;
     if (answered) {
         // A reply that is not a well-formed configuration says only that a device answers
         // without checksum; nothing of it is written back, and the device counts as one
         // outside its INIT state.
         if (const auto config = protocol::parseConfigReply(m_main.Instring)) {
+            stored = config->storedAddress().toUpper();
             if (config->storedAddress() != QLatin1String("00")) {
                 // Only the INIT state makes a device answer away from its stored address.
                 init = true;
@@ -218,7 +222,9 @@ bool BusSearch::searchAddressZero()
     key.init = init;
     key.checksumDigit = init ? checksumDigit : withChecksum;
     key.port = m_port;
-    key.address = device->address;
+    // Commands still go to 00 without checksum (the key's INIT mark says so); the key's address
+    // is the module's stored one, which its page and windows show and keep.
+    key.address = init && protocol::isAddressText(stored) ? stored : device->address;
     key.model = device->model;
     // The "/D" cards are marked under a main unit reached at 00 without checksum.
     addDevice(*device, key, search::FoundAt{0, init, withChecksum}, !withChecksum);

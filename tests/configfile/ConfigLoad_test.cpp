@@ -321,16 +321,18 @@ TEST_F(ConfigLoadTest, ARefusalStopsTheLoad)
     EXPECT_FALSE(main->SaveLoadtoSet);
 }
 
-// The commands of an INIT-state device go to 00 without checksum; a device with checksums
-// gets them on every command, the waits included.
+// The commands of an INIT-state device go to 00 without checksum, and its configuration keeps
+// the address it has stored; a device with checksums gets them on every command, the waits
+// included.
 TEST_F(ConfigLoadTest, InitStateAndChecksums)
 {
     sim::Module &init = addDevice(stateOf(q("K302"), 0), 7, false, true);
     QStringList wire = loadBytes(saved(q("init.txt")));
     EXPECT_EQ(dialogs.prompts(), QStringList{kLoadSuccess});
-    EXPECT_EQ(wire.first(), q("%0000") + init.typeCode() + init.baudCode() + init.formatByte());
+    EXPECT_EQ(wire.first(), q("%0007") + init.typeCode() + init.baudCode() + init.formatByte());
     for (const QString &command : wire)
         EXPECT_EQ(command.mid(1, 2), q("00")) << command.toStdString();
+    EXPECT_EQ(init.address(), q("07")) << "the stored address is kept";
     bus.removeModule(init);
 
     sim::Module &sums = addDevice(stateOf(q("K302"), 0), 8, true);

@@ -285,6 +285,40 @@ TEST_F(LoggerSettings, MemoryUpdateSendsTheUsersChangeOverWhatAnotherWindowSet)
     EXPECT_EQ(leads(runs[1]), QStringList{q("@05D")} + leads(runs[0]));
 }
 
+// A choice the user makes while the memory tab reads the module's configuration is the user's:
+// once another window has set the interval, the Update sends the user's choice over it.
+TEST_F(LoggerSettings, AChoiceMadeWhileTheTabReadsGoesOutWithTheUpdate)
+{
+    openPage();
+    for (const bool interval : {false, true}) {
+        SCOPED_TRACE(interval ? "interval 999 typed" : "channel 3 unticked");
+        const QString held = logger().readData(q("@D")); // mask, modes, interval
+        ASSERT_EQ(held.size(), 9);
+        exchange(q("@05CFF") + held.mid(2, 3) + q("003C")); // every channel, 60 s
+        chooseTab(1);
+        chooseTab(0);
+        OnceWhen change([&] { return main->transing && bus.log().value(0) == q("@05D"); },
+                        [&] {
+                            if (interval)
+                                main->TextSamplinginterval->setText(q("999"));
+                            else
+                                main->CheckCH[2]->setCheckState(Qt::Unchecked);
+                        });
+        chooseTab(1);
+        ASSERT_TRUE(change.ran());
+        exchange(q("@05CFF") + held.mid(2, 3) + q("0078")); // 120 s
+        bus.clearLog();
+        dialogs.clear();
+        expectBoxes(1);
+        main->CmdMemConfig->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+        const QString wanted =
+            (interval ? q("FF") : q("FB")) + held.mid(2, 3) + (interval ? q("03E7") : q("0078"));
+        EXPECT_TRUE(sent().contains(q("@05C") + wanted)) << qPrintable(sent().join(u' '));
+        EXPECT_EQ(logger().readData(q("@D")), wanted);
+    }
+}
+
 // After another window's command, a memory Update whose read of the module again goes unanswered
 // writes nothing, and says the configuration is invalid; one that meets a port fault shows the
 // port's one box.

@@ -1256,6 +1256,131 @@ TEST_F(LoopPresses, AnUpdateThatReadsAgainLeavesAChangeMadeAfterItsPress)
     EXPECT_EQ(main->CmbRange->currentIndex(), 3) << "the change after the press stays";
 }
 
+// A choice the user makes while the page reads the module (the reads after its configuration,
+// in the node click or in the read-back of an Update) is the user's: once another window has
+// changed the module, the Update sends it over what the module holds then.
+TEST_F(LoopPresses, AChoiceMadeWhileThePageReadsGoesOutWithTheUpdate)
+{
+    for (const bool inReadBack : {false, true}) {
+        SCOPED_TRACE(inReadBack ? "in an Update's read-back" : "in the node click");
+        const int address = inReadBack ? 0x54 : 0x53;
+        const QString aa = QString::number(address, 16).toUpper();
+        sim::Module &module = bus.addModule(q("K302"), address);
+        module.setTypeCode(q("00"));
+        const QString key = addDeviceNode(q("K302"), address);
+        const auto pickFormat = [&] {
+            return std::make_unique<OnceWhen>(
+                [&] { return main->transing && bus.log().last() == u'@' + aa + q("DI"); },
+                [&] { main->CmbDataFormat->setCurrentIndex(1); });
+        };
+        std::unique_ptr<OnceWhen> pick;
+        if (!inReadBack)
+            pick = pickFormat();
+        click(key);
+        if (inReadBack) {
+            expectBoxes(1);
+            pick = pickFormat();
+            main->CmdMUpdate->click();
+            settle();
+        }
+        ASSERT_TRUE(pick->ran());
+        ASSERT_EQ(main->CmbDataFormat->currentIndex(), 1);
+        terminalExchange(q("%AAAA0E0600"), aa);
+        const QStringList lines = pressAnswering(main->CmdMUpdate, 1);
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+        EXPECT_TRUE(lines.contains(u'%' + aa + aa + q("0E0601"))) << qPrintable(lines.join(u' '));
+        EXPECT_EQ(module.typeCode(), q("0E"));
+        EXPECT_EQ(main->CmbDataFormat->currentIndex(), 1);
+    }
+}
+
+// The counter module's gate goes out beside its configuration: another window's gate is read
+// again with the configuration, and the Update sends the module's gate where the user left it,
+// or the user's where the user changed it.
+TEST_F(LoopPresses, TheCountersUpdateKeepsTheGateAnotherWindowSet)
+{
+    for (const bool userGate : {false, true}) {
+        SCOPED_TRACE(userGate ? "gate changed on the page too" : "only the address changed");
+        const int address = userGate ? 0x63 : 0x62;
+        const QString aa = QString::number(address, 16).toUpper();
+        const QString moved = QString::number(address + 0x10, 16).toUpper();
+        sim::Module &module = bus.addModule(q("K394"), address);
+        const QString key = addDeviceNode(q("K394"), address);
+        terminalExchange(q("$AAA0"), aa); // counter mode, gate Low
+        click(key);
+        ASSERT_EQ(main->CmbRange->currentIndex(), 0) << "counter mode";
+        ASSERT_EQ(main->CmbDataFormat->currentIndex(), 0) << "gate Low";
+        terminalExchange(q("$AAA2"), aa); // gate None
+        main->TextAddress->setText(QString::number(address + 0x10));
+        if (userGate)
+            main->CmbDataFormat->setCurrentIndex(1); // High
+        const QStringList lines = pressAnswering(main->CmdMUpdate, 1);
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+        EXPECT_EQ(lines.mid(0, 2), (QStringList{u'$' + aa + u'2', u'$' + aa + u'A'}));
+        const QStringList gates = lines.filter(QRegularExpression(q("^\\$") + moved + q("A\\d$")));
+        EXPECT_EQ(gates, QStringList{u'$' + moved + (userGate ? q("A1") : q("A2"))})
+            << qPrintable(lines.join(u' '));
+        EXPECT_EQ(module.address(), moved);
+        bus.removeModule(module);
+    }
+}
+
+// A port fault in the page the Update builds again from the module (another window changed it)
+// ends the Update with the fault's one box, whether the port stays down or serves again by the
+// time the box is up: nothing more is sent or shown. So does one in the page that a limit press
+// builds again for the range another window gave the module.
+TEST_F(LoopPresses, APortFaultInThePageAnUpdateBuildsAgainEndsIt)
+{
+    const struct
+    {
+        const char *name;
+        const char *terminal; // "AA" the address
+        std::function<void(FormMain &)> change;
+        QPushButton *PageControls::*press;
+        bool backAtTheBox;
+    } rows[] = {
+        {"Update, the port stays down", "%AAAA0E0600",
+         [](FormMain &m) { m.CmbDataFormat->setCurrentIndex(1); }, &PageControls::CmdMUpdate,
+         false},
+        {"Update, the port serves again at the box", "%AAAA0E0600",
+         [](FormMain &m) { m.CmbDataFormat->setCurrentIndex(1); }, &PageControls::CmdMUpdate, true},
+        {"alarm limits, the port serves again at the box", "%AAAA0E0600",
+         [](FormMain &m) {
+             m.TextHighValue->setText(q("+10.000"));
+             m.TextLowValue->setText(q("+05.000"));
+         },
+         &PageControls::CmdAlarmUpdata, true},
+    };
+    int address = 0x72;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = QString::number(address, 16).toUpper();
+        sim::Module &module = bus.addModule(q("K302"), address++);
+        module.setTypeCode(q("00"));
+        const QString key = addDeviceNode(q("K302"), module.address().toInt(nullptr, 16));
+        click(key);
+        row.change(*main);
+        terminalExchange(q(row.terminal), aa);
+        const QString formatBefore = module.formatByte();
+        OnceWhen fault([&] { return main->transing && bus.log().last() == u'@' + aa + q("DI"); },
+                       [&] { lines.unplug(1); });
+        dialogs.clear();
+        if (row.backAtTheBox)
+            dialogs.answerMsgBox([&] { lines.unplug(1, false); });
+        else
+            dialogs.answerMsgBox();
+        const qsizetype from = mark();
+        ((*main).*row.press)->click();
+        settle();
+        lines.unplug(1, false);
+        ASSERT_TRUE(fault.ran());
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Invalid Port Number !")});
+        const QStringList sent = linesSince(from);
+        EXPECT_EQ(sent.value(sent.size() - 1), u'@' + aa + q("DI")) << qPrintable(sent.join(u' '));
+        EXPECT_EQ(module.formatByte(), formatBefore) << "nothing written";
+    }
+}
+
 // A page whose read of the module's range went unanswered knows no range, whatever its list
 // shows: limits typed on it are not sent (each says so), and the page shows the module's range
 // once it has read it.

@@ -70,7 +70,8 @@ protected:
     // was built since.
     static constexpr int kNoPageBuilt = 999;
 
-    const QString k343 = q("*0001!!00K343");
+    // In its INIT state: its key holds the address it has stored, the list shows 00.
+    const QString k343 = q("*0001!!05K343");
     const QString k343p = q("_1001!!0AK343P");
     const QString mainUnit = q("_0001!!10M500");
     const QString slot0 = q("_00010!10M536");
@@ -113,9 +114,14 @@ TEST(ModuleList, AddressCellsKeepASignPositionAndThreeCharacters)
     const struct
     {
         const char *key, *cell;
-    } cases[] = {{"_0001!!01K343", "  1  (01)"},  {"_0001!!0AK343", " 10  (0A)"},
-                 {"_0001!!00K343", "  0  (00)"},  {"_0001!!63K343", " 99  (63)"},
-                 {"_0001!!64K343", " 100  (64)"}, {"_0001!!FFK343", " 255  (FF)"}};
+    } cases[] = {{"_0001!!01K343", "  1  (01)"},
+                 {"_0001!!0AK343", " 10  (0A)"},
+                 {"_0001!!00K343", "  0  (00)"},
+                 {"_0001!!63K343", " 99  (63)"},
+                 {"_0001!!64K343", " 100  (64)"},
+                 {"_0001!!FFK343", " 255  (FF)"},
+                 // In its INIT state a module is listed at 00, where it answers.
+                 {"*0001!!05K343", "  0  (00)"}};
     for (const auto &c : cases)
         EXPECT_EQ(search::addressCell(q(c.key)), q(c.cell)) << c.key;
 }

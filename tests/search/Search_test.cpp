@@ -4,15 +4,19 @@
 #include "SearchFixture.h"
 
 #include "app/ImageList1.h"
+#include "devicewindows/template/DedicatedWindow.h"
 #include "search/SearchAnimation.h"
 #include "support/Latin1Text.h"
 #include "support/WindowSystemInput.h"
 
 #include "platform/MessageLevels.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QTimer>
 #include <algorithm>
 
@@ -52,7 +56,7 @@ TEST_F(SearchTest, EveryKindOfDeviceGetsItsNodeKeyTextAndImage)
 
     search(q("0"));
 
-    QStringList expected{q("*0001!!00K302|(* ) K302"), q("_0001!!01K343|(01) K343"),
+    QStringList expected{q("*0001!!03K302|(* ) K302"), q("_0001!!01K343|(01) K343"),
                          q("_1001!!05K343P|(05) K343+"), q("_0001!!0AM500|(0A) M500"),
                          q("_00010!0AM536|(S0) M536")};
     expected << channels("_00010", "0AM536", 8) << q("_00012!0AM541|(S2) M541")
@@ -331,7 +335,7 @@ TEST_F(SearchTest, AddressZeroDecisions)
          [&](const QString &) {
              return QStringList{plain("$002"), plain("$00M")};
          },
-         "*0001!!00K343|(* ) K343"},
+         "*0001!!05K343|(* ) K343"},
         {"INIT, stored 05, checksum on",
          [](sim::Bus &b) {
              auto &m = b.addModule(q("K343"), 0x05);
@@ -341,7 +345,7 @@ TEST_F(SearchTest, AddressZeroDecisions)
          [&](const QString &) {
              return QStringList{plain("$002"), plain("$00M")};
          },
-         "*1001!!00K343|(* ) K343"},
+         "*1001!!05K343|(* ) K343"},
         {"INIT, stored 00, checksum on",
          [](sim::Bus &b) {
              auto &m = b.addModule(q("K343"), 0x00);
@@ -462,7 +466,7 @@ TEST_F(SearchTest, SlotListingsAndTheirDMark)
          },
          "0",
          "$00T",
-         {q("*00010!00M573|(S0) M573/D"), q("*00011!00M536H|(S1) M536H")}},
+         {q("*00010!04M573|(S0) M573/D"), q("*00011!04M536H|(S1) M536H")}},
         {"address 00, checksum on: no \"/D\", the checksum is no card code",
          [&](sim::Bus &b) {
              b.addMainUnit(0x00, {q("64"), q("99")}).setChecksum(true);
@@ -517,6 +521,72 @@ TEST_F(SearchTest, SlotListingsAndTheirDMark)
         }
         EXPECT_EQ(slotNodes, c.nodes);
     }
+}
+
+// A module found in its INIT state (here storing 05) holds 00, where it answers, and the
+// address it has stored: no page or module window gives another module either (each says so
+// with the page's box and sends nothing), and its own page shows the stored address and keeps
+// it through an Update that changes only its data format. Its commands still go to 00.
+TEST_F(SearchTest, AModuleFoundInItsInitStateKeepsItsStoredAddress)
+{
+    sim::Module &init = bus.addModule(q("K302"), 0x05);
+    init.setInitState(true);
+    bus.addModule(q("K306"), 0x01);
+    bus.addModule(q("K374"), 0x02);
+    search(q("0"));
+    const QString initKey = q("*0001!!05K302");
+    ASSERT_EQ(subtree(q("KeyCOM001")),
+              (QStringList{initKey + q("|(* ) K302"), q("_0001!!01K306|(01) K306"),
+                           q("_0001!!02K374|(02) K374")}));
+    const auto click = [this](const QString &key) {
+        select(key);
+        main->LeftButton = true;
+        main->TreeView1_NodeClick(node(key));
+    };
+    const QString duplicated = q("The new address ID is duplicated !");
+
+    for (const char *typed : {"5", "0"}) {
+        SCOPED_TRACE(typed);
+        click(q("_0001!!01K306"));
+        main->TextAddress->setText(q(typed));
+        dialogs.clear();
+        dialogs.answerMsgBox();
+        bus.clearLog();
+        main->CmdMUpdate->click();
+        EXPECT_EQ(dialogs.prompts(), QStringList{duplicated});
+        EXPECT_EQ(bus.log().filter(QRegularExpression(q("^%"))), QStringList());
+
+        dialogs.clear();
+        dialogs.answerModal([&](QDialog &shown) {
+            auto *window = qobject_cast<DedicatedWindow *>(&shown);
+            ASSERT_NE(window, nullptr);
+            window->txtNewAddress->setText(q(typed));
+            bus.clearLog();
+            dialogs.answerMsgBox();
+            window->cmdGeneralUpdate->click();
+            shown.close();
+        });
+        click(q("_0001!!02K374"));
+        EXPECT_EQ(dialogs.prompts(), QStringList{duplicated});
+        EXPECT_EQ(bus.log().filter(QRegularExpression(q("^%"))), QStringList());
+    }
+    EXPECT_EQ(bus.module(1)->address(), q("01"));
+    EXPECT_EQ(bus.module(2)->address(), q("02"));
+
+    click(initKey);
+    EXPECT_EQ(main->TextAddress->text(), q("5"));
+    EXPECT_EQ(main->LabAddr->text(), q("05 (Hex)"));
+    const QString typeAndBaud = init.typeCode() + init.baudCode();
+    main->CmbDataFormat->setCurrentIndex(1);
+    dialogs.clear();
+    dialogs.answerMsgBox();
+    bus.clearLog();
+    main->CmdMUpdate->click();
+    EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+    EXPECT_EQ(bus.log().value(0), q("%0005") + typeAndBaud + q("01"));
+    EXPECT_EQ(init.address(), q("05"));
+    EXPECT_EQ(main->PageKey(), initKey);
+    EXPECT_EQ(bus.log().filter(QRegularExpression(q("^.00"))), bus.log());
 }
 
 } // namespace

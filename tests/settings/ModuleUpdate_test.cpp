@@ -520,12 +520,17 @@ TEST_F(ModuleUpdate, APortFaultAfterTheModuleTookItsAddressLeavesThePageThere)
         lines.unplug(1, false);
         dialogs.clear();
         expectBoxes(1);
-        const QStringList again = update(q("$03F"));
+        const qsizetype fromAgain = mark();
+        main->CmdMUpdate->click();
+        const QStringList again = linesSince(fromAgain);
         // The page has not read the module since its command: it reads its configuration
-        // again, which holds what the page shows.
-        ASSERT_GE(again.size(), 2);
-        EXPECT_EQ(again.first(), q("$032"));
-        EXPECT_TRUE(again[1].startsWith(q("%0303"))) << qPrintable(again.join(u' '));
+        // again (and a counter's gate, which the module took before the port failed: the page
+        // is built again from the module), and sends the configuration the page shows.
+        const QStringList readAgain =
+            c.counterMode >= 0 ? QStringList{q("$032"), q("$03A")} : QStringList{q("$032")};
+        EXPECT_EQ(again.mid(0, readAgain.size()), readAgain) << qPrintable(again.join(u' '));
+        EXPECT_EQ(again.filter(QRegularExpression(q("^%"))).value(0).left(5), q("%0303"))
+            << qPrintable(again.join(u' '));
         EXPECT_THAT(boxes(), ElementsAre(kSuccess));
         dialogs.clear();
         main->TreeView1->removeChildren(node(q("KeyCOM001")));
