@@ -16,7 +16,8 @@
 //             3-5   COM port, three digits
 //             6     slot digit, "!" for a module or main unit
 //             7     channel digit, "!" for anything but a channel
-//             8-9   bus address, two upper-case hexadecimal digits
+//             8-9   bus address, two upper-case hexadecimal digits (of a module found in
+//                   its INIT state the address it has stored; it answers at 00)
 //             10-   model (the card's model on slot and channel nodes)
 //
 // Example: _0001!!01K343 is a K343 at address 01 on COM1, reached without checksum.
