@@ -308,7 +308,8 @@ TEST_F(ActionsPty, ARestartTickDuringATerminalExchangeStartsNoLoopInIt)
 // tab it chose, one after the other.
 TEST_F(ActionsPty, TabChoicesMadeDuringAnExchangeKeepTheirTabs)
 {
-    start({q("--module"), q("K348M@0F")}, {}, {q("1:0F:K348M")});
+    // The module answers late enough that the exchange lets messages run before its reply.
+    start({q("--module"), q("K348M@0F"), q("--latency"), q("50")}, {}, {q("1:0F:K348M")});
     click(key(1, q("0F"), q("K348M")));
     once([&] { return main->transing; },
          [&] {
