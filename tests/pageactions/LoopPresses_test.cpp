@@ -1256,72 +1256,163 @@ TEST_F(LoopPresses, AnUpdateThatReadsAgainLeavesAChangeMadeAfterItsPress)
     EXPECT_EQ(main->CmbRange->currentIndex(), 3) << "the change after the press stays";
 }
 
-// A choice the user makes while the page reads the module (the reads after its configuration,
-// in the node click or in the read-back of an Update) is the user's: once another window has
-// changed the module, the Update sends it over what the module holds then.
+// A choice the user makes while the page reads the module (its firmware read before the
+// configuration, the reads after it, in the node click or in the read-back of an Update) is the
+// user's: once another window has changed the module, the Update sends it over what the module
+// holds then. "AA" is the module's address, "BB" the one typed.
 TEST_F(LoopPresses, AChoiceMadeWhileThePageReadsGoesOutWithTheUpdate)
 {
-    for (const bool inReadBack : {false, true}) {
-        SCOPED_TRACE(inReadBack ? "in an Update's read-back" : "in the node click");
-        const int address = inReadBack ? 0x54 : 0x53;
+    const struct
+    {
+        const char *name;
+        const char *during; // the read in whose exchange the choice is made, "AA" the address
+        bool inReadBack;    // of an earlier Update, not of the node click
+        std::function<void(FormMain &, const QString &typed)> choose;
+        const char *sent;
+    } rows[] = {
+        {"data format, in the node click", "@AADI", false,
+         [](FormMain &m, const QString &) { m.CmbDataFormat->setCurrentIndex(1); }, "%AAAA0E0601"},
+        {"data format, in an Update's read-back", "@AADI", true,
+         [](FormMain &m, const QString &) { m.CmbDataFormat->setCurrentIndex(1); }, "%AAAA0E0601"},
+        {"address, in the node click's firmware read", "$AAF", false,
+         [](FormMain &m, const QString &typed) { m.TextAddress->setText(typed); }, "%AABB0E0600"},
+    };
+    int address = 0x53;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
         const QString aa = QString::number(address, 16).toUpper();
-        sim::Module &module = bus.addModule(q("K302"), address);
+        const QString bb = QString::number(address + 0x10, 16).toUpper();
+        const QString typed = QString::number(address + 0x10);
+        sim::Module &module = bus.addModule(q("K302"), address++);
         module.setTypeCode(q("00"));
-        const QString key = addDeviceNode(q("K302"), address);
-        const auto pickFormat = [&] {
+        const QString key = addDeviceNode(q("K302"), aa.toInt(nullptr, 16));
+        const QString during = QString::fromLatin1(row.during).replace(q("AA"), aa);
+        const auto choose = [&] {
             return std::make_unique<OnceWhen>(
-                [&] { return main->transing && bus.log().last() == u'@' + aa + q("DI"); },
-                [&] { main->CmbDataFormat->setCurrentIndex(1); });
+                [&] { return main->transing && bus.log().last() == during; },
+                [&] { row.choose(*main, typed); });
         };
-        std::unique_ptr<OnceWhen> pick;
-        if (!inReadBack)
-            pick = pickFormat();
+        std::unique_ptr<OnceWhen> chosen;
+        if (!row.inReadBack)
+            chosen = choose();
         click(key);
-        if (inReadBack) {
+        if (row.inReadBack) {
             expectBoxes(1);
-            pick = pickFormat();
+            chosen = choose();
             main->CmdMUpdate->click();
             settle();
         }
-        ASSERT_TRUE(pick->ran());
-        ASSERT_EQ(main->CmbDataFormat->currentIndex(), 1);
+        ASSERT_TRUE(chosen->ran());
         terminalExchange(q("%AAAA0E0600"), aa);
         const QStringList lines = pressAnswering(main->CmdMUpdate, 1);
         EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
-        EXPECT_TRUE(lines.contains(u'%' + aa + aa + q("0E0601"))) << qPrintable(lines.join(u' '));
+        const QString sent =
+            QString::fromLatin1(row.sent).replace(q("AA"), aa).replace(q("BB"), bb);
+        EXPECT_TRUE(lines.contains(sent)) << qPrintable(lines.join(u' '));
         EXPECT_EQ(module.typeCode(), q("0E"));
-        EXPECT_EQ(main->CmbDataFormat->currentIndex(), 1);
+        EXPECT_EQ(module.address(), sent.mid(3, 2));
     }
 }
 
-// The counter module's gate goes out beside its configuration: another window's gate is read
+// The counter module's gate goes out beside its configuration (in counter mode with a command of
+// its own, in frequency mode as a bit of the configuration): another window's gate is read
 // again with the configuration, and the Update sends the module's gate where the user left it,
-// or the user's where the user changed it.
+// or the user's where the user changed it. "AA" is the module's address, "BB" the one typed.
 TEST_F(LoopPresses, TheCountersUpdateKeepsTheGateAnotherWindowSet)
 {
-    for (const bool userGate : {false, true}) {
-        SCOPED_TRACE(userGate ? "gate changed on the page too" : "only the address changed");
-        const int address = userGate ? 0x63 : 0x62;
+    const struct
+    {
+        const char *name;
+        const char *before;  // the terminal's command before the page is shown
+        const char *changed; // the terminal's command while it is shown
+        int userGate;        // the gate the user picks, -1: none
+        std::vector<const char *> readAgain;
+        const char *config;
+        const char *gate; // the gate command, "" for none
+    } rows[] = {
+        {"counter mode, only the address changed",
+         "$AAA0",
+         "$AAA2",
+         -1,
+         {"$AA2", "$AAA"},
+         "%AABB500600",
+         "$BBA2"},
+        {"counter mode, gate changed on the page too",
+         "$AAA0",
+         "$AAA2",
+         1,
+         {"$AA2", "$AAA"},
+         "%AABB500600",
+         "$BBA1"},
+        {"frequency mode, only the address changed",
+         "%AAAA510600",
+         "%AAAA510604",
+         -1,
+         {"$AA2"},
+         "%AABB510604",
+         ""},
+    };
+    int address = 0x62;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
         const QString aa = QString::number(address, 16).toUpper();
-        const QString moved = QString::number(address + 0x10, 16).toUpper();
+        const QString bb = QString::number(address + 0x10, 16).toUpper();
+        const auto at = [&](const char *line) {
+            return QString::fromLatin1(line).replace(q("AA"), aa).replace(q("BB"), bb);
+        };
         sim::Module &module = bus.addModule(q("K394"), address);
         const QString key = addDeviceNode(q("K394"), address);
-        terminalExchange(q("$AAA0"), aa); // counter mode, gate Low
+        terminalExchange(q(row.before), aa);
         click(key);
-        ASSERT_EQ(main->CmbRange->currentIndex(), 0) << "counter mode";
-        ASSERT_EQ(main->CmbDataFormat->currentIndex(), 0) << "gate Low";
-        terminalExchange(q("$AAA2"), aa); // gate None
+        terminalExchange(q(row.changed), aa);
         main->TextAddress->setText(QString::number(address + 0x10));
-        if (userGate)
-            main->CmbDataFormat->setCurrentIndex(1); // High
+        if (row.userGate >= 0)
+            main->CmbDataFormat->setCurrentIndex(row.userGate);
         const QStringList lines = pressAnswering(main->CmdMUpdate, 1);
         EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
-        EXPECT_EQ(lines.mid(0, 2), (QStringList{u'$' + aa + u'2', u'$' + aa + u'A'}));
-        const QStringList gates = lines.filter(QRegularExpression(q("^\\$") + moved + q("A\\d$")));
-        EXPECT_EQ(gates, QStringList{u'$' + moved + (userGate ? q("A1") : q("A2"))})
+        QStringList readAgain;
+        for (const char *line : row.readAgain)
+            readAgain << at(line);
+        EXPECT_EQ(lines.mid(0, readAgain.size()), readAgain);
+        EXPECT_TRUE(lines.contains(at(row.config))) << qPrintable(lines.join(u' '));
+        const QStringList gates = lines.filter(QRegularExpression(q("^\\$") + bb + q("A\\d$")));
+        EXPECT_EQ(gates, *row.gate ? QStringList{at(row.gate)} : QStringList())
             << qPrintable(lines.join(u' '));
-        EXPECT_EQ(module.address(), moved);
+        EXPECT_EQ(module.address(), bb);
         bus.removeModule(module);
+        address += 0x20;
+    }
+}
+
+// Another window sets an output's slew rate while its page is shown; the user presses Update
+// without changing anything. The Update sends the slew rate the module holds now, not the one
+// the page read before. "AA" is the address.
+TEST_F(LoopPresses, AnUpdateKeepsTheSlewRateAnotherWindowSet)
+{
+    const struct
+    {
+        const char *name;
+        std::function<QString(PagesFixture &, int address)> add;
+        const char *terminal;
+        QPushButton *PageControls::*update;
+        const char *sent;
+    } rows[] = {
+        {"K361 module", moduleNode("K361", "30"), "%AAAA30060C", &PageControls::CmdMUpdate,
+         "%AAAA30060C"},
+        {"M547 channel 1", cardNode("M547", 1), "$AAS0C1A300C", &PageControls::CmdSUpdate,
+         "$AAS0C1A300C"},
+    };
+    int address = 0x35;
+    for (const auto &row : rows) {
+        SCOPED_TRACE(row.name);
+        const QString aa = QString::number(address, 16).toUpper();
+        const QString key = row.add(*this, address++);
+        click(key);
+        terminalExchange(q(row.terminal), aa);
+        const QStringList lines = pressAnswering((*main).*row.update, 1);
+        EXPECT_EQ(dialogs.prompts(), QStringList{q("Configuration is successful !")});
+        EXPECT_TRUE(lines.contains(atAddress({q(row.sent)}, aa).first()))
+            << qPrintable(lines.join(u' '));
     }
 }
 
