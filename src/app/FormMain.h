@@ -169,9 +169,9 @@ public:
     std::optional<int> replyTimeout();
     // True when the last exchange ended in a serial port error (which has been reported).
     bool lastExchangePortFailed() const { return m_portError != 0; }
-    // How many port errors the exchanges have met so far: tells whether a run of exchanges made
-    // elsewhere (a page built again) ended at one.
-    quint32 portErrorsMet() const { return m_portErrorsMet; }
+    // Whether the exchanges that `exchanges` makes (a page built again) met a port error, whose
+    // box has then been shown.
+    bool metPortError(const std::function<void()> &exchanges);
     // The error number of that port error; 0 when the last exchange met none.
     int lastPortError() const { return m_portError; }
     // How many exchanges have reached a port so far: tells an exchange that was made from a call
@@ -474,6 +474,10 @@ public:
     // The frame notes `values` as what its read put into those controls (each replaces what was
     // noted of its control before).
     static void noteAsRead(FrameAsRead &frame, const ControlValues &values);
+    // A value as controlValues gives it: of a check box in `state`; of a list with `entry`
+    // chosen (its text, place and length).
+    static QVariant checkValue(Qt::CheckState state);
+    static QVariant listValue(const QComboBox *list, int entry);
     // Shows each of `values` in its control where the action under way may fill it (mayFill).
     void fillControls(const ControlValues &values);
     // The general settings' controls of a module, card or channel page.

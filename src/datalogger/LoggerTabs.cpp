@@ -100,28 +100,16 @@ void selectLoggingState(FormMain &m, int state)
 
 void FormMain::showLoggerConfig(const protocol::LoggerConfig &config)
 {
-    // The record mode is one choice of two options: a change of either is the user's choice.
-    ControlValues values = loggerConfigShowing(config);
-    if (!mayFill(OptionStorageType[0]) || !mayFill(OptionStorageType[1])) {
-        values.removeIf([this](const auto &v) {
-            return v.first == OptionStorageType[0] || v.first == OptionStorageType[1];
-        });
-    }
-    fillControls(values);
+    fillControls(loggerConfigShowing(config));
 }
 
 FormMain::ControlValues FormMain::loggerConfigShowing(const protocol::LoggerConfig &config) const
 {
-    // Each value as the control would show it (controlValues): a list by its entry's text, its
-    // place and its length; a box by its check state; an option by whether it is chosen. The
-    // storage mode comes first: choosing it enables the limit boxes.
+    // The storage mode comes first: choosing it enables the limit boxes.
     const auto checked = [](bool on) {
-        return int(on ? Qt::Checked : Qt::Unchecked);
+        return checkValue(on ? Qt::Checked : Qt::Unchecked);
     };
-    const bool listed = config.storage >= 0 && config.storage < CmbDataStorage->count();
-    ControlValues values{
-        {CmbDataStorage, QVariantList{listed ? CmbDataStorage->itemText(config.storage) : QString(),
-                                      listed ? config.storage : -1, CmbDataStorage->count()}}};
+    ControlValues values{{CmbDataStorage, listValue(CmbDataStorage, config.storage)}};
     for (int i = 0; i < 8; ++i)
         values.append({CheckCH[i], checked((config.mask >> i) & 1)});
     values.append({CheckMStandmode, checked(config.standalone)});

@@ -318,7 +318,7 @@ QVariant shownValue(const QObject *control)
     if (const auto *list = qobject_cast<const QComboBox *>(control))
         return list->currentText();
     if (const auto *check = qobject_cast<const QCheckBox *>(control))
-        return int(check->checkState());
+        return FormMain::checkValue(check->checkState());
     if (const auto *button = qobject_cast<const QAbstractButton *>(control))
         return button->isChecked();
     if (const auto *slider = qobject_cast<const QAbstractSlider *>(control))
@@ -361,8 +361,15 @@ namespace {
 QVariant frameValue(const QObject *control)
 {
     if (const auto *list = qobject_cast<const QComboBox *>(control))
-        return QVariantList{list->currentText(), list->currentIndex(), list->count()};
+        return FormMain::listValue(list, list->currentIndex());
     return shownValue(control);
+}
+
+// The entry of `values` that holds what `control` showed.
+template <typename Values> auto entryOf(Values &values, const QObject *control)
+{
+    return std::find_if(values.begin(), values.end(),
+                        [control](const auto &c) { return c.first == control; });
 }
 
 void showFrameValue(QObject *control, const QVariant &value)
@@ -402,12 +409,29 @@ FormMain::ControlValues FormMain::generalValues() const
                           CmbSTimeSlewRate, CmbBaudrate, CheckChecksum});
 }
 
+QVariant FormMain::checkValue(Qt::CheckState state)
+{
+    return int(state);
+}
+
+QVariant FormMain::listValue(const QComboBox *list, int entry)
+{
+    const bool listed = entry >= 0 && entry < list->count();
+    return QVariantList{listed ? list->itemText(entry) : QString(), listed ? entry : -1,
+                        list->count()};
+}
+
+bool FormMain::metPortError(const std::function<void()> &exchanges)
+{
+    const quint32 before = m_portErrorsMet;
+    exchanges();
+    return m_portErrorsMet != before;
+}
+
 void FormMain::noteAsRead(FrameAsRead &frame, const ControlValues &values)
 {
     for (const auto &[control, value] : values) {
-        const auto noted =
-            std::find_if(frame.shown.begin(), frame.shown.end(),
-                         [control = control](const auto &c) { return c.first == control; });
+        const auto noted = entryOf(frame.shown, control);
         if (noted != frame.shown.end())
             noted->second = value;
         else
@@ -454,24 +478,20 @@ FormMain::knowFrameAsRead(FrameAsRead PageOutputs::*frame, pages::DeviceReads &d
         (pageOutputs.*frame).known = true;
         return FrameKnown::AsRead;
     }
-    const quint32 errorsBefore = m_portErrorsMet;
-    {
+    // A port fault in the page built again: its one box has been shown, and the Update has
+    // nothing left to build on. The user's changes stay on the page all the same.
+    const bool portFailed = metPortError([&] {
         const QScopedValueRollback showingModule(m_userChangesHeldBack, true);
         showModule(*changed);
-    }
-    // The page built again met a port fault: its one box has been shown, and the Update has
-    // nothing left to build on. The user's changes stay on the page all the same.
-    const bool portFailed = m_portErrorsMet != errorsBefore;
+    });
     // The user's changes before the press: a control that showed at the press other than the
     // read had left in it.
     for (const auto &[control, value] : atPress) {
-        const auto read = std::find_if(before.shown.cbegin(), before.shown.cend(),
-                                       [control](const auto &c) { return c.first == control; });
+        const auto read = entryOf(before.shown, control);
         if (read != before.shown.cend() && read->second != value)
             showFrameValue(const_cast<QObject *>(control), value);
     }
-    if (!portFailed)
-        takeFrame();
+    takeFrame();
     putBackUserChanges();
     return portFailed ? FrameKnown::PortFailed : FrameKnown::ReadAgain;
 }

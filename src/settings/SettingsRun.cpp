@@ -96,9 +96,7 @@ FormMain::ReadSettings FormMain::knowReadSettings()
     if (*held != asRead) {
         // The page shows the module as it is now, as after its own Update. A port fault there
         // ends the press with its one box.
-        const quint32 errorsBefore = portErrorsMet();
-        settings::rebuildPage(*this);
-        if (portErrorsMet() != errorsBefore)
+        if (metPortError([this] { settings::rebuildPage(*this); }))
             return ReadSettings::PortFailed;
         return pageOutputs.settingsRead ? ReadSettings::Changed : ReadSettings::Unknown;
     }
