@@ -613,7 +613,7 @@ private:
     static FormMain *s_instance;
     QString m_frame1Tag;
     int m_portError = 0; // of the last exchange
-    quint32 m_portErrorsMet = 0;
+    quint32 m_portErrorsMet = 0; // by every exchange so far (metPortError)
     quint32 m_exchangesMade = 0;
     std::array<quint32, 256> m_portExchanges{}; // by COM port number
     // The page a press is made on: that of the button or lamp when it went down (or of the
